@@ -1,0 +1,15 @@
+#pragma once
+// Windows-1252 text, byte for byte: the encoding of calibration comments and
+// of the RTF summary. Our own table, so the result never depends on which
+// codecs the Qt build happens to carry.
+
+#include <QByteArray>
+#include <QString>
+
+namespace merlow {
+
+QString DecodeWin1252(const QByteArray& bytes);
+// Characters that Windows-1252 cannot hold become '?'.
+QByteArray EncodeWin1252(const QString& text);
+
+} // namespace merlow

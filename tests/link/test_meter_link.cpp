@@ -1,0 +1,157 @@
+// The frame reader and the polling state over a real pseudo-terminal.
+#include "link/UComPort.h"
+#include "link/UMeterLink.h"
+#include "tests/support/PtyPair.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+struct OpenLine {
+    PtyPair pty;
+    TComPort port;
+    OpenLine() {
+        port.SetDeviceName(pty.SlavePath());
+        port.SetReadTimeout(200);
+        port.Open();
+    }
+};
+
+QByteArray Repeat(const QByteArray& frame, int times) {
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += frame;
+    return out;
+}
+
+} // namespace
+
+TEST(ReadMeterFrame, WaitingBytesOverPty) {
+    struct Case {
+        const char* name;
+        QByteArray waiting;
+        char result;
+        int32_t fwd, ref;
+        int left; // bytes still waiting afterwards
+    };
+    const QByteArray tail4 = "$$F1";
+    const Case cases[] = {
+        {"frame and 5 bytes of the next", "$$F512R37\r$$F51", 'K', 512, 37, 5},
+        {"13 bytes only", "$$F1023R1023\r", 'N', 99, 99, 13},
+        {"three 10-byte frames, 10 more",
+         "$$F100R10\r$$F200R20\r$$F300R30\r$$F4000R40", 'K', 300, 30, 10},
+        {"three 13-byte frames, 1 more",
+         "$$F1001R1001\r$$F1002R1002\r$$F1003R1003\r$", 'K', 1002, 1002, 14},
+        {"leading blank", "$$F 512R37\r" + tail4, 'K', 512, 37, 4},
+        {"trailing blank", "$$F512R37 \r" + tail4, 'D', 0, 0, 4},
+        {"no forward", "$$FR37\r$$F1R1\r" + tail4, 'D', 0, 0, 11},
+        {"no reflected part", "$$F512\r$$F1R1\r" + tail4, 'D', 0, 0, 11},
+        {"one dollar", "$F512R37\r$$F1R1\r", 'D', 0, 0, 7},
+        {"line feed first", "\n$$F512R37\r" + tail4, 'D', 0, 0, 4},
+        {"negative", "$$F-5R0\r$$F1R1\r", 'K', -5, 0, 7},
+        {"hexadecimal", "$$F$1FR0\r$$F1R1\r", 'K', 31, 0, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenLine line;
+        TMeterLink link(line.port);
+        line.pty.Send(c.waiting);
+        int32_t fwd = 99, ref = 99;
+        EXPECT_EQ(link.ReadMeterFrame(fwd, ref), c.result);
+        EXPECT_EQ(fwd, c.fwd);
+        EXPECT_EQ(ref, c.ref);
+        EXPECT_EQ(line.port.InputCount(), c.left);
+    }
+}
+
+TEST(ReadMeterFrame, ALineWithoutItsCarriageReturnTimesOut) {
+    OpenLine line;
+    TMeterLink link(line.port);
+    line.pty.Send("$$F512R37$$F512R");
+    int32_t fwd = 99, ref = 99;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), 'T');
+    EXPECT_GE(clock.elapsed(), 190);
+    EXPECT_EQ(fwd, 0);
+    EXPECT_EQ(ref, 0);
+    EXPECT_EQ(line.port.InputCount(), 0) << "the partial line is lost";
+}
+
+TEST(Polling, SilenceGivesTimeoutOnTheTwentySecondPoll) {
+    OpenLine line;
+    TMeterLink link(line.port);
+    line.pty.Send(Repeat("$$F512R37\r", 2));
+    PollOutcome out = link.Poll({}, {}, '.');
+    ASSERT_EQ(out.Result, 'K');
+    EXPECT_EQ(link.StatusText, kStatusDataOk);
+    EXPECT_EQ(link.IntervalMs, 15);
+    EXPECT_FALSE(link.NoValidData);
+
+    for (int poll = 1; poll <= 21; ++poll) {
+        out = link.Poll({}, {}, '.');
+        ASSERT_EQ(out.Result, 'N') << "poll " << poll;
+        EXPECT_FALSE(out.StatusChanged);
+        EXPECT_EQ(out.View.ADfwd, "512") << "redrawn from the last counts";
+    }
+    out = link.Poll({}, {}, '.');
+    EXPECT_EQ(out.Result, 'T');
+    EXPECT_EQ(link.StatusText, kStatusTimeout);
+    EXPECT_EQ(link.IntervalMs, 700);
+    EXPECT_TRUE(link.NoValidData);
+    EXPECT_EQ(out.View.ADfwd, "----");
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, 'T') << "stays timed out until data comes";
+    EXPECT_EQ(link.FwdAdc, 512) << "a timeout before reading keeps the counts";
+}
+
+TEST(Polling, BadFrameThenGoodFrame) {
+    OpenLine line;
+    TMeterLink link(line.port);
+    line.pty.Send("$$F512R37 \r$$F1R1\r$$F9");
+    PollOutcome out = link.Poll({}, {}, '.');
+    EXPECT_EQ(out.Result, 'D');
+    EXPECT_EQ(link.StatusText, kStatusDataError);
+    EXPECT_EQ(link.IntervalMs, 700);
+    EXPECT_TRUE(link.NoValidData);
+    EXPECT_EQ(link.FwdAdc, 0);
+    EXPECT_EQ(out.View.ADref, "----");
+    EXPECT_EQ(line.port.InputCount(), 0) << "the input is discarded after a bad line";
+
+    line.pty.Send(Repeat("$$F600R40\r", 3));
+    out = link.Poll({}, {}, '.');
+    EXPECT_EQ(out.Result, 'K');
+    EXPECT_EQ(link.StatusText, kStatusDataOk);
+    EXPECT_EQ(link.IntervalMs, 15);
+    EXPECT_EQ(link.FwdAdc, 600);
+    EXPECT_EQ(out.View.ADfwd, "600");
+}
+
+TEST(ComPort, NamesAndOpenFailures) {
+    EXPECT_EQ(SystemPortPath("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(SystemPortPath("com8"), "/dev/ttyS7");
+    EXPECT_EQ(SystemPortPath("COM9"), "COM9");
+    EXPECT_EQ(SystemPortPath("/dev/ttyUSB0"), "/dev/ttyUSB0");
+
+    TComPort port;
+    port.SetDeviceName("/dev/no-such-tty");
+    EXPECT_THROW(port.Open(), SerialPortError);
+    EXPECT_FALSE(port.IsOpen());
+    port.SetDeviceName("");
+    EXPECT_THROW(port.Open(), SerialPortError);
+
+    OpenLine line;
+    TComPort second;
+    second.SetDeviceName(line.pty.SlavePath());
+    EXPECT_THROW(second.Open(), SerialPortError) << "a port in use fails to open";
+}
+
+TEST(ComPort, WritesReachTheModule) {
+    OpenLine line;
+    for (char c : QByteArray("$$TOLVEX$F"))
+        line.port.WriteByte(c);
+    EXPECT_EQ(line.pty.Receive(10, 2000), "$$TOLVEX$F");
+}

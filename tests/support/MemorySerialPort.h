@@ -1,0 +1,43 @@
+#pragma once
+// A serial port in memory: what the module "sent" waits in a buffer, what the
+// program writes is collected. For unit tests and benchmarks.
+
+#include "link/USerialPort.h"
+
+class MemorySerialPort : public merlow::ISerialPort {
+public:
+    QByteArray Input;
+    QByteArray Written;
+    bool Opened = false;
+
+    void Open() override { Opened = true; }
+    void Close() override { Opened = false; }
+    bool IsOpen() const override { return Opened; }
+    QString DeviceName() const override { return name_; }
+    void SetDeviceName(const QString& name) override { name_ = name; }
+    void SetReadTimeout(int ms) override { timeout_ = ms; }
+    int ReadTimeout() const override { return timeout_; }
+    int InputCount() override { return static_cast<int>(Input.size() - pos_); }
+    QByteArray ReadLine(char terminator) override {
+        const qsizetype end = Input.indexOf(terminator, pos_);
+        if (end < 0) {
+            pos_ = Input.size();
+            throw merlow::SerialPortError(QStringLiteral("Timeout"));
+        }
+        QByteArray line = Input.mid(pos_, end + 1 - pos_);
+        pos_ = end + 1;
+        return line;
+    }
+    void PurgeInput() override {
+        Input.clear();
+        pos_ = 0;
+    }
+    void WriteByte(char byte) override { Written.append(byte); }
+    // Puts the same bytes back for another read, without reallocating.
+    void Rewind() { pos_ = 0; }
+
+private:
+    QString name_;
+    int timeout_ = 200;
+    qsizetype pos_ = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// A pseudo-terminal standing in for the module's serial line: the test plays
+// the module on the master side; the code under test opens SlavePath().
+
+#include <QByteArray>
+#include <QString>
+
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    QString SlavePath() const { return slavePath_; }
+    // Writes as the module would and waits until the bytes are readable on
+    // the port's side, so a poll right after sees all of them.
+    void Send(const QByteArray& bytes);
+    // Bytes waiting in the kernel on the port's side.
+    int Pending() const;
+    // Everything the port has sent so far, waiting up to timeoutMs for at
+    // least minBytes.
+    QByteArray Receive(int minBytes, int timeoutMs);
+
+private:
+    int master_ = -1;
+    int slave_ = -1; // held open so the line stays up between opens
+    QString slavePath_;
+};
