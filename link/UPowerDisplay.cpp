@@ -73,36 +73,75 @@ int SwrBarLevel(float swr) {
     return 0;
 }
 
+namespace {
+
+// Significant digits before the decimal point (0 below 1).
+int IntegerDigits(double magnitude) {
+    int digits = 0;
+    for (double bound = 1; magnitude >= bound && digits < 400; bound *= 10)
+        ++digits;
+    return digits;
+}
+
+QString Compose(bool negative, const std::string& integerPart, const std::string& fraction,
+                int decimals, QChar separator) {
+    const bool zero = integerPart.find_first_not_of('0') == std::string::npos &&
+                      fraction.find_first_not_of('0') == std::string::npos;
+    QString out;
+    if (negative && !zero)
+        out += QLatin1Char('-');
+    out += QString::fromLatin1(integerPart.data(), static_cast<qsizetype>(integerPart.size()));
+    if (decimals > 0) {
+        out += separator;
+        out += QString::fromLatin1(fraction.data(), static_cast<qsizetype>(fraction.size()));
+        out += QString(decimals - static_cast<int>(fraction.size()), QLatin1Char('0'));
+    }
+    return out;
+}
+
+// Exact for every double when 0 <= kept <= 3 and the result fits 64 bits:
+// the 53-bit mantissa times 10^kept fits the 64-bit mantissa of long double.
+QString FormatFixedScaled(double magnitude, bool negative, int kept, int decimals, QChar separator) {
+    long double scale = 1;
+    for (int i = 0; i < kept; ++i)
+        scale *= 10;
+    const long double scaled = magnitude * scale;
+    const long double whole = std::floor(scaled);
+    auto n = static_cast<unsigned long long>(whole) + (scaled - whole >= 0.5L ? 1 : 0);
+    const auto unit = static_cast<unsigned long long>(scale);
+    std::string fraction = kept > 0 ? std::to_string(n % unit) : std::string();
+    fraction.insert(0, static_cast<std::size_t>(kept) - fraction.size(), '0');
+    return Compose(negative, std::to_string(n / unit), fraction, decimals, separator);
+}
+
+// Any magnitude: rounds the exact decimal expansion.
+QString FormatFixedDigits(double magnitude, bool negative, int kept, int decimals, QChar separator) {
+    char text[512]; // DBL_MAX has 309 integer digits
+    std::snprintf(text, sizeof text, "%.64f", magnitude);
+    const std::string whole = std::string(text).substr(0, std::string(text).find('.'));
+    const std::string digits = whole + (text + whole.size() + 1);
+    const std::string rounded = RoundDigits(digits, static_cast<long>(whole.size()) + kept);
+    const std::size_t point = whole.size() + (rounded.size() - digits.size());
+    std::string integerPart = rounded.substr(0, point);
+    integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size() - 1));
+    return Compose(negative, integerPart, rounded.substr(point, decimals), decimals, separator);
+}
+
+} // namespace
+
 QString FormatFixed(double value, int decimals, QChar decimalSeparator) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    // Far more decimals than any float holds, so the digits are exact and the
-    // rounding below decides halves on the true value.
-    char text[512]; // DBL_MAX has 309 integer digits
-    std::snprintf(text, sizeof text, "%.64f", std::fabs(value));
-    const std::string whole = std::string(text).substr(0, std::string(text).find('.'));
-    std::string digits = whole + (text + whole.size() + 1);
-    const long integerDigits = whole == "0" ? 0 : static_cast<long>(whole.size());
-    long kept = decimals;
+    const double magnitude = std::fabs(value);
+    const int integerDigits = IntegerDigits(magnitude);
+    int kept = decimals;
     if (integerDigits > 0)
-        kept = std::min<long>(decimals, kSignificantDigits - integerDigits);
-    const std::size_t oldSize = digits.size();
-    digits = RoundDigits(digits, static_cast<long>(whole.size()) + kept);
-    const std::size_t point = whole.size() + (digits.size() - oldSize);
-
-    QString out;
-    if (value < 0 && digits.find_first_not_of('0') != std::string::npos)
-        out += QLatin1Char('-');
-    std::string intPart = digits.substr(0, point);
-    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size() - 1));
-    out += QString::fromLatin1(intPart.data(), static_cast<qsizetype>(intPart.size()));
-    if (decimals > 0) {
-        out += decimalSeparator;
-        out += QString::fromLatin1(digits.data() + point, decimals);
-    }
-    return out;
+        kept = std::min(decimals, kSignificantDigits - integerDigits);
+    if (kept >= 0 && kept <= 3 && magnitude < 1e15)
+        return FormatFixedScaled(magnitude, value < 0, kept, decimals, decimalSeparator);
+    return FormatFixedDigits(magnitude, value < 0, kept, decimals, decimalSeparator);
 }
 
 QChar UserDecimalSeparator() {

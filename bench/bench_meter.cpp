@@ -1,0 +1,62 @@
+// One poll's parsing and conversion, without a serial line.
+#include "link/UMeterLink.h"
+#include "tests/support/MemorySerialPort.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace merlow;
+
+namespace {
+
+CalibrationRecord ExampleCalibration() {
+    CalibrationRecord r;
+    for (int i = 0; i < kTableSize; ++i)
+        r.Table[i] = std::min(13000, 320 * i);
+    for (int n = 0; n < kLedCount; ++n)
+        r.LedThresholds[n] = r.LedThresholdsX10[n] = 20 * (n + 1);
+    r.WattsLed = 20;
+    return r;
+}
+
+// What waits after 15 ms at the line rate: a frame and a bit, as the
+// polling loop normally finds it; and a backlog after a stall.
+void BM_ReadMeterFrame(benchmark::State& state) {
+    MemorySerialPort port;
+    for (int i = 0; i < state.range(0); ++i)
+        port.Input += "$$F512R37\r";
+    port.Input += "$$F5";
+    TMeterLink link(port);
+    int32_t fwd = 0, ref = 0;
+    for (auto _ : state) {
+        port.Rewind();
+        benchmark::DoNotOptimize(link.ReadMeterFrame(fwd, ref));
+    }
+}
+BENCHMARK(BM_ReadMeterFrame)->Arg(2)->Arg(40);
+
+void BM_ShowReading(benchmark::State& state) {
+    const CalibrationRecord cal = ExampleCalibration();
+    int32_t count = 0;
+    for (auto _ : state) {
+        count = (count + 37) & 1023;
+        MeterView view = ShowReading(count, count / 8, cal, cal, '.');
+        benchmark::DoNotOptimize(view);
+    }
+}
+BENCHMARK(BM_ShowReading);
+
+void BM_Poll(benchmark::State& state) {
+    const CalibrationRecord cal = ExampleCalibration();
+    MemorySerialPort port;
+    port.Input = "$$F512R37\r$$F513R38\r$$F5";
+    TMeterLink link(port);
+    for (auto _ : state) {
+        port.Rewind();
+        benchmark::DoNotOptimize(link.Poll(cal, cal, '.'));
+    }
+}
+BENCHMARK(BM_Poll);
+
+} // namespace
+
+BENCHMARK_MAIN();

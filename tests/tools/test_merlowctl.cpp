@@ -1,0 +1,113 @@
+// merlowctl's file and conversion verbs.
+#include "calibration/UCalibrationRecord.h"
+#include "tests/support/ToolProcess.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+struct CtlRun {
+    int code = -1;
+    QByteArray out, err;
+};
+
+CtlRun Ctl(const QStringList& args) {
+    QProcess p;
+    p.start(ToolPath("merlowctl"), args);
+    p.waitForFinished(10000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QJsonObject Json(const CtlRun& run) { return QJsonDocument::fromJson(run.out).object(); }
+
+} // namespace
+
+TEST(Merlowctl, MakeEncodesLikeTheEditorAndShowReadsItBack) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.ref");
+    CtlRun made = Ctl({"make", file, "--watts-led", "0.7", "--mismatch", "12.5", "--comment",
+                    "Dummy load\\nbench 2", "0:0", "100:0.29", "200:12.345", "300:2.3"});
+    ASSERT_EQ(made.code, 0) << made.err.constData();
+    const QJsonObject o = Json(Ctl({"show", file}));
+    const QStringList keys = {"WattsLed", "WattsdB", "Reserved", "MismatchWatts", "Comment",
+                              "Points", "Table", "LedThresholds", "LedThresholdsX10"};
+    EXPECT_EQ(o.keys().size(), keys.size());
+    for (const QString& k : keys)
+        EXPECT_TRUE(o.contains(k)) << k.toStdString();
+    EXPECT_EQ(o["WattsLed"].toInt(), 7);
+    EXPECT_EQ(o["WattsdB"].toInt(), 40) << "default 0.40";
+    EXPECT_EQ(o["MismatchWatts"].toInt(), 125);
+    EXPECT_EQ(o["Comment"].toString(), "Dummy load\r\nbench 2");
+    const QJsonArray points = o["Points"].toArray();
+    ASSERT_EQ(points.size(), 32);
+    EXPECT_EQ(points[1].toArray(), (QJsonArray{100, 29}));
+    EXPECT_EQ(points[2].toArray(), (QJsonArray{200, 1234}));
+    EXPECT_EQ(points[3].toArray(), (QJsonArray{300, 230}));
+    EXPECT_EQ(points[4].toArray(), (QJsonArray{0, 0}));
+    EXPECT_EQ(o["Table"].toArray().size(), 32);
+    EXPECT_EQ(o["LedThresholdsX10"].toArray().size(), 12);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), 752);
+}
+
+TEST(Merlowctl, WattsShowsWhatTheWindowShows) {
+    QTemporaryDir dir;
+    CalibrationRecord r;
+    const int32_t low[16] = {0,    320,  640,  960,  1420, 1900, 2380, 2980,
+                             3620, 4260, 5000, 5800, 6600, 7480, 8440, 9400};
+    for (int i = 0; i < 32; ++i)
+        r.Table[i] = i < 16 ? low[i] : 13000;
+    r.WattsLed = 20;
+    ASSERT_TRUE(WriteCalibrationFile(dir.filePath("c.fwd"), r));
+    const CtlRun run = Ctl({"watts", dir.filePath("c.fwd"), dir.filePath("c.fwd"), "511", "0"});
+    ASSERT_EQ(run.code, 0) << run.err.constData();
+    const QJsonObject o = Json(run);
+    EXPECT_DOUBLE_EQ(o["FwdWatts"].toDouble(), 128.875);
+    EXPECT_EQ(o["Wfwd"].toString(), "128.88 W");
+    EXPECT_EQ(o["Wref"].toString(), "0.00 W");
+    EXPECT_EQ(o["swr"].toString(), "1.00");
+    EXPECT_EQ(o["ADfwd"].toString(), "511");
+    EXPECT_EQ(o["Bars"].toArray(), (QJsonArray{12, 12, 12, 0}));
+    EXPECT_EQ(o["ScaleF"].toArray()[11].toString(), "24.0");
+    EXPECT_EQ(o["ScaleRS"].toArray()[0].toString(), "0.20");
+}
+
+TEST(Merlowctl, BadInputExitsNonZeroWithAMessage) {
+    QTemporaryDir dir;
+    QFile shortFile(dir.filePath("short.fwd"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(751, 0));
+    shortFile.close();
+    struct Case {
+        QStringList args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"show", dir.filePath("short.fwd")}, 1, "cannot read a calibration"},
+        {{"show", dir.filePath("missing.fwd")}, 1, "cannot read a calibration"},
+        {{"make", dir.filePath("x.fwd"), "100"}, 2, "ADC:WATTS"},
+        {{"make", dir.filePath("x.fwd"), "abc:1"}, 2, "not a whole number"},
+        {{"make", dir.filePath("x.fwd"), "2000:1"}, 2, "0..1023"},
+        {{"make", dir.filePath("x.fwd"), "--watts-led", "2.05", "1:1"}, 2, "at most 1 decimals"},
+        {{"make", dir.filePath("x.fwd"), "--watts-db", "9", "1:1"}, 2, "0..8"},
+        {{"make", dir.filePath("no/dir/x.fwd"), "1:1"}, 1, "cannot write"},
+        {{"watts", "a", "b", "c"}, 2, "usage"},
+        {{"frobnicate"}, 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        const CtlRun run = Ctl(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
+    }
+}

@@ -1,0 +1,44 @@
+#include "Cli.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
+void PrintLine(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+merlow::CalibrationRecord LoadRecordOrFail(const QString& path) {
+    merlow::CalibrationRecord record;
+    if (!merlow::ReadCalibrationFile(path, record))
+        Failure(QStringLiteral("cannot read a calibration from %1 (missing, unreadable or shorter "
+                               "than 752 bytes)")
+                    .arg(path));
+    return record;
+}
+
+int ParseIntOrFail(const QString& text, const char* what) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        UsageError(QStringLiteral("%1 is not a whole number: \"%2\"").arg(what, text));
+    return value;
+}
+
+double ParseDecimalOrFail(const QString& text, int decimals, double low, double high,
+                          const char* what) {
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?\d+(\.\d*)?$|^[+-]?\.\d+$)"));
+    const qsizetype point = text.indexOf('.');
+    const qsizetype shown = point < 0 ? 0 : text.size() - point - 1;
+    bool ok = number.match(text).hasMatch();
+    const double value = ok ? text.toDouble(&ok) : 0;
+    if (!ok)
+        UsageError(QStringLiteral("%1 is not a number: \"%2\"").arg(what, text));
+    if (shown > decimals)
+        UsageError(QStringLiteral("%1 takes at most %2 decimals: \"%3\"").arg(what).arg(decimals).arg(text));
+    if (value < low || value > high)
+        UsageError(QStringLiteral("%1 must lie in %2..%3: \"%4\"").arg(what).arg(low).arg(high).arg(text));
+    return value;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Shared pieces of the command-line tool's verbs.
+
+#include "calibration/UCalibrationRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A verb's failure: the message goes to standard error, the code is the exit
+// status (1 for a failed operation, 2 for bad usage).
+struct CliError {
+    QString message;
+    int code = 1;
+};
+
+[[noreturn]] inline void UsageError(const QString& message) { throw CliError{message, 2}; }
+[[noreturn]] inline void Failure(const QString& message) { throw CliError{message, 1}; }
+
+void PrintLine(const QByteArray& line);
+merlow::CalibrationRecord LoadRecordOrFail(const QString& path);
+int ParseIntOrFail(const QString& text, const char* what);
+// A decimal number with at most `decimals` decimals within [low, high].
+double ParseDecimalOrFail(const QString& text, int decimals, double low, double high, const char* what);
+
+// Verbs. `args` are the arguments after the verb.
+int RunShow(const QStringList& args);
+int RunMake(const QStringList& args);
+int RunWatts(const QStringList& args);
+int RunMonitor(const QStringList& args);

@@ -1,0 +1,117 @@
+// merlowctl monitor: polls a port exactly as the main window does and prints
+// each poll that reads a frame, a bad line or a timeout.
+
+#include "Cli.h"
+#include "JsonOut.h"
+
+#include "link/UComPort.h"
+#include "link/UMeterLink.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
+
+using namespace merlow;
+
+namespace {
+
+struct MonitorOptions {
+    QString port, fwdFile, refFile;
+    bool csv = false;
+    int count = -1; // lines to print; -1 runs until interrupted
+};
+
+MonitorOptions ParseMonitorOptions(const QStringList& args) {
+    MonitorOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() {
+            if (i + 1 >= args.size())
+                UsageError(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        };
+        if (a == "--fwd")
+            o.fwdFile = value();
+        else if (a == "--ref")
+            o.refFile = value();
+        else if (a == "--csv")
+            o.csv = true;
+        else if (a == "--count")
+            o.count = ParseIntOrFail(value(), "--count");
+        else if (o.port.isEmpty() && !a.startsWith("--"))
+            o.port = a;
+        else
+            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+    }
+    if (o.port.isEmpty())
+        UsageError(QStringLiteral(
+            "usage: merlowctl monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]"));
+    return o;
+}
+
+QByteArray PollLine(const TMeterLink& link, const PollOutcome& out, bool csv) {
+    const QByteArray time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    const MeterView& v = out.View;
+    if (csv) {
+        return time + ',' + link.StatusText.toUtf8() + ',' + QByteArray::number(link.FwdAdc) +
+               ',' + QByteArray::number(link.RefAdc) + ',' + JsonOut::FloatText(v.FwdWatts) +
+               ',' + JsonOut::FloatText(v.RefWatts) + ',' + JsonOut::FloatText(v.Swr);
+    }
+    return QStringLiteral("%1  %2  %3  fwd %4  ref %5  %6  %7  SWR %8  bars %9/%10/%11/%12")
+        .arg(QString::fromUtf8(time), QChar::fromLatin1(out.Result), link.StatusText, v.ADfwd,
+             v.ADref, v.Wfwd.isEmpty() ? "-" : v.Wfwd, v.Wref.isEmpty() ? "-" : v.Wref,
+             v.swr.isEmpty() ? "-" : v.swr)
+        .arg(v.Bars[0])
+        .arg(v.Bars[1])
+        .arg(v.Bars[2])
+        .arg(v.Bars[3])
+        .toUtf8();
+}
+
+} // namespace
+
+int RunMonitor(const QStringList& args) {
+    const MonitorOptions o = ParseMonitorOptions(args);
+    const CalibrationRecord fwdCal = o.fwdFile.isEmpty() ? CalibrationRecord() : LoadRecordOrFail(o.fwdFile);
+    const CalibrationRecord refCal = o.refFile.isEmpty() ? CalibrationRecord() : LoadRecordOrFail(o.refFile);
+
+    TComPort port;
+    port.SetDeviceName(o.port);
+    port.SetReadTimeout(200);
+    try {
+        port.Open();
+    } catch (const SerialPortError& e) {
+        Failure(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, e.text()));
+    }
+    TMeterLink link(port);
+    const QChar separator = UserDecimalSeparator();
+    if (o.csv)
+        PrintLine("time,status,fwd_adc,ref_adc,fwd_w,ref_w,swr");
+
+    int printed = 0;
+    int exitCode = 0;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        try {
+            const PollOutcome out = link.Poll(fwdCal, refCal, separator);
+            if (out.Result != kTooFewBytes) {
+                PrintLine(PollLine(link, out, o.csv));
+                if (o.count >= 0 && ++printed >= o.count) {
+                    QCoreApplication::exit(0);
+                    return;
+                }
+            }
+            timer.start(link.IntervalMs);
+        } catch (const SerialPortError& e) {
+            std::fprintf(stderr, "merlowctl: serial port error: %s\n", e.what());
+            exitCode = 1;
+            QCoreApplication::exit(1);
+        }
+    });
+    if (o.count == 0)
+        return 0;
+    timer.start(link.IntervalMs);
+    const int loop = QCoreApplication::exec();
+    return exitCode ? exitCode : loop;
+}

@@ -1,0 +1,87 @@
+// merlowctl show / make: a calibration file as JSON, and a file from points.
+
+#include "Cli.h"
+#include "JsonOut.h"
+
+using namespace merlow;
+
+namespace {
+
+QByteArray PointsJson(const CalibrationRecord& record) {
+    QByteArray out = "[";
+    for (int r = 0; r < kCalPointCount; ++r) {
+        out += (r ? "," : "") + QByteArray("[") + QByteArray::number(record.Points[r].ADC) + "," +
+               QByteArray::number(record.Points[r].Watts) + "]";
+    }
+    return out + "]";
+}
+
+// Takes "--name VALUE" out of args; empty when absent.
+QString TakeOption(QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return {};
+    if (at + 1 >= args.size())
+        UsageError(QStringLiteral("%1 needs a value").arg(name));
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
+} // namespace
+
+int RunShow(const QStringList& args) {
+    if (args.size() != 1)
+        UsageError(QStringLiteral("usage: merlowctl show FILE"));
+    const CalibrationRecord r = LoadRecordOrFail(args[0]);
+    PrintLine(JsonOut()
+                  .Int("WattsLed", r.WattsLed)
+                  .Int("WattsdB", r.WattsdB)
+                  .Int("Reserved", r.Reserved)
+                  .Int("MismatchWatts", r.MismatchWatts)
+                  .Text("Comment", CommentText(r))
+                  .Raw("Points", PointsJson(r))
+                  .Ints("Table", r.Table)
+                  .Ints("LedThresholds", r.LedThresholds)
+                  .Ints("LedThresholdsX10", r.LedThresholdsX10)
+                  .Finish());
+    return 0;
+}
+
+int RunMake(const QStringList& arguments) {
+    QStringList args = arguments;
+    // The defaults of a new calibration in the editor.
+    QString wattsLed = TakeOption(args, "--watts-led");
+    QString wattsDb = TakeOption(args, "--watts-db");
+    QString mismatch = TakeOption(args, "--mismatch");
+    const bool hasComment = args.contains("--comment");
+    const QString comment = TakeOption(args, "--comment");
+    if (args.isEmpty() || args[0].startsWith("--"))
+        UsageError(QStringLiteral("usage: merlowctl make OUT [--watts-led W] [--watts-db W] "
+                                  "[--mismatch W] [--comment TEXT] ADC:WATTS ..."));
+    const QString out = args.takeFirst();
+    if (args.size() > kCalPointCount)
+        UsageError(QStringLiteral("at most %1 points").arg(kCalPointCount));
+
+    CalibrationRecord r;
+    r.WattsLed = EncodeScaled(
+        ParseDecimalOrFail(wattsLed.isEmpty() ? "2.0" : wattsLed, 1, 0, 40, "--watts-led"), 10);
+    r.WattsdB = EncodeScaled(
+        ParseDecimalOrFail(wattsDb.isEmpty() ? "0.40" : wattsDb, 2, 0, 8, "--watts-db"), 100);
+    r.MismatchWatts = EncodeScaled(
+        ParseDecimalOrFail(mismatch.isEmpty() ? "4.0" : mismatch, 1, 0, 500, "--mismatch"), 10);
+    if (hasComment)
+        SetCommentText(r, QString(comment).replace("\\n", "\r\n"));
+    for (int row = 0; row < args.size(); ++row) {
+        const QStringList pair = args[row].split(':');
+        if (pair.size() != 2)
+            UsageError(QStringLiteral("a point is ADC:WATTS, not \"%1\"").arg(args[row]));
+        const int adc = ParseIntOrFail(pair[0], "ADC");
+        if (adc < 0 || adc > 1023)
+            UsageError(QStringLiteral("ADC must lie in 0..1023: \"%1\"").arg(pair[0]));
+        r.Points[row] = {adc, EncodeScaled(ParseDecimalOrFail(pair[1], 99, -2e7, 2e7, "WATTS"), 100)};
+    }
+    if (!WriteCalibrationFile(out, r))
+        Failure(QStringLiteral("cannot write %1").arg(out));
+    return 0;
+}

@@ -1,0 +1,46 @@
+// merlowctl: the calibration files, conversions and the module link from a
+// shell, built on the same core as the program.
+
+#include "Cli.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+const char* kUsage =
+    "usage: merlowctl VERB ...\n"
+    "  show FILE                       print a calibration file as JSON\n"
+    "  make OUT [--watts-led W] [--watts-db W] [--mismatch W] [--comment TEXT] ADC:WATTS ...\n"
+    "                                  write a calibration from entered points\n"
+    "  watts FWDFILE REFFILE FWDCOUNT REFCOUNT\n"
+    "                                  what the main window shows for two counts, as JSON\n"
+    "  monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
+    "                                  poll the module as the main window does\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const std::map<QString, std::function<int(const QStringList&)>> verbs = {
+        {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}};
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
+        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const auto verb = verbs.find(args.takeFirst());
+    if (verb == verbs.end()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    try {
+        return verb->second(args);
+    } catch (const CliError& e) {
+        std::fprintf(stderr, "merlowctl: %s\n", qPrintable(e.message));
+        return e.code;
+    }
+}

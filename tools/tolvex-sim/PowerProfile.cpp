@@ -1,0 +1,40 @@
+#include "PowerProfile.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <numbers>
+
+std::optional<PowerProfile> PowerProfile::Parse(const QString& text) {
+    const QStringList parts = text.split(':');
+    PowerProfile p;
+    bool ok = true;
+    if (parts.size() == 2 && parts[0] == "fixed") {
+        p.low_ = p.high_ = parts[1].toInt(&ok);
+        return ok ? std::optional(p) : std::nullopt;
+    }
+    if (parts.size() != 4 || (parts[0] != "ramp" && parts[0] != "sine"))
+        return std::nullopt;
+    p.shape_ = parts[0] == "ramp" ? Shape::Ramp : Shape::Sine;
+    bool okLow = false, okHigh = false, okPeriod = false;
+    p.low_ = parts[1].toInt(&okLow);
+    p.high_ = parts[2].toInt(&okHigh);
+    p.period_ = parts[3].toDouble(&okPeriod);
+    if (!okLow || !okHigh || !okPeriod || !(p.period_ > 0))
+        return std::nullopt;
+    return p;
+}
+
+int PowerProfile::CountAt(double seconds) const {
+    const double phase = std::fmod(seconds, period_) / period_;
+    switch (shape_) {
+    case Shape::Fixed:
+        return low_;
+    case Shape::Ramp:
+        return low_ + static_cast<int>(std::lround((high_ - low_) * phase));
+    case Shape::Sine:
+        return static_cast<int>(std::lround(
+            (low_ + high_) / 2.0 + (high_ - low_) / 2.0 * std::sin(2 * std::numbers::pi * phase)));
+    }
+    return low_;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// How a simulated ADC count moves over time: "fixed:N", "ramp:A:B:SECONDS"
+// (A to B, then again) or "sine:A:B:SECONDS" (between A and B).
+
+#include <QString>
+
+#include <optional>
+
+class PowerProfile {
+public:
+    static std::optional<PowerProfile> Parse(const QString& text);
+    int CountAt(double seconds) const;
+
+private:
+    enum class Shape { Fixed, Ramp, Sine };
+    Shape shape_ = Shape::Fixed;
+    int low_ = 0;
+    int high_ = 0;
+    double period_ = 1;
+};
