@@ -2,6 +2,7 @@
 #include "calibration/UCalibrationRecord.h"
 #include "tests/support/ToolProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,4 +111,35 @@ TEST(Merlowctl, BadInputExitsNonZeroWithAMessage) {
         EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
     }
+}
+
+TEST(Merlowctl, SettingsPrintsTheStoreAndLeavesItAsItWas) {
+    QTemporaryDir config;
+    QDir().mkpath(config.filePath("Dalmo"));
+    const QString store = config.filePath("Dalmo/MerLow.conf");
+    const QByteArray ini = "[RS232]\ncomport=/dev/ttyUSB0\n[coordinates]\nmainformleft=5000\n"
+                           "[DxSummaryPrinting]\nScaleMode=smfit\nPageFooterFontColor=-5\n";
+    QFile f(store);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+
+    for (int run = 0; run < 2; ++run) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        p.setProcessEnvironment(env);
+        p.start(ToolPath("merlowctl"), {"settings"});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        EXPECT_EQ(o["comport"].toString(), "/dev/ttyUSB0");
+        EXPECT_EQ(o["mainformleft"].toInt(), 5000) << "no screen, no clamp";
+        EXPECT_EQ(o["mainformtop"].toInt(), 30);
+        EXPECT_EQ(o["ScaleMode"].toString(), "smfit") << "texts are shown as stored";
+        EXPECT_EQ(o["PageFooterFontColor"].toInt(), -5);
+        EXPECT_EQ(o["PrintInColor"].toBool(), true);
+        EXPECT_EQ(o.keys().size(), 16 + 45);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini);
 }

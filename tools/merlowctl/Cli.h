@@ -29,3 +29,4 @@ int RunShow(const QStringList& args);
 int RunMake(const QStringList& args);
 int RunWatts(const QStringList& args);
 int RunMonitor(const QStringList& args);
+int RunSettings(const QStringList& args);

@@ -6,6 +6,7 @@
 
 #include "link/UComPort.h"
 #include "link/UMeterLink.h"
+#include "settings/UIniData.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -72,8 +73,20 @@ QByteArray PollLine(const TMeterLink& link, const PollOutcome& out, bool csv) {
 
 int RunMonitor(const QStringList& args) {
     const MonitorOptions o = ParseMonitorOptions(args);
-    const CalibrationRecord fwdCal = o.fwdFile.isEmpty() ? CalibrationRecord() : LoadRecordOrFail(o.fwdFile);
-    const CalibrationRecord refCal = o.refFile.isEmpty() ? CalibrationRecord() : LoadRecordOrFail(o.refFile);
+    // As the main window: the files named in the settings, and a file that
+    // does not load leaves its record all zero.
+    CalibrationRecord fwdCal, refCal;
+    if (o.fwdFile.isEmpty() || o.refFile.isEmpty()) {
+        ReadIniData();
+        if (o.fwdFile.isEmpty())
+            ReadCalibrationFile(IniData.fwdcalfile, fwdCal);
+        if (o.refFile.isEmpty())
+            ReadCalibrationFile(IniData.refcalfile, refCal);
+    }
+    if (!o.fwdFile.isEmpty())
+        fwdCal = LoadRecordOrFail(o.fwdFile);
+    if (!o.refFile.isEmpty())
+        refCal = LoadRecordOrFail(o.refFile);
 
     TComPort port;
     port.SetDeviceName(o.port);

@@ -19,7 +19,8 @@ const char* kUsage =
     "  watts FWDFILE REFFILE FWDCOUNT REFCOUNT\n"
     "                                  what the main window shows for two counts, as JSON\n"
     "  monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
-    "                                  poll the module as the main window does\n";
+    "                                  poll the module as the main window does\n"
+    "  settings                        print the stored settings as the program loads them\n";
 
 } // namespace
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const std::map<QString, std::function<int(const QStringList&)>> verbs = {
-        {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}};
+        {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings}};
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;

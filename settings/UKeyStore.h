@@ -1,0 +1,37 @@
+#pragma once
+// The per-user settings key: sections of named text values in QSettings'
+// native store ("Dalmo"/"MerLow"). Names of sections and values match
+// without regard to case, as registry names do; QSettings on Linux would
+// treat "comport" and "Comport" as two values.
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace merlow {
+
+class TIniKey {
+public:
+    TIniKey();
+
+    // The store's file (on Windows, the registry key's name).
+    static QString Location();
+    bool Exists() const;
+    // Creates the store if missing; false when it cannot be created.
+    bool Create();
+    bool Readable() const;
+
+    std::optional<QString> Value(const QString& section, const QString& name);
+    // Replaces a value of the same name in any letter case.
+    void SetValue(const QString& section, const QString& name, const QString& text);
+    bool Flush();
+
+private:
+    QString ExistingGroup(const QString& section);
+
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace merlow

@@ -1,0 +1,240 @@
+#include "app/UGlobals.h"
+#include "app/UMessages.h"
+#include "settings/UIniData.h"
+#include "settings/UKeyStore.h"
+#include "settings/UPrintConfig.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+// A private store folder, an empty record and a recorder of message boxes.
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        IniData = IniData_type();
+        SetScreenSizeProvider({});
+        previous_ = SetMessageHandler([this](const MessageRequest& r) {
+            messages_.push_back(r.text);
+            return MessageAnswer::Ok;
+        });
+    }
+    void TearDown() override {
+        SetMessageHandler(previous_);
+        SetScreenSizeProvider({});
+    }
+    QString StoreFile() const { return dir_.filePath("Dalmo/MerLow.conf"); }
+    void WriteStore(const QByteArray& ini) {
+        QDir().mkpath(dir_.filePath("Dalmo"));
+        QFile f(StoreFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.flush();
+        // QSettings keeps what it read until the file's time changes.
+        f.setFileTime(QDateTime::currentDateTime().addSecs(++edits_), QFileDevice::FileModificationTime);
+    }
+    QByteArray StoreText() const {
+        QFile f(StoreFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+    int edits_ = 0;
+    QStringList messages_;
+    MessageHandler previous_;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndCreatesTheKey) {
+    ASSERT_FALSE(QFile::exists(StoreFile()));
+    CreateIniKey();
+    EXPECT_TRUE(QFile::exists(StoreFile()));
+    ReadCoordinates();
+    ReadIniData();
+    EXPECT_EQ(IniData.comport, "COM1");
+    EXPECT_EQ(IniData.fwdcalfile, ProgramFolder() + "Caldata/Dalmo_default.fwd");
+    EXPECT_EQ(IniData.refcalfile, ProgramFolder() + "Caldata/Dalmo_default.ref");
+    EXPECT_EQ(IniData.SummaryExportFolder, QDir::homePath() + "/");
+    EXPECT_EQ(IniData.SummaryExportFile, "TempSummary.rtf");
+    EXPECT_TRUE(IniData.SummaryExportBefore.isEmpty());
+    EXPECT_TRUE(IniData.SummaryExportAfter.isEmpty());
+    EXPECT_TRUE(IniData.PrintInColor);
+    for (int32_t v : {IniData.mainformleft, IniData.mainformtop, IniData.calformleft,
+                      IniData.calformtop, IniData.summformleft, IniData.summformtop})
+        EXPECT_EQ(v, 30);
+    EXPECT_EQ(IniData.summformwidth, 750);
+    EXPECT_EQ(IniData.summformheight, 530);
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(SettingsTest, ValueNamesMatchWithoutRegardToCase) {
+    IniData.comport = "COM5";
+    WriteIniData();
+    EXPECT_TRUE(StoreText().contains("comport=COM5"));
+    IniData.comport.clear();
+    ReadIniData();
+    EXPECT_EQ(IniData.comport, "COM5") << "written as comport, read as Comport";
+
+    WriteStore("[rs232]\nCOMPORT=COM7\n[FILES]\nFwdCalFile=/x/a.fwd\n");
+    ReadIniData();
+    EXPECT_EQ(IniData.comport, "COM7");
+    EXPECT_EQ(IniData.fwdcalfile, "/x/a.fwd");
+    IniData.comport = "COM2";
+    WriteIniData();
+    const QByteArray text = StoreText();
+    EXPECT_FALSE(text.contains("COMPORT")) << text.constData();
+    EXPECT_EQ(text.count("comport="), 1) << text.constData();
+    EXPECT_FALSE(text.contains("[RS232]")) << "the section keeps its stored spelling";
+    ReadIniData();
+    EXPECT_EQ(IniData.comport, "COM2");
+}
+
+TEST_F(SettingsTest, ScreenClamp) {
+    struct Case {
+        const char* name;
+        int stored;
+        QSize screen;
+        int read;
+    };
+    const Case cases[] = {
+        {"mainformleft", 5000, {1024, 768}, 924},  {"mainformleft", 924, {1024, 768}, 924},
+        {"mainformleft", -20, {1024, 768}, -20},   {"summformtop", 800, {1024, 768}, 668},
+        {"summformheight", 900, {1024, 768}, 768}, {"summformwidth", 1024, {1024, 768}, 1024},
+        {"calformtop", 669, {1024, 768}, 668},     {"calformleft", 0, {1024, 768}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::to_string(c.stored));
+        WriteStore(QByteArray("[coordinates]\n") + c.name + "=" + QByteArray::number(c.stored) + "\n");
+        SetScreenSizeProvider([&] { return std::optional<QSize>(c.screen); });
+        ReadCoordinates();
+        TIniKey key;
+        EXPECT_EQ(key.Value("coordinates", c.name).value_or(""), QString::number(c.read))
+            << "the clamped value is stored at once";
+    }
+    EXPECT_EQ(IniData.calformleft, 0);
+
+    WriteStore("[coordinates]\nmainformleft=5000\n");
+    SetScreenSizeProvider({});
+    ReadCoordinates();
+    EXPECT_EQ(IniData.mainformleft, 5000) << "no screen, no clamp";
+}
+
+TEST_F(SettingsTest, NumbersThatAreNotDecimalReadAsDefaults) {
+    WriteStore("[coordinates]\nmainformtop=abc\nmainformleft=12px\ncalformtop=$1F\n"
+               "calformleft=-7\nsummformwidth=99999999999\n[Display]\nPrintInColor=0\n");
+    ReadCoordinates();
+    ReadIniData();
+    EXPECT_EQ(IniData.mainformtop, 30);
+    EXPECT_EQ(IniData.mainformleft, 30);
+    EXPECT_EQ(IniData.calformtop, 30);
+    EXPECT_EQ(IniData.calformleft, -7);
+    EXPECT_EQ(IniData.summformwidth, 750);
+    EXPECT_FALSE(IniData.PrintInColor);
+
+    IniData.PrintInColor = true;
+    WriteIniData();
+    WriteCoordinates();
+    EXPECT_TRUE(StoreText().contains("PrintInColor=0")) << "never written by the program";
+}
+
+TEST_F(SettingsTest, StoreThatCannotBeWritten) {
+    // A file where the store's folder should be: nothing can be created.
+    QFile blocker(dir_.filePath("Dalmo"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    CreateIniKey();
+    ReadCoordinates();
+    ReadIniData();
+    IniData.comport = "COM3";
+    WriteIniData();
+    WriteCoordinates();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_[0], kIniKeyFailedText);
+    ReadIniData();
+    EXPECT_EQ(IniData.comport, "COM1") << "the program goes on with defaults";
+    EXPECT_EQ(IniData.mainformtop, 30);
+}
+
+TEST_F(SettingsTest, PrintProfileDefaultsAndRoundTrip) {
+    ReadPrintSettings('S');
+    const PrintSettings_type& p = IniData.Print;
+    EXPECT_EQ(p.DMPaper, 9);
+    EXPECT_EQ(p.PageSizeX, 210000);
+    EXPECT_EQ(p.PageSizeY, 297000);
+    EXPECT_EQ(p.MarginsTop, 18300);
+    EXPECT_EQ(p.MarginsBottom, 12700);
+    EXPECT_EQ(p.MarginsLeft, 21400);
+    EXPECT_EQ(p.MarginsRight, 12700);
+    EXPECT_EQ(p.Header, 6100);
+    EXPECT_EQ(p.Footer, 6350);
+    EXPECT_EQ(p.Orientation, "poPortrait");
+    EXPECT_EQ(p.ScaleMode, "smFit");
+    EXPECT_EQ(p.FitToPagesByWide, 1);
+    EXPECT_EQ(p.FitToPagesByTall, 1);
+    EXPECT_TRUE(p.ShrinkToPageWidth);
+    EXPECT_TRUE(p.ShowPageFooter);
+    EXPECT_FALSE(p.ShowPageHeader);
+    EXPECT_EQ(p.PageFooterFontName, "Times New Roman");
+    EXPECT_EQ(p.PageFooterFontSize, 8);
+    EXPECT_EQ(p.PageFooterFontHeight, -11);
+    EXPECT_EQ(p.PageHeaderFontName, "Arial");
+    EXPECT_EQ(p.PageHeaderFontStyle, "B");
+    EXPECT_EQ(p.PageFooterCenterTextAlignY, "taBottom");
+    EXPECT_EQ(p.PageHeaderLeftTextAlignY, "taTop");
+    EXPECT_EQ(p.ReportTitleMode, "tmOnFirstPage");
+    EXPECT_EQ(p.PageNumberFormat, "pnfNumeral");
+    EXPECT_EQ(p.PageFooterFontCharset, 1);
+
+    IniData.Print.PageFooterFontColor = -16777201;
+    IniData.Print.ScaleMode = "smAdjust";
+    IniData.Print.CenterOnPageV = true;
+    const PrintSettings_type written = IniData.Print;
+    WritePrintSettings('S');
+    EXPECT_TRUE(StoreText().contains("PageFooterFontColor=-16777201"));
+    EXPECT_TRUE(StoreText().contains("CenterOnPageV=1"));
+    IniData.Print = PrintSettings_type();
+    ReadPrintSettings('S');
+    EXPECT_EQ(IniData.Print, written);
+
+    const QByteArray before = StoreText();
+    WritePrintSettings('X');
+    ReadPrintSettings('X');
+    EXPECT_EQ(StoreText(), before);
+    EXPECT_EQ(IniData.Print, written) << "an unknown profile does nothing";
+    ReadPrintSettings('N');
+    EXPECT_EQ(IniData.Print.ScaleMode, "smFit") << "each profile has its own section";
+}
+
+TEST(PrintConfig, TextsAndFallbacks) {
+    EXPECT_EQ(ScaleModeFromText("smFit"), ScaleMode::Fit);
+    EXPECT_EQ(ScaleModeFromText("smfit"), ScaleMode::Adjust);
+    EXPECT_EQ(ScaleModeToText(ScaleModeFromText("smfit")), "smAdjust");
+    EXPECT_EQ(PageNumberFormatFromText("pnfroman"), PageNumberFormat::Numeral);
+    EXPECT_EQ(PageNumberFormatFromText("pnfUpperRoman"), PageNumberFormat::UpperRoman);
+    EXPECT_EQ(TextAlignYFromText("taBottom"), TextAlignY::Bottom);
+    EXPECT_EQ(TextAlignYFromText(""), TextAlignY::CenterY);
+    EXPECT_EQ(TextAlignYToText(static_cast<TextAlignY>(9)), "taCenterY");
+    EXPECT_EQ(ReportTitleModeFromText("x"), ReportTitleMode::None);
+    EXPECT_EQ(OrientationFromText("poLandscape"), PageOrientation::Landscape);
+    EXPECT_EQ(MeasurementUnitsToText(MeasurementUnits::Millimeters), "muMillimeters");
+    EXPECT_EQ(FontPitchFromText("fpFixed"), FontPitch::Fixed);
+    EXPECT_EQ(PageOrderFromText("podownthenover"), PageOrder::OverThenDown);
+
+    EXPECT_EQ(FontStylesFromText("BI"), (FontStyles{true, true, false, false}));
+    EXPECT_EQ(FontStylesFromText("bi"), FontStyles{});
+    EXPECT_EQ(FontStylesFromText("xBx"), (FontStyles{true, false, false, false}));
+    EXPECT_EQ(FontStylesToText({true, true, true, true}), "BIUS");
+    EXPECT_EQ(FontStylesToText({false, true, false, true}), "IS");
+    EXPECT_EQ(FontStylesToText({}), "");
+}

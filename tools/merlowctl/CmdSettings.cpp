@@ -1,0 +1,50 @@
+// merlowctl settings: the settings as the program loads them. Reads only.
+
+#include "Cli.h"
+#include "JsonOut.h"
+
+#include "settings/UIniData.h"
+
+using namespace merlow;
+
+int RunSettings(const QStringList& args) {
+    if (!args.isEmpty())
+        UsageError(QStringLiteral("usage: merlowctl settings"));
+    ReadCoordinates();
+    ReadIniData();
+    ReadPrintSettings('S');
+    const IniData_type& d = IniData;
+    JsonOut json;
+    json.Text("comport", d.comport)
+        .Text("fwdcalfile", d.fwdcalfile)
+        .Text("refcalfile", d.refcalfile)
+        .Int("mainformleft", d.mainformleft)
+        .Int("mainformtop", d.mainformtop)
+        .Int("calformtop", d.calformtop)
+        .Int("calformleft", d.calformleft)
+        .Int("summformtop", d.summformtop)
+        .Int("summformleft", d.summformleft)
+        .Int("summformheight", d.summformheight)
+        .Int("summformwidth", d.summformwidth)
+        .Bool("PrintInColor", d.PrintInColor)
+        .Text("SummaryExportFolder", d.SummaryExportFolder)
+        .Text("SummaryExportFile", d.SummaryExportFile)
+        .Text("SummaryExportBefore", d.SummaryExportBefore)
+        .Text("SummaryExportAfter", d.SummaryExportAfter);
+    for (const PrintSettingField& f : PrintSettingFields()) {
+        std::visit(
+            [&](auto member) {
+                const auto& value = d.Print.*member;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    json.Bool(f.name, value);
+                else if constexpr (std::is_same_v<T, QString>)
+                    json.Text(f.name, value);
+                else
+                    json.Int(f.name, value);
+            },
+            f.member);
+    }
+    PrintLine(json.Finish());
+    return 0;
+}
