@@ -73,8 +73,9 @@ int TComPort::InputCount() {
     if (!port_.isOpen())
         throw SerialPortError(QStringLiteral("Port not open"));
     // Qt moves bytes from the device into its buffer only here or in the
-    // event loop, which a blocking caller does not run.
-    if (port_.bytesAvailable() == 0 && !port_.waitForReadyRead(0)) {
+    // event loop, which a blocking caller does not run; so always ask,
+    // also while part of a line is still buffered.
+    if (!port_.waitForReadyRead(0)) {
         if (port_.error() != QSerialPort::TimeoutError && port_.error() != QSerialPort::NoError)
             Fail();
         port_.clearError();

@@ -155,3 +155,16 @@ TEST(ComPort, WritesReachTheModule) {
         line.port.WriteByte(c);
     EXPECT_EQ(line.pty.Receive(10, 2000), "$$TOLVEX$F");
 }
+
+TEST(ComPort, InputCountSeesNewBytesWhileAPartLineIsBuffered) {
+    OpenLine line;
+    TMeterLink link(line.port);
+    line.pty.Send("$$F512R37\r$$F513R38\r");
+    int32_t fwd = 0, ref = 0;
+    ASSERT_EQ(link.ReadMeterFrame(fwd, ref), 'K');
+    ASSERT_EQ(line.port.InputCount(), 10);
+    line.pty.Send("$$F514R39\r");
+    EXPECT_EQ(line.port.InputCount(), 20);
+    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), 'K');
+    EXPECT_EQ(fwd, 513);
+}

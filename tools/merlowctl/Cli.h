@@ -30,3 +30,6 @@ int RunMake(const QStringList& args);
 int RunWatts(const QStringList& args);
 int RunMonitor(const QStringList& args);
 int RunSettings(const QStringList& args);
+int RunNormalise(const QStringList& args);
+int RunMessage(const QStringList& args);
+int RunSend(const QStringList& args);

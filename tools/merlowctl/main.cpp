@@ -20,7 +20,12 @@ const char* kUsage =
     "                                  what the main window shows for two counts, as JSON\n"
     "  monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
     "                                  poll the module as the main window does\n"
-    "  settings                        print the stored settings as the program loads them\n";
+    "  settings                        print the stored settings as the program loads them\n"
+    "  normalise FILE [-o OUT]         the table and LED thresholds of FILE's points\n"
+    "  message FILE --forward|--reflected\n"
+    "                                  the upload message and its checksum\n"
+    "  send PORT FILE --forward|--reflected\n"
+    "                                  upload FILE's calibration to the module on PORT\n";
 
 } // namespace
 
@@ -28,7 +33,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const std::map<QString, std::function<int(const QStringList&)>> verbs = {
-        {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings}};
+        {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings},
+        {"normalise", RunNormalise}, {"message", RunMessage}, {"send", RunSend}};
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;

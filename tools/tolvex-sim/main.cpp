@@ -39,6 +39,7 @@ struct Options {
 constexpr int kTickMs = 5;
 constexpr int kUploadIdleMs = 1000; // an upload that stalls this long is dropped
 constexpr int kReplyDelayMs = 50;
+constexpr int kSilenceAfterNoReplyMs = 5000;
 
 class Simulator {
 public:
@@ -125,8 +126,9 @@ void Simulator::FinishUpload() {
         if (write(master_, reply.constData(), reply.size()) < 0)
             Say(QStringLiteral("reply not sent"));
     }
-    // Give the host time to read the reply before frames follow it.
-    pausedUntil_ = clock_.elapsed() + 300;
+    // Give the host time to read the reply before frames follow it; a
+    // module that does not answer stays silent a while.
+    pausedUntil_ = clock_.elapsed() + (o_.reply == ReplyMode::None ? kSilenceAfterNoReplyMs : 300);
 }
 
 void Simulator::ReceiveFromHost() {

@@ -1,0 +1,64 @@
+#pragma once
+// The calibration upload to the module: the message, its checksum, the
+// exchange over the serial line and the verdict on the reply.
+
+#include "app/UMessages.h"
+#include "calibration/UNormalise.h"
+#include "link/USerialPort.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace merlow {
+
+enum class CalDirection { Forward = 0, Reflected = 1 };
+
+constexpr int kUploadBufferSize = 700;
+
+// Decimal text of value with zeros in front up to `width` digits (a negative
+// value gets them before its minus sign; a wider value keeps all its digits).
+QByteArray ZeroPad(int32_t value, int width);
+
+class TUploadBuffer {
+public:
+    // Header, table, thresholds and meter figures of one direction.
+    void BuildUploadMessage(CalDirection direction, const CalibrationRecord& normalised,
+                            const LedThresholdSet& thresholds, const LedThresholdSet& thresholdsX10);
+    void AppendToUpload(const QByteArray& text);
+    const QByteArray& Message() const { return buffer_; }
+    int32_t UploadChecksum() const { return checksum_; }
+
+private:
+    QByteArray buffer_;
+    int32_t checksum_ = 0;
+};
+
+// The text that stands for a reply that did not come.
+inline const QString kNoReply = QStringLiteral("timeout");
+
+struct UploadTiming {
+    int settleMs = 1500;   // before the port is touched
+    int byteGapMs = 40;    // after every byte, the last included
+    int replyTimeoutMs = 3000;
+    int pollTimeoutMs = 200; // restored afterwards
+};
+
+using PauseFunction = std::function<void(int milliseconds)>;
+
+struct UploadExchangeResult {
+    QString Reply;      // the reply line, or kNoReply
+    QString WriteError; // set when a byte could not be sent; nothing was read
+};
+
+// Pause, purge, send byte by byte, read the reply line. The read time-out is
+// back at pollTimeoutMs on every path.
+UploadExchangeResult SendUpload(ISerialPort& port, const QByteArray& message,
+                                const UploadTiming& timing, const PauseFunction& pause);
+
+// The box to show for a reply.
+MessageRequest CheckUploadReply(const QString& reply, int32_t checksum);
+MessageRequest UploadWriteFailed(const QString& error);
+
+} // namespace merlow

@@ -1,0 +1,126 @@
+// The upload against the module simulator over a pseudo-terminal.
+#include "calibration/UUpload.h"
+#include "link/UComPort.h"
+#include "link/UMeterLink.h"
+#include "tests/support/ToolProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+TUploadBuffer WorkedExampleMessage(CalDirection direction) {
+    CalibrationRecord e, n;
+    const CalPoint rows[] = {{0, 0}, {100, 1000}, {200, 2500}, {300, 4500}, {400, 7000}, {500, 10000}};
+    std::copy(std::begin(rows), std::end(rows), e.Points.begin());
+    e.WattsLed = 20;
+    e.WattsdB = 40;
+    e.MismatchWatts = 40;
+    const NormaliseResult r = Normalise(e, n);
+    TUploadBuffer b;
+    b.BuildUploadMessage(direction, n, r.Thresholds, r.ThresholdsX10);
+    return b;
+}
+
+// Byte gaps shortened: the module takes bytes at any pace.
+UploadTiming Quick() {
+    UploadTiming t;
+    t.settleMs = 50;
+    t.byteGapMs = 1;
+    return t;
+}
+
+void Sleep(int ms) { QThread::msleep(ms); }
+
+struct Bench {
+    QTemporaryDir dir;
+    std::unique_ptr<SimProcess> sim;
+    TComPort port;
+    explicit Bench(const QString& reply) {
+        sim = std::make_unique<SimProcess>(QStringList{"--reply", reply, "--upload-file",
+                                                       dir.filePath("received"), "--fwd", "fixed:300"});
+        port.SetDeviceName(sim->DevicePath());
+        port.SetReadTimeout(200);
+        port.Open();
+        QThread::msleep(100); // readings are flowing
+    }
+    QByteArray Received() {
+        QFile f(dir.filePath("received"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST(UploadToModule, MatchingChecksumThenReadingsResume) {
+    Bench bench("ok");
+    const TUploadBuffer upload = WorkedExampleMessage(CalDirection::Reflected);
+    const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), Quick(), Sleep);
+    const MessageRequest verdict = CheckUploadReply(r.Reply, upload.UploadChecksum());
+    EXPECT_EQ(verdict.text, QStringLiteral("Checksum returned from Tolvex PIC16F876 is OK   = %1")
+                                .arg(upload.UploadChecksum()));
+    EXPECT_EQ(bench.Received(), upload.Message());
+    EXPECT_EQ(bench.port.ReadTimeout(), 200);
+
+    TMeterLink link(bench.port);
+    QElapsedTimer clock;
+    clock.start();
+    char result = 'N';
+    while (result != 'K' && clock.elapsed() < 3000) {
+        result = link.Poll({}, {}, '.').Result;
+        QThread::msleep(15);
+    }
+    EXPECT_EQ(result, 'K') << "polling resumes after the exchange";
+    EXPECT_EQ(link.FwdAdc, 300);
+}
+
+TEST(UploadToModule, WrongChecksumAndSilence) {
+    {
+        Bench bench("wrong");
+        const TUploadBuffer upload = WorkedExampleMessage(CalDirection::Forward);
+        const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), Quick(), Sleep);
+        EXPECT_EQ(CheckUploadReply(r.Reply, upload.UploadChecksum()).text,
+                  QStringLiteral("Checksum returned from Tolvex PIC16F876 is incorrect\n\r"
+                                 "Checksum = %1. Returned checksum = %2.\n\r    Press OK:")
+                      .arg(upload.UploadChecksum())
+                      .arg(upload.UploadChecksum() - 1));
+    }
+    {
+        Bench bench("none");
+        const TUploadBuffer upload = WorkedExampleMessage(CalDirection::Forward);
+        QElapsedTimer clock;
+        clock.start();
+        const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), Quick(), Sleep);
+        const qint64 afterSend = clock.elapsed();
+        EXPECT_EQ(r.Reply, kNoReply);
+        EXPECT_GE(afterSend, 3000) << "the reply is awaited for 3 s";
+        EXPECT_EQ(bench.port.ReadTimeout(), 200);
+    }
+}
+
+TEST(UploadToModule, CommandLineSendAtTheRealPace) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cal.fwd");
+    QProcess make;
+    make.start(ToolPath("merlowctl"), {"make", file, "0:0", "100:10", "200:25", "300:45", "400:70", "500:100"});
+    ASSERT_TRUE(make.waitForFinished(5000));
+    SimProcess sim({"--upload-file", dir.filePath("received")});
+    QProcess send;
+    QElapsedTimer clock;
+    clock.start();
+    send.start(ToolPath("merlowctl"), {"send", sim.DevicePath(), file, "--forward"});
+    ASSERT_TRUE(send.waitForFinished(40000));
+    EXPECT_GE(clock.elapsed(), 1500 + 399 * 40) << "40 ms after every byte";
+    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().constData();
+    EXPECT_TRUE(send.readAllStandardOutput().startsWith(
+        "Checksum returned from Tolvex PIC16F876 is OK   = "));
+    QFile received(dir.filePath("received"));
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.size(), 399);
+}

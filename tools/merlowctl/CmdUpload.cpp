@@ -1,0 +1,106 @@
+// merlowctl normalise / message / send: the road of a calibration file to
+// the module, as the calibration editor takes it.
+
+#include "Cli.h"
+#include "JsonOut.h"
+
+#include "calibration/UUpload.h"
+#include "link/UComPort.h"
+
+#include <QThread>
+
+#include <cstdio>
+
+using namespace merlow;
+
+namespace {
+
+struct Normalised {
+    CalibrationRecord entered, normalised;
+    NormaliseResult result;
+};
+
+Normalised NormaliseOrFail(const QString& path) {
+    Normalised n;
+    n.entered = LoadRecordOrFail(path);
+    n.result = Normalise(n.entered, n.normalised);
+    if (!n.result.Ok)
+        Failure(n.result.Message);
+    return n;
+}
+
+CalDirection DirectionOrFail(QStringList& args) {
+    const bool forward = args.removeAll("--forward") > 0;
+    const bool reflected = args.removeAll("--reflected") > 0;
+    if (forward == reflected)
+        UsageError(QStringLiteral("give exactly one of --forward and --reflected"));
+    return forward ? CalDirection::Forward : CalDirection::Reflected;
+}
+
+TUploadBuffer BuildMessage(const Normalised& n, CalDirection direction) {
+    TUploadBuffer upload;
+    upload.BuildUploadMessage(direction, n.normalised, n.result.Thresholds, n.result.ThresholdsX10);
+    return upload;
+}
+
+} // namespace
+
+int RunNormalise(const QStringList& arguments) {
+    QStringList args = arguments;
+    QString out;
+    if (const qsizetype at = args.indexOf("-o"); at >= 0) {
+        if (at + 1 >= args.size())
+            UsageError(QStringLiteral("-o needs a file"));
+        out = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (args.size() != 1)
+        UsageError(QStringLiteral("usage: merlowctl normalise FILE [-o OUT]"));
+    const Normalised n = NormaliseOrFail(args[0]);
+    if (!out.isEmpty() && !WriteCalibrationFile(out, n.entered))
+        Failure(QStringLiteral("cannot write %1").arg(out));
+    PrintLine(JsonOut()
+                  .Ints("Table", n.entered.Table)
+                  .Ints("LedThresholds", n.entered.LedThresholds)
+                  .Ints("LedThresholdsX10", n.entered.LedThresholdsX10)
+                  .Finish());
+    return 0;
+}
+
+int RunMessage(const QStringList& arguments) {
+    QStringList args = arguments;
+    const CalDirection direction = DirectionOrFail(args);
+    if (args.size() != 1)
+        UsageError(QStringLiteral("usage: merlowctl message FILE --forward|--reflected"));
+    const TUploadBuffer upload = BuildMessage(NormaliseOrFail(args[0]), direction);
+    PrintLine(upload.Message());
+    PrintLine(QByteArray::number(upload.UploadChecksum()));
+    return 0;
+}
+
+int RunSend(const QStringList& arguments) {
+    QStringList args = arguments;
+    const CalDirection direction = DirectionOrFail(args);
+    if (args.size() != 2)
+        UsageError(QStringLiteral("usage: merlowctl send PORT FILE --forward|--reflected"));
+    const TUploadBuffer upload = BuildMessage(NormaliseOrFail(args[1]), direction);
+
+    TComPort port;
+    port.SetDeviceName(args[0]);
+    port.SetReadTimeout(200);
+    try {
+        port.Open();
+    } catch (const SerialPortError& e) {
+        Failure(QStringLiteral("Failed to open serial port %1: %2").arg(args[0], e.text()));
+    }
+    std::fprintf(stderr, "sending %lld bytes, about %lld s ...\n",
+                 static_cast<long long>(upload.Message().size()),
+                 static_cast<long long>(upload.Message().size() * 40 / 1000 + 2));
+    const UploadExchangeResult result =
+        SendUpload(port, upload.Message(), UploadTiming(), [](int ms) { QThread::msleep(ms); });
+    const MessageRequest verdict = result.WriteError.isEmpty()
+                                       ? CheckUploadReply(result.Reply, upload.UploadChecksum())
+                                       : UploadWriteFailed(result.WriteError);
+    PrintLine(verdict.text.toUtf8());
+    return verdict.icon == MessageIcon::Information ? 0 : 1;
+}
