@@ -2,6 +2,7 @@
 // Program-wide values.
 
 #include <QString>
+#include <QTime>
 
 namespace merlow {
 
@@ -9,5 +10,13 @@ inline const QString ProgramVersion = QStringLiteral("1.1.1.0");
 
 // The folder of the running executable, with its trailing separator.
 QString ProgramFolder();
+
+// Set once the main window has been shown: the program folder + "Temp", and
+// the summary's temporary RTF file in it.
+extern QString TempFolder;
+extern QString SummaryTempFile;
+
+// DATA_hhmmsszzz.RTF in `folder` for the time `at`.
+QString SummaryTempFileName(const QString& folder, const QTime& at);
 
 } // namespace merlow

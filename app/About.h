@@ -1,0 +1,23 @@
+#pragma once
+// The About box: program name, version and purpose.
+
+#include <QDialog>
+
+class QLabel;
+
+namespace merlow {
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+    void SetVersion(const QString& version);
+
+private:
+    QLabel* Label_Version = nullptr;
+};
+
+// The program's picture: a small bar meter.
+QPixmap ProgramPixmap(int size);
+
+} // namespace merlow

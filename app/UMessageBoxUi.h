@@ -1,0 +1,8 @@
+#pragma once
+// Message boxes as real modal windows.
+
+namespace merlow {
+
+void InstallMessageBoxes();
+
+} // namespace merlow

@@ -1,0 +1,349 @@
+#include "app/UfrmMain.h"
+
+#include "app/About.h"
+#include "app/UGlobals.h"
+#include "app/UMessages.h"
+#include "app/UShortenPath.h"
+#include "app/UWindowClass.h"
+#include "calibration/UfrmCal.h"
+#include "link/UfrmComSel.h"
+#include "settings/UIniData.h"
+#include "widgets/TBarMeter.h"
+#include "widgets/TClockPane.h"
+#include "widgets/TLedCounter.h"
+#include "widgets/TScaleColumn.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace merlow {
+namespace {
+
+const QString kFwdNotLoaded = QStringLiteral("Forward calibration file not loaded");
+const QString kRefNotLoaded = QStringLiteral("Reflected calibration file not loaded");
+const QString kMaroon = QStringLiteral("#800000");
+const QString kBlue = QStringLiteral("#0000ff");
+
+QLabel* MakeLabel(const QString& name, const QString& text, const QString& style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setStyleSheet(style);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void SetPaneStyle(QLabel* pane, const QColor& colour, bool struckOut) {
+    QPalette p = pane->palette();
+    p.setColor(QPalette::WindowText, colour);
+    pane->setPalette(p);
+    QFont f = pane->font();
+    f.setStrikeOut(struckOut);
+    pane->setFont(f);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), HtmlHelp(this) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral(" MERLOW"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    decimalSeparator_ = UserDecimalSeparator();
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(kFastPollMs);
+    connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    Timer_Startup.setInterval(200);
+    connect(&Timer_Startup, &QTimer::timeout, this, &TfrmMain::Timer_StartupTimer);
+
+    BuildMenu();
+    setCentralWidget(BuildMeterPanel());
+    BuildStatusBar();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    AboutBox = new TAboutBox(this);
+
+    // FormCreate proper.
+    Timer1.stop();
+    ResetDisplay();
+    HtmlHelp.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
+    CreateIniKey();
+    ReadCoordinates();
+    ReadIniData();
+    LoadCalibrationFiles();
+    UpdateScaleLabels();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::BuildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FI1"));
+    file->addAction(QStringLiteral("&Exit"), this, &QWidget::close)->setObjectName("Exit1");
+
+    Menu_Calibration = menuBar()->addMenu(QStringLiteral("&Calibration"));
+    Menu_Calibration->setObjectName(QStringLiteral("Menu_Calibration"));
+    Menu_Calibration->addAction(QStringLiteral("&Forward calibration"), this,
+                                &TfrmMain::Menu_ForwardcalibrationClick)
+        ->setObjectName("Menu_Forwardcalibration");
+    Menu_Calibration->addAction(QStringLiteral("&Reflected calibration"), this,
+                                &TfrmMain::Menu_ReflectedCalibrationClick)
+        ->setObjectName("Menu_ReflectedCalibration");
+    // The summary editor is not part of this build yet.
+    QAction* summary = Menu_Calibration->addAction(QStringLiteral("&Calibration summary"));
+    summary->setObjectName("Menu_CalSummary");
+    summary->setEnabled(false);
+
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
+    setup->setObjectName(QStringLiteral("Menu_Setup"));
+    setup->addAction(QStringLiteral("&COM port"), this, &TfrmMain::Menu_comselClick)
+        ->setObjectName("Menu_comsel");
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("ools1"));
+    // Internet updates are not part of this build yet.
+    QAction* updates = tools->addAction(QStringLiteral("&Internet updates"));
+    updates->setObjectName("Internetupdates1");
+    updates->setEnabled(false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Menu_Help"));
+    help->addAction(QStringLiteral("&Help"), this, &TfrmMain::Help2Click)->setObjectName("Help2");
+    help->addAction(QStringLiteral("&About"), this, &TfrmMain::About1Click)->setObjectName("About1");
+}
+
+QWidget* TfrmMain::BuildMeterPanel() {
+    auto* central = new QWidget(this);
+    auto* panel = new QFrame(central);
+    panel->setObjectName(QStringLiteral("RzPanel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+
+    auto* grid = new QGridLayout(panel);
+    grid->setHorizontalSpacing(2);
+    ScaleF = new TScaleColumn(QStringLiteral("RzLabel_F"), 46, panel);
+    ScaleR = new TScaleColumn(QStringLiteral("RzLabel_R"), 46, panel);
+    ScaleRS = new TScaleColumn(QStringLiteral("RzLabel_RS"), 46, panel);
+    auto* scaleSwr = new TScaleColumn(QStringLiteral("RzLabel"), 46, panel);
+    for (int n = 1; n <= 12; ++n)
+        scaleSwr->SetText(n, FormatFixed(1 + 0.25 * (n - 1), 2, QLatin1Char('.')));
+    RzMeter_Fwd = new TBarMeter(panel);
+    RzMeter_Ref = new TBarMeter(panel);
+    RzMeter_RefS = new TBarMeter(panel);
+    RzMeter_SWR = new TBarMeter(panel);
+    const std::pair<TScaleColumn*, TBarMeter*> columns[] = {
+        {ScaleF, RzMeter_Fwd}, {ScaleR, RzMeter_Ref}, {ScaleRS, RzMeter_RefS}, {scaleSwr, RzMeter_SWR}};
+    const char* meterNames[] = {"RzMeter_Fwd", "RzMeter_Ref", "RzMeter_RefS", "RzMeter_SWR"};
+    const char* captions[] = {"Forward", "Reflected", "Reflected (fine tune)", "SWR"};
+    const QString valueStyle = QStringLiteral("color: %1; font-weight: bold;").arg(kMaroon);
+    const QString captionStyle = QStringLiteral("color: %1; font-weight: bold;").arg(kBlue);
+    for (int c = 0; c < 4; ++c) {
+        columns[c].second->setObjectName(QLatin1String(meterNames[c]));
+        grid->addWidget(columns[c].first, 0, 2 * c, Qt::AlignRight);
+        grid->addWidget(columns[c].second, 0, 2 * c + 1, Qt::AlignLeft);
+        auto* caption = MakeLabel(QString(), QLatin1String(captions[c]), captionStyle, panel);
+        caption->setWordWrap(true);
+        caption->setFixedWidth(90);
+        grid->addWidget(caption, 2, 2 * c, 1, 2, Qt::AlignHCenter | Qt::AlignTop);
+    }
+    RzLabel_Wfwd = MakeLabel("RzLabel_Wfwd", QString(), valueStyle, panel);
+    RzLabel_Wref = MakeLabel("RzLabel_Wref", QString(), valueStyle, panel);
+    RzLabel_swr = MakeLabel("RzLabel_swr", QString(), valueStyle, panel);
+    grid->addWidget(RzLabel_Wfwd, 1, 0, 1, 2);
+    grid->addWidget(RzLabel_Wref, 1, 2, 1, 2);
+    grid->addWidget(RzLabel_swr, 1, 6, 1, 2);
+    RzLEDDisplay_ADfwd = new TLedCounter(panel);
+    RzLEDDisplay_ADfwd->setObjectName(QStringLiteral("RzLEDDisplay_ADfwd"));
+    RzLEDDisplay_ADref = new TLedCounter(panel);
+    RzLEDDisplay_ADref->setObjectName(QStringLiteral("RzLEDDisplay_ADref"));
+    grid->addWidget(RzLEDDisplay_ADfwd, 3, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(RzLEDDisplay_ADref, 3, 2, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(MakeLabel(QString(), "ADC", captionStyle, panel), 4, 0, 1, 2);
+    grid->addWidget(MakeLabel(QString(), "ADC", captionStyle, panel), 4, 2, 1, 2);
+    // The value labels keep their height when empty, so nothing jumps.
+    for (QLabel* l : {RzLabel_Wfwd, RzLabel_Wref, RzLabel_swr})
+        l->setMinimumHeight(l->fontMetrics().height() + 4);
+
+    const QString fileStyle = QStringLiteral("color: #008000;");
+    RzLabel_FwdCalFile = MakeLabel("RzLabel_FwdCalFile", kFwdNotLoaded, fileStyle, central);
+    RzLabel_RefCalFile = MakeLabel("RzLabel_RefCalFile", kRefNotLoaded, fileStyle, central);
+    for (QLabel* l : {RzLabel_FwdCalFile, RzLabel_RefCalFile}) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setMinimumWidth(kCalFileLabelWidth + l->fontMetrics().horizontalAdvance("Reflected cal.: "));
+    }
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 2);
+    layout->addWidget(panel);
+    layout->addWidget(RzLabel_FwdCalFile);
+    layout->addWidget(RzLabel_RefCalFile);
+    return central;
+}
+
+void TfrmMain::BuildStatusBar() {
+    auto* bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    bar->setSizeGripEnabled(false);
+    RzStatusPane_left = new QLabel(bar);
+    RzStatusPane_left->setObjectName(QStringLiteral("RzStatusPane_left"));
+    RzStatusPane_left->setFixedWidth(266);
+    RzStatusPane_Middle = new QLabel(bar);
+    RzStatusPane_Middle->setObjectName(QStringLiteral("RzStatusPane_Middle"));
+    RzClockStatus1 = new TClockPane(bar);
+    RzClockStatus1->setObjectName(QStringLiteral("RzClockStatus1"));
+    RzClockStatus1->setMinimumWidth(std::max(122, RzClockStatus1->minimumWidth()));
+    bar->addWidget(RzStatusPane_left);
+    bar->addWidget(RzStatusPane_Middle, 1);
+    bar->addPermanentWidget(RzClockStatus1);
+}
+
+QString TfrmMain::CalFileText(const QString& prefix, const QString& path) const {
+    const QFontMetrics metrics(font());
+    return prefix + ShortenPath(QDir::toNativeSeparators(path), kCalFileLabelWidth,
+                                [&](const QString& s) { return metrics.horizontalAdvance(s); });
+}
+
+void TfrmMain::LoadCalibrationFiles() {
+    RzLabel_FwdCalFile->setText(ReadCalibrationFile(IniData.fwdcalfile, FwdCal)
+                                    ? CalFileText(QStringLiteral("   Forward cal.: "), IniData.fwdcalfile)
+                                    : kFwdNotLoaded);
+    RzLabel_RefCalFile->setText(ReadCalibrationFile(IniData.refcalfile, RefCal)
+                                    ? CalFileText(QStringLiteral("Reflected cal.: "), IniData.refcalfile)
+                                    : kRefNotLoaded);
+}
+
+void TfrmMain::UpdateScaleLabels() {
+    const ScaleLabelTexts texts = merlow::UpdateScaleLabels(FwdCal, RefCal, decimalSeparator_);
+    for (int n = 1; n <= 12; ++n) {
+        ScaleF->SetText(n, texts.F[n - 1]);
+        ScaleR->SetText(n, texts.R[n - 1]);
+        ScaleRS->SetText(n, texts.RS[n - 1]);
+    }
+}
+
+void TfrmMain::ShowView(const MeterView& view) {
+    RzLabel_Wfwd->setText(view.Wfwd);
+    RzLabel_Wref->setText(view.Wref);
+    RzLabel_swr->setText(view.swr);
+    RzLEDDisplay_ADfwd->SetText(view.ADfwd);
+    RzLEDDisplay_ADref->SetText(view.ADref);
+    RzMeter_Fwd->SetLevel(view.Bars[BarFwd]);
+    RzMeter_Ref->SetLevel(view.Bars[BarRef]);
+    RzMeter_RefS->SetLevel(view.Bars[BarRefS]);
+    RzMeter_SWR->SetLevel(view.Bars[BarSwr]);
+}
+
+void TfrmMain::ResetDisplay() {
+    MeterView view;
+    merlow::ResetDisplay(view);
+    ShowView(view);
+}
+
+void TfrmMain::Timer1Timer() {
+    Timer1.stop();
+    try {
+        const PollOutcome outcome = Link.Poll(FwdCal, RefCal, decimalSeparator_);
+        FwdWatts = outcome.View.FwdWatts;
+        RefWatts = outcome.View.RefWatts;
+        ShowView(outcome.View);
+        if (outcome.StatusChanged)
+            RzStatusPane_left->setText(Link.StatusText);
+        Timer1.start(Link.IntervalMs);
+    } catch (const SerialPortError& e) {
+        // Polling stays off until the port is opened again.
+        ShowMessage({kMessageTitle, e.text(), MessageIcon::Error, MessageButtons::Ok});
+    }
+}
+
+void TfrmMain::SetComPort() {
+    Timer1.stop();
+    const QString name = IniData.comport;
+    RzStatusPane_Middle->setText(name);
+    try {
+        VantorComPort.Close();
+        PortOpen = false;
+        VantorComPort.SetDeviceName(name);
+        VantorComPort.SetReadTimeout(200);
+        VantorComPort.Open();
+        PortOpen = true;
+        Timer1.start(Link.IntervalMs);
+        Menu_Calibration->setEnabled(true);
+        SetPaneStyle(RzStatusPane_left, Qt::black, false);
+        SetPaneStyle(RzStatusPane_Middle, Qt::black, false);
+    } catch (const SerialPortError&) {
+        VantorComPort.Close();
+        PortOpen = false;
+        Menu_Calibration->setEnabled(false);
+        RzStatusPane_left->setText(QStringLiteral("Invalid serial port selection!"));
+        SetPaneStyle(RzStatusPane_left, Qt::red, false);
+        ShowMessage({kMessageTitle,
+                     QStringLiteral("Failed to open serial port ") + name +
+                         QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
+                                        "select another.\r\n    Press OK:"),
+                     MessageIcon::Error, MessageButtons::Ok});
+        SetPaneStyle(RzStatusPane_Middle, Qt::red, true);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    SetX11WindowClass(this, "merlow", "TfrmMain");
+    AboutBox->SetVersion(ProgramVersion);
+    Timer_Startup.start();
+    move(IniData.mainformleft, IniData.mainformtop);
+}
+
+void TfrmMain::Timer_StartupTimer() {
+    Timer_Startup.stop();
+    TempFolder = ProgramFolder() + QStringLiteral("Temp");
+    QDir().mkpath(TempFolder);
+    SummaryTempFile = SummaryTempFileName(TempFolder, QTime::currentTime());
+    SetComPort();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    IniData.mainformleft = x();
+    IniData.mainformtop = y();
+    WriteCoordinates();
+    HtmlHelp.Close();
+    event->accept();
+}
+
+void TfrmMain::OpenCalibrationEditor(int direction) {
+    ResetDisplay();
+    {
+        TfrmCal editor(*this, this);
+        editor.Direction = direction;
+        editor.Prepare();
+        editor.exec();
+    }
+    LoadCalibrationFiles();
+    UpdateScaleLabels();
+}
+
+void TfrmMain::Menu_ForwardcalibrationClick() { OpenCalibrationEditor(0); }
+void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(1); }
+
+void TfrmMain::Menu_comselClick() {
+    {
+        TfrmComSel dialog(this);
+        dialog.SelectCurrentPort();
+        dialog.exec();
+    }
+    SetComPort();
+}
+
+void TfrmMain::Help2Click() {
+    HtmlHelp.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
+    HtmlHelp.ShowContext(2000);
+}
+
+void TfrmMain::About1Click() { AboutBox->exec(); }
+
+} // namespace merlow

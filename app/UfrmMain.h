@@ -1,0 +1,106 @@
+#pragma once
+// The main window: live power, SWR and bars from the module, the two
+// calibrations in use, and the menu that opens every other window.
+
+#include "calibration/UCalibrationHost.h"
+#include "calibration/UCalibrationRecord.h"
+#include "link/UComPort.h"
+#include "link/UHtmlHelp.h"
+#include "link/UMeterLink.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace merlow {
+
+class TAboutBox;
+class TBarMeter;
+class TClockPane;
+class TLedCounter;
+class TScaleColumn;
+
+class TfrmMain : public QMainWindow, public TCalibrationHost {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr); // FormCreate
+    ~TfrmMain() override;
+
+    // State the other windows read.
+    CalibrationRecord FwdCal;
+    CalibrationRecord RefCal;
+    int32_t FwdAdc() const { return Link.FwdAdc; }
+    int32_t RefAdc() const { return Link.RefAdc; }
+    bool NoValidData() const { return Link.NoValidData; }
+    float FwdWatts = 0;
+    float RefWatts = 0;
+    bool PortOpen = false;
+    TComPort VantorComPort;
+    TMeterLink Link{VantorComPort};
+    THtmlHelp HtmlHelp;
+    QTimer Timer1;
+    QTimer Timer_Startup;
+    TAboutBox* AboutBox = nullptr;
+
+    // What the calibration editor reads and drives.
+    int32_t LiveAdc(int direction) const override { return direction == 0 ? FwdAdc() : RefAdc(); }
+    bool NoValidReading() const override { return NoValidData(); }
+    ISerialPort& ModulePort() override { return VantorComPort; }
+    THtmlHelp& Help() override { return HtmlHelp; }
+
+    void LoadCalibrationFiles();
+    void UpdateScaleLabels();
+    void ResetDisplay();
+    void SetComPort();
+    void Timer1Timer();
+    void Timer_StartupTimer();
+
+    // Menu commands.
+    void Menu_ForwardcalibrationClick();
+    void Menu_ReflectedCalibrationClick();
+    void Menu_comselClick();
+    void Help2Click();
+    void About1Click();
+
+    // The window's font, for fitting file paths into the labels.
+    static constexpr int kCalFileLabelWidth = 390;
+
+protected:
+    void showEvent(QShowEvent* event) override;  // FormShow, first time
+    void closeEvent(QCloseEvent* event) override; // FormClose
+
+private:
+    void BuildMenu();
+    QWidget* BuildMeterPanel();
+    void BuildStatusBar();
+    void ShowView(const MeterView& view);
+    void OpenCalibrationEditor(int direction);
+    QString CalFileText(const QString& prefix, const QString& path) const;
+
+    bool shown_ = false;
+    QChar decimalSeparator_;
+
+    TBarMeter* RzMeter_Fwd = nullptr;
+    TBarMeter* RzMeter_Ref = nullptr;
+    TBarMeter* RzMeter_RefS = nullptr;
+    TBarMeter* RzMeter_SWR = nullptr;
+    TScaleColumn* ScaleF = nullptr;
+    TScaleColumn* ScaleR = nullptr;
+    TScaleColumn* ScaleRS = nullptr;
+    QLabel* RzLabel_Wfwd = nullptr;
+    QLabel* RzLabel_Wref = nullptr;
+    QLabel* RzLabel_swr = nullptr;
+    TLedCounter* RzLEDDisplay_ADfwd = nullptr;
+    TLedCounter* RzLEDDisplay_ADref = nullptr;
+    QLabel* RzLabel_FwdCalFile = nullptr;
+    QLabel* RzLabel_RefCalFile = nullptr;
+    QLabel* RzStatusPane_left = nullptr;
+    QLabel* RzStatusPane_Middle = nullptr;
+    TClockPane* RzClockStatus1 = nullptr;
+    QMenu* Menu_Calibration = nullptr;
+};
+
+} // namespace merlow

@@ -1,0 +1,34 @@
+#pragma once
+// The help of a window: which compiled help file, and a viewer that opens
+// on the topic of a numeric context id.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace merlow {
+
+class TfrmHelpViewer;
+
+class THtmlHelp {
+public:
+    explicit THtmlHelp(QWidget* owner) : owner_(owner) {}
+    ~THtmlHelp();
+
+    void SetChmFile(const QString& path) { chmFile_ = path; }
+    QString ChmFile() const { return chmFile_; }
+    // Shows the mapped topic; a missing file or an unmapped id shows what
+    // the viewer can (the first topic, or an empty page), and says nothing.
+    void ShowContext(int contextId);
+    TfrmHelpViewer* Viewer() const;
+    void Close();
+
+private:
+    QWidget* owner_;
+    QString chmFile_;
+    QPointer<TfrmHelpViewer> viewer_;
+};
+
+} // namespace merlow

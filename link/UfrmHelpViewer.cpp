@@ -1,0 +1,138 @@
+#include "link/UfrmHelpViewer.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QImage>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace merlow {
+namespace {
+
+constexpr int kLocalRole = Qt::UserRole;
+
+} // namespace
+
+QVariant TChmBrowser::loadResource(int type, const QUrl& name) {
+    const QByteArray data = chm_.Read(name.path());
+    if (data.isEmpty())
+        return {};
+    if (type == QTextDocument::ImageResource)
+        return QImage::fromData(data);
+    if (type == QTextDocument::StyleSheetResource)
+        return QString::fromUtf8(data);
+    return data;
+}
+
+TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("HtmlHelpViewer"));
+    setWindowTitle(QStringLiteral("HH Window"));
+    resize(760, 560);
+
+    browser_ = new TChmBrowser(chm_, this);
+    browser_->setObjectName(QStringLiteral("HelpTopic"));
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(false);
+    // Links that leave the help file go to the desktop's browser.
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("file")) {
+            QDesktopServices::openUrl(url);
+            browser_->setSource(browser_->source());
+        }
+    });
+
+    contents_ = new QTreeWidget(this);
+    contents_->setHeaderHidden(true);
+    index_ = new QListWidget(this);
+    navigation_ = new QTabWidget(this);
+    navigation_->addTab(contents_, QStringLiteral("Contents"));
+    navigation_->addTab(index_, QStringLiteral("Index"));
+    auto open = [this](const QString& local) {
+        if (!local.isEmpty())
+            ShowTopic(local);
+    };
+    connect(contents_, &QTreeWidget::itemClicked, this,
+            [open](QTreeWidgetItem* item) { open(item->data(0, kLocalRole).toString()); });
+    connect(index_, &QListWidget::itemActivated, this,
+            [open](QListWidgetItem* item) { open(item->data(kLocalRole).toString()); });
+    connect(index_, &QListWidget::itemClicked, this,
+            [open](QListWidgetItem* item) { open(item->data(kLocalRole).toString()); });
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QAction* expand = toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                         QStringLiteral("Hide or show the contents"));
+    expand->setObjectName(QStringLiteral("Expand"));
+    connect(expand, &QAction::triggered, this, [this] { navigation_->setVisible(!navigation_->isVisible()); });
+    QAction* back = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    back->setObjectName(QStringLiteral("Back"));
+    back->setEnabled(false);
+    connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    QAction* print = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("Print"));
+    connect(print, &QAction::triggered, this, &TfrmHelpViewer::PrintTopic);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(navigation_);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 540});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolbar);
+    layout->addWidget(splitter);
+}
+
+bool TfrmHelpViewer::LoadFile(const QString& path) {
+    if (path == path_ && chm_.IsOpen())
+        return true;
+    path_ = path;
+    browser_->clear();
+    browser_->clearHistory();
+    const bool opened = chm_.Open(path);
+    FillNavigation();
+    return opened;
+}
+
+void TfrmHelpViewer::FillNavigation() {
+    contents_->clear();
+    index_->clear();
+    QList<QTreeWidgetItem*> parents;
+    for (const HelpEntry& e : chm_.Contents()) {
+        parents.resize(std::min<qsizetype>(parents.size(), e.Depth));
+        auto* item = parents.isEmpty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.last());
+        item->setText(0, e.Name);
+        item->setData(0, kLocalRole, e.Local);
+        parents.append(item);
+    }
+    contents_->expandAll();
+    for (const HelpEntry& e : chm_.Index()) {
+        auto* item = new QListWidgetItem(e.Name, index_);
+        item->setData(kLocalRole, e.Local);
+    }
+}
+
+void TfrmHelpViewer::ShowTopic(const QString& objectPath) {
+    if (objectPath.isEmpty() || !chm_.Exists(QUrl(objectPath).path()))
+        return;
+    browser_->setSource(QUrl(objectPath), QTextDocument::HtmlResource);
+}
+
+QString TfrmHelpViewer::CurrentTopic() const { return browser_->source().path(); }
+
+void TfrmHelpViewer::PrintTopic() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        browser_->document()->print(&printer);
+}
+
+} // namespace merlow

@@ -1,0 +1,50 @@
+#pragma once
+// The help window: a topic of a compiled help file with its links and
+// pictures, the file's contents and index, and back, expand and print.
+
+#include "link/UChmFile.h"
+
+#include <QTextBrowser>
+#include <QWidget>
+
+class QListWidget;
+class QTabWidget;
+class QTreeWidget;
+
+namespace merlow {
+
+// A browser whose pages, pictures and style sheets come from the help file.
+class TChmBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    TChmBrowser(const TChmFile& chm, QWidget* parent) : QTextBrowser(parent), chm_(chm) {}
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    const TChmFile& chm_;
+};
+
+class TfrmHelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmHelpViewer(QWidget* parent = nullptr);
+
+    bool LoadFile(const QString& path); // false when the file does not open
+    void ShowTopic(const QString& objectPath);
+    QString CurrentTopic() const;
+    QString FilePath() const { return path_; }
+    TChmBrowser* Browser() const { return browser_; }
+
+private:
+    void FillNavigation();
+    void PrintTopic();
+
+    TChmFile chm_;
+    QString path_;
+    TChmBrowser* browser_ = nullptr;
+    QTabWidget* navigation_ = nullptr;
+    QTreeWidget* contents_ = nullptr;
+    QListWidget* index_ = nullptr;
+};
+
+} // namespace merlow

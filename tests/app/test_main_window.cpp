@@ -1,0 +1,217 @@
+// The main window offscreen: loading calibrations, the port, the live loop.
+#include "app/UGlobals.h"
+#include "app/UShortenPath.h"
+#include "app/UfrmMain.h"
+#include "link/UfrmComSel.h"
+#include "settings/UIniData.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/ToolProcess.h"
+#include "tests/support/UiHelpers.h"
+#include "widgets/TBarMeter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+QString Text(const QWidget& w, const char* name) {
+    auto* label = w.findChild<QLabel*>(name);
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+QColor TextColour(const QWidget& w, const char* name) {
+    return w.findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
+}
+
+bool CalibrationMenuEnabled(const TfrmMain& w) {
+    return w.findChild<QMenu*>("Menu_Calibration")->isEnabled();
+}
+
+CalibrationRecord WorkedExample() {
+    CalibrationRecord r;
+    const int32_t low[16] = {0, 320, 640, 960, 1420, 1900, 2380, 2980, 3620, 4260, 5000, 5800, 6600, 7480, 8440, 9400};
+    for (int i = 0; i < 32; ++i)
+        r.Table[i] = i < 16 ? low[i] : 13000;
+    r.WattsLed = 20;
+    const int32_t thr[12] = {20, 40, 60, 80, 98, 112, 126, 140, 153, 166, 180, 193};
+    for (int n = 0; n < 12; ++n) {
+        r.LedThresholds[n] = thr[n];
+        r.LedThresholdsX10[n] = 2 * (n + 1);
+    }
+    return r;
+}
+
+struct MainWindowTest : testing::Test, UiFixture {
+    void Store(const QString& port, const QString& fwd, const QString& ref) {
+        IniData.comport = port;
+        IniData.fwdcalfile = fwd;
+        IniData.refcalfile = ref;
+        WriteIniData();
+        IniData = IniData_type();
+    }
+    QString Path(const char* name) { return Dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstStartWithoutCalibrationFiles) {
+    Store("COM1", Path("none.fwd"), Path("none.ref"));
+    TfrmMain w;
+    EXPECT_EQ(w.windowTitle(), " MERLOW");
+    EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
+    EXPECT_EQ(Text(w, "RzLabel_RefCalFile"), "Reflected calibration file not loaded");
+    for (int n = 1; n <= 12; ++n) {
+        EXPECT_EQ(Text(w, qPrintable(QStringLiteral("RzLabel_F%1").arg(n))), "0.0");
+        EXPECT_EQ(Text(w, qPrintable(QStringLiteral("RzLabel_RS%1").arg(n))), "0.00");
+    }
+    EXPECT_EQ(Text(w, "RzLabel12"), "3.75");
+    EXPECT_TRUE(CalibrationMenuEnabled(w)) << "enabled until the first port attempt";
+    EXPECT_TRUE(QFile::exists(StorePath())) << "the settings key is created";
+}
+
+TEST_F(MainWindowTest, AShortForwardFileAndAGoodReflectedOne) {
+    QFile shortFile(Path("short.fwd"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(751, 0));
+    shortFile.close();
+    ASSERT_TRUE(WriteCalibrationFile(Path("good.ref"), WorkedExample()));
+    Store("COM1", Path("short.fwd"), Path("good.ref"));
+    TfrmMain w;
+    EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
+    EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").startsWith("Reflected cal.: "));
+    EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").endsWith("good.ref"));
+    EXPECT_EQ(Text(w, "RzLabel_R12"), "24.0");
+    EXPECT_EQ(Text(w, "RzLabel_F12"), "0.0");
+    EXPECT_EQ(w.RefCal, WorkedExample());
+}
+
+TEST(PathShortening, LeadingFoldersGiveWayFirst) {
+    auto chars = [](const QString& s) { return static_cast<int>(s.size()); };
+    const QString path = "/home/tech/benches/station4/calibrations/2026/radio.fwd";
+    EXPECT_EQ(ShortenPath(path, 100, chars), path);
+    EXPECT_EQ(ShortenPath(path, 45, chars), "/.../station4/calibrations/2026/radio.fwd");
+    EXPECT_EQ(ShortenPath(path, 20, chars), "/.../2026/radio.fwd");
+    EXPECT_EQ(ShortenPath(path, 14, chars), "/.../radio.fwd");
+    EXPECT_EQ(ShortenPath(path, 13, chars), ".../radio.fwd");
+    EXPECT_EQ(ShortenPath(path, 5, chars), "radio.fwd") << "the file name is never cut";
+}
+
+TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
+    QString deep = Dir.path();
+    for (int i = 0; i < 12; ++i)
+        deep += QStringLiteral("/folder_number_%1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(WriteCalibrationFile(deep + "/deep.fwd", WorkedExample()));
+    Store("COM1", deep + "/deep.fwd", Path("none.ref"));
+    TfrmMain w;
+    const QString text = Text(w, "RzLabel_FwdCalFile");
+    EXPECT_TRUE(text.startsWith("   Forward cal.: /.../")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("/folder_number_11/deep.fwd")) << text.toStdString();
+    const QString path = text.mid(QStringLiteral("   Forward cal.: ").size());
+    EXPECT_LE(QFontMetrics(w.font()).horizontalAdvance(path), TfrmMain::kCalFileLabelWidth);
+}
+
+TEST(Globals, SummaryTempFileName) {
+    EXPECT_EQ(SummaryTempFileName("/opt/merlow/Temp", QTime(9, 5, 3, 7)), "/opt/merlow/Temp/DATA_090503007.RTF");
+}
+
+TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
+    PtyPair pty;
+    Store("COM9", Path("none.fwd"), Path("none.ref"));
+    TfrmMain w;
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000)) << "the start-up timer opens the port";
+    EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
+                                 "If so please select another.\r\n    Press OK:");
+    EXPECT_FALSE(w.PortOpen);
+    EXPECT_FALSE(w.Timer1.isActive());
+    EXPECT_FALSE(CalibrationMenuEnabled(w));
+    EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!");
+    EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::red));
+    EXPECT_EQ(Text(w, "RzStatusPane_Middle"), "COM9");
+    EXPECT_TRUE(w.findChild<QLabel*>("RzStatusPane_Middle")->font().strikeOut());
+    EXPECT_EQ(TextColour(w, "RzStatusPane_Middle"), QColor(Qt::red));
+    EXPECT_FALSE(SummaryTempFile.isEmpty());
+
+    IniData.comport = pty.SlavePath();
+    w.SetComPort();
+    EXPECT_TRUE(w.PortOpen);
+    EXPECT_TRUE(CalibrationMenuEnabled(w));
+    EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!") << "until the first poll";
+    EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::black));
+    EXPECT_FALSE(w.findChild<QLabel*>("RzStatusPane_Middle")->font().strikeOut());
+    pty.Send("$$F100R20\r$$F100R20\r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
+    w.close();
+}
+
+TEST_F(MainWindowTest, RejectReopensTheSamePort) {
+    PtyPair pty;
+    Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    TfrmMain w;
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.PortOpen; }, 3000));
+    pty.Send("$$F1R1\r$$F1R1 \r$$F1R1\r"); // a bad line: the interval goes to 700 ms
+    ASSERT_TRUE(WaitUntil([&] { return w.Link.IntervalMs == 700; }, 3000));
+    QString selected;
+    OnNextModal([&](QWidget* dialog) {
+        selected = dialog->findChild<QComboBox*>("RzCB_comsel")->currentText();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    w.Menu_comselClick();
+    EXPECT_EQ(selected, pty.SlavePath()) << "the stored port is selected";
+    EXPECT_TRUE(w.PortOpen);
+    EXPECT_TRUE(w.Timer1.isActive());
+    EXPECT_EQ(w.Timer1.interval(), 700) << "polling resumes with the interval it had";
+    EXPECT_EQ(IniData.comport, pty.SlavePath());
+    EXPECT_TRUE(Messages.isEmpty());
+    w.close();
+}
+
+TEST(PortDialog, SelectsTheStoredPortWithoutRegardToCase) {
+    UiFixture ui;
+    IniData.comport = "com3";
+    TfrmComSel dialog;
+    dialog.SelectCurrentPort();
+    EXPECT_EQ(dialog.RzCB_comsel->currentText(), "COM3");
+    EXPECT_EQ(dialog.windowTitle(), " MERLOW  -  select COM port ");
+    EXPECT_EQ(dialog.RzCB_comsel->itemText(0), "COM1");
+    EXPECT_EQ(dialog.RzCB_comsel->itemText(7), "COM8");
+    IniData.comport = "COM9";
+    dialog.SelectCurrentPort();
+    EXPECT_EQ(dialog.RzCB_comsel->currentIndex(), -1);
+    EXPECT_TRUE(dialog.RzCB_comsel->currentText().isEmpty());
+}
+
+TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
+    ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExample()));
+    SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
+    Store(sim.DevicePath(), Path("cal.fwd"), Path("cal.fwd"));
+    TfrmMain w;
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd") == "10.18 W"; }, 5000))
+        << Text(w, "RzStatusPane_left").toStdString();
+    EXPECT_EQ(Text(w, "RzStatusPane_left"), "Vantor data ok");
+    EXPECT_EQ(Text(w, "RzLabel_Wref"), "2.00 W");
+    EXPECT_EQ(Text(w, "RzLabel_swr"), "2.59");
+    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_Fwd")->Level(), 5);
+    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_RefS")->Level(), 10);
+    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_SWR")->Level(), 7);
+    EXPECT_FALSE(w.NoValidData());
+
+    sim.Command("pause 3000");
+    EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data timeout - ? on receive ?"; },
+                          3000));
+    EXPECT_TRUE(Text(w, "RzLabel_Wfwd").isEmpty());
+    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_Fwd")->Level(), 0);
+    EXPECT_TRUE(w.NoValidData());
+    w.close();
+    EXPECT_TRUE(QFile::exists(StorePath()));
+}

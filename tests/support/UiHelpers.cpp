@@ -1,0 +1,43 @@
+#include "tests/support/UiHelpers.h"
+
+#include "settings/UIniData.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QSettings>
+#include <QTimer>
+
+void OnNextModal(std::function<void(QWidget*)> action) {
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [action, attempt] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            action(modal);
+            return;
+        }
+        QTimer::singleShot(10, *attempt);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+UiFixture::UiFixture() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path());
+    merlow::IniData = merlow::IniData_type();
+    previous_ = merlow::SetMessageHandler([this](const merlow::MessageRequest& r) {
+        Messages.push_back(r.text);
+        return merlow::MessageAnswer::Ok;
+    });
+}
+
+UiFixture::~UiFixture() { merlow::SetMessageHandler(previous_); }
+
+QString UiFixture::StorePath() const { return Dir.filePath("Dalmo/MerLow.conf"); }

@@ -1,0 +1,27 @@
+#include "widgets/TLedCounter.h"
+
+namespace merlow {
+
+TLedCounter::TLedCounter(QWidget* parent) : QLCDNumber(4, parent) {
+    setSegmentStyle(QLCDNumber::Filled);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(2);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(20, 20, 10));
+    p.setColor(QPalette::WindowText, QColor(255, 230, 0));
+    p.setColor(QPalette::Light, QColor(128, 128, 0));
+    p.setColor(QPalette::Dark, QColor(128, 128, 0));
+    setPalette(p);
+    setFixedSize(78, 32);
+    SetText(QStringLiteral("----"));
+}
+
+void TLedCounter::SetText(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    display(text);
+}
+
+} // namespace merlow
