@@ -57,7 +57,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
     grid->addWidget(product, 0, 1);
     grid->addWidget(Label_Version, 1, 1);
-    grid->addWidget(notice, 2, 1);
+    grid->addWidget(notice, 2, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(comments, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 

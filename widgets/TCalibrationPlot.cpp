@@ -61,8 +61,10 @@ void TCalibrationPlot::paintEvent(QPaintEvent*) {
         const QPointF bottom = at({double(std::min(adc, 1023)), 0});
         p.drawLine(bottom, at({double(std::min(adc, 1023)), topWatts}));
         p.setPen(Qt::darkGray);
-        p.drawText(QRectF(bottom.x() - 20, area.bottom() + 2, 40, fm.height()), Qt::AlignHCenter,
-                   QString::number(adc));
+        // The last tick's label ends at the axis so that it is not cut.
+        const bool last = adc > 1023;
+        p.drawText(QRectF(bottom.x() - (last ? 40 : 20), area.bottom() + 2, 40, fm.height()),
+                   last ? Qt::AlignRight : Qt::AlignHCenter, QString::number(adc));
         p.setPen(QColor(220, 220, 220));
     }
     p.setPen(Qt::darkGray);

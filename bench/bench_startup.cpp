@@ -1,0 +1,44 @@
+// From creating the main window to its first "Vantor data ok" against the
+// module simulator (offscreen). The start-up timer's 200 ms are part of it.
+#include "app/UfrmMain.h"
+#include "settings/UIniData.h"
+#include "tests/support/ToolProcess.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <benchmark/benchmark.h>
+
+using namespace merlow;
+
+namespace {
+
+void BM_StartToFirstReading(benchmark::State& state) {
+    UiFixture ui;
+    SimProcess sim;
+    IniData.comport = sim.DevicePath();
+    WriteIniData();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TfrmMain w;
+        w.show();
+        auto* status = w.findChild<QLabel*>("RzStatusPane_left");
+        WaitUntil([&] { return status->text() == "Vantor data ok"; }, 5000);
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+        w.close();
+    }
+}
+BENCHMARK(BM_StartToFirstReading)->UseManualTime()->Iterations(1)->Repetitions(12)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

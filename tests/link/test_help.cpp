@@ -1,0 +1,89 @@
+// The compiled help files of the build and the viewer over them.
+#include "link/UChmFile.h"
+#include "link/UHtmlHelp.h"
+#include "link/UfrmHelpViewer.h"
+#include "tests/support/ToolProcess.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+TEST(HelpFiles, EveryContextIdTheProgramUsesIsMapped) {
+    struct Case {
+        const char* file;
+        quint32 id;
+        const char* topic;
+    };
+    const Case cases[] = {
+        {"Merlow.chm", 2000, "/main.htm"},     {"Merlow.chm", 3060, "/calibration.htm"},
+        {"Merlow.chm", 2700, "/summary.htm"},  {"Merlow.chm", 4000, "/update.htm"},
+        {"Dazezira.chm", 4530, "/printing.htm"}, {"Dazezira.chm", 2730, "/export.htm"},
+    };
+    for (const Case& c : cases) {
+        TChmFile chm;
+        ASSERT_TRUE(chm.Open(ToolPath(c.file))) << c.file;
+        EXPECT_EQ(chm.ResolveContext(c.id), c.topic) << c.file << " " << c.id;
+        EXPECT_FALSE(chm.Read(c.topic).isEmpty());
+    }
+    TChmFile chm;
+    ASSERT_TRUE(chm.Open(ToolPath("Merlow.chm")));
+    EXPECT_TRUE(chm.ResolveContext(4530).isEmpty()) << "mapped only in the other file";
+    EXPECT_GE(chm.Contents().size(), 6);
+    EXPECT_EQ(chm.Contents().value(1).Depth, 1) << "nested under the main window";
+    EXPECT_GE(chm.Index().size(), 10);
+    EXPECT_FALSE(QImage::fromData(chm.Read("/images/main-window.png")).isNull());
+}
+
+TEST(HelpFiles, SitemapNesting) {
+    const QByteArray hhc = R"(<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="A">
+        <param name="Local" value="a.htm"></OBJECT><UL><LI><OBJECT type="text/sitemap">
+        <param name="Name" value="B"><param name="Local" value="sub\b.htm"></OBJECT></UL>
+        <LI><OBJECT type="text/sitemap"><param name="Name" value="C"></OBJECT></UL>)";
+    const QList<HelpEntry> entries = ParseSitemap(hhc);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].Local, "/a.htm");
+    EXPECT_EQ(entries[1].Local, "/sub/b.htm");
+    EXPECT_EQ(entries[1].Depth, 1);
+    EXPECT_EQ(entries[2].Depth, 0);
+    EXPECT_TRUE(entries[2].Local.isEmpty());
+}
+
+TEST(HelpViewer, OpensTheTopicOfAContextWithLinksAndPictures) {
+    THtmlHelp help(nullptr);
+    help.SetChmFile(ToolPath("Merlow.chm"));
+    help.ShowContext(3060);
+    TfrmHelpViewer* viewer = help.Viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), "HH Window");
+    EXPECT_EQ(viewer->CurrentTopic(), "/calibration.htm");
+    EXPECT_TRUE(viewer->Browser()->toPlainText().contains("Calibrating a direction"));
+
+    // A link as the page writes it, resolved as a click resolves it.
+    ASSERT_TRUE(viewer->Browser()->toHtml().contains("upload.htm"));
+    viewer->Browser()->setSource(viewer->Browser()->source().resolved(QUrl("upload.htm")));
+    EXPECT_EQ(viewer->CurrentTopic(), "/upload.htm");
+    EXPECT_TRUE(viewer->Browser()->toPlainText().contains("Sending to the module"));
+    viewer->Browser()->backward();
+    EXPECT_EQ(viewer->CurrentTopic(), "/calibration.htm");
+
+    help.ShowContext(2000);
+    EXPECT_EQ(viewer->CurrentTopic(), "/main.htm");
+    const QVariant picture =
+        viewer->Browser()->loadResource(QTextDocument::ImageResource, QUrl("/images/main-window.png"));
+    EXPECT_FALSE(picture.value<QImage>().isNull());
+
+    help.ShowContext(9999);
+    EXPECT_EQ(viewer->CurrentTopic(), "/main.htm") << "an unmapped id shows the first topic";
+    help.Close();
+}
+
+TEST(HelpViewer, AMissingFileShowsAnEmptyViewer) {
+    THtmlHelp help(nullptr);
+    help.SetChmFile(ToolPath("NoSuch.chm"));
+    help.ShowContext(2000);
+    ASSERT_NE(help.Viewer(), nullptr);
+    EXPECT_TRUE(help.Viewer()->Browser()->toPlainText().isEmpty());
+    help.Close();
+}

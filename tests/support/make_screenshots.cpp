@@ -1,0 +1,70 @@
+// Renders the program's windows against the module simulator into PNG
+// files for the documentation: make_screenshots OUTDIR
+#include "app/About.h"
+#include "app/UGlobals.h"
+#include "app/UfrmMain.h"
+#include "calibration/UfrmCal.h"
+#include "link/UfrmComSel.h"
+#include "link/UfrmHelpViewer.h"
+#include "settings/UIniData.h"
+#include "tests/support/ToolProcess.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+
+#include <cstdio>
+
+using namespace merlow;
+
+namespace {
+
+void Save(QWidget& w, const QString& dir, const char* name) {
+    WaitUntil([] { return false; }, 300);
+    const QString path = dir + "/" + name;
+    if (!w.grab().save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    UiFixture ui;
+    SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150"});
+    IniData.comport = sim.DevicePath();
+    IniData.fwdcalfile = ProgramFolder() + "Caldata/Dalmo_default.fwd";
+    IniData.refcalfile = ProgramFolder() + "Caldata/Dalmo_default.ref";
+    WriteIniData();
+
+    TfrmMain main;
+    main.show();
+    WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
+    Save(main, out, "main-window.png");
+
+    TfrmComSel ports(&main);
+    ports.SelectCurrentPort();
+    ports.show();
+    Save(ports, out, "port-dialog.png");
+    ports.hide();
+
+    main.AboutBox->show();
+    Save(*main.AboutBox, out, "about.png");
+    main.AboutBox->hide();
+
+    main.HtmlHelp.ShowContext(3060);
+    Save(*main.HtmlHelp.Viewer(), out, "help-viewer.png");
+    main.HtmlHelp.Close();
+
+    TfrmCal editor(main, &main);
+    editor.Direction = 0;
+    editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
+    editor.Prepare();
+    editor.show();
+    editor.RzBitBtn_OpenClick();
+    editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(4, 2));
+    Save(editor, out, "calibration-editor.png");
+    return 0;
+}
