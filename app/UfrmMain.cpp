@@ -27,13 +27,21 @@ namespace {
 
 const QString kFwdNotLoaded = QStringLiteral("Forward calibration file not loaded");
 const QString kRefNotLoaded = QStringLiteral("Reflected calibration file not loaded");
-const QString kMaroon = QStringLiteral("#800000");
-const QString kBlue = QStringLiteral("#0000ff");
+const QColor kMaroon(128, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 128, 0);
 
-QLabel* MakeLabel(const QString& name, const QString& text, const QString& style, QWidget* parent) {
+// Colours and weight through palette and font: style sheets would cost a
+// style-sheet pass on every repaint of the live labels.
+QLabel* MakeLabel(const QString& name, const QString& text, const QColor& colour, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setStyleSheet(style);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    QFont f = label->font();
+    f.setBold(bold);
+    label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -58,6 +66,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), HtmlHelp(this) {
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(kFastPollMs);
     connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    displayRefresh_.setSingleShot(true);
+    connect(&displayRefresh_, &QTimer::timeout, this, &TfrmMain::ApplyView);
     Timer_Startup.setInterval(200);
     connect(&Timer_Startup, &QTimer::timeout, this, &TfrmMain::Timer_StartupTimer);
 
@@ -139,20 +149,18 @@ QWidget* TfrmMain::BuildMeterPanel() {
         {ScaleF, RzMeter_Fwd}, {ScaleR, RzMeter_Ref}, {ScaleRS, RzMeter_RefS}, {scaleSwr, RzMeter_SWR}};
     const char* meterNames[] = {"RzMeter_Fwd", "RzMeter_Ref", "RzMeter_RefS", "RzMeter_SWR"};
     const char* captions[] = {"Forward", "Reflected", "Reflected (fine tune)", "SWR"};
-    const QString valueStyle = QStringLiteral("color: %1; font-weight: bold;").arg(kMaroon);
-    const QString captionStyle = QStringLiteral("color: %1; font-weight: bold;").arg(kBlue);
     for (int c = 0; c < 4; ++c) {
         columns[c].second->setObjectName(QLatin1String(meterNames[c]));
         grid->addWidget(columns[c].first, 0, 2 * c, Qt::AlignRight);
         grid->addWidget(columns[c].second, 0, 2 * c + 1, Qt::AlignLeft);
-        auto* caption = MakeLabel(QString(), QLatin1String(captions[c]), captionStyle, panel);
+        auto* caption = MakeLabel(QString(), QLatin1String(captions[c]), kBlue, true, panel);
         caption->setWordWrap(true);
         caption->setFixedWidth(90);
         grid->addWidget(caption, 2, 2 * c, 1, 2, Qt::AlignHCenter | Qt::AlignTop);
     }
-    RzLabel_Wfwd = MakeLabel("RzLabel_Wfwd", QString(), valueStyle, panel);
-    RzLabel_Wref = MakeLabel("RzLabel_Wref", QString(), valueStyle, panel);
-    RzLabel_swr = MakeLabel("RzLabel_swr", QString(), valueStyle, panel);
+    RzLabel_Wfwd = MakeLabel("RzLabel_Wfwd", QString(), kMaroon, true, panel);
+    RzLabel_Wref = MakeLabel("RzLabel_Wref", QString(), kMaroon, true, panel);
+    RzLabel_swr = MakeLabel("RzLabel_swr", QString(), kMaroon, true, panel);
     grid->addWidget(RzLabel_Wfwd, 1, 0, 1, 2);
     grid->addWidget(RzLabel_Wref, 1, 2, 1, 2);
     grid->addWidget(RzLabel_swr, 1, 6, 1, 2);
@@ -162,15 +170,18 @@ QWidget* TfrmMain::BuildMeterPanel() {
     RzLEDDisplay_ADref->setObjectName(QStringLiteral("RzLEDDisplay_ADref"));
     grid->addWidget(RzLEDDisplay_ADfwd, 3, 0, 1, 2, Qt::AlignHCenter);
     grid->addWidget(RzLEDDisplay_ADref, 3, 2, 1, 2, Qt::AlignHCenter);
-    grid->addWidget(MakeLabel(QString(), "ADC", captionStyle, panel), 4, 0, 1, 2);
-    grid->addWidget(MakeLabel(QString(), "ADC", captionStyle, panel), 4, 2, 1, 2);
-    // The value labels keep their height when empty, so nothing jumps.
-    for (QLabel* l : {RzLabel_Wfwd, RzLabel_Wref, RzLabel_swr})
-        l->setMinimumHeight(l->fontMetrics().height() + 4);
+    grid->addWidget(MakeLabel(QString(), "ADC", kBlue, true, panel), 4, 0, 1, 2);
+    grid->addWidget(MakeLabel(QString(), "ADC", kBlue, true, panel), 4, 2, 1, 2);
+    // Fixed sizes: a new reading repaints the label without laying out the
+    // window again, and nothing jumps when a label empties.
+    for (QLabel* l : {RzLabel_Wfwd, RzLabel_Wref, RzLabel_swr}) {
+        l->setAutoFillBackground(true); // opaque: the panel beneath is not repainted
+        l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("88888.88 W")) + 8,
+                        l->fontMetrics().height() + 4);
+    }
 
-    const QString fileStyle = QStringLiteral("color: #008000;");
-    RzLabel_FwdCalFile = MakeLabel("RzLabel_FwdCalFile", kFwdNotLoaded, fileStyle, central);
-    RzLabel_RefCalFile = MakeLabel("RzLabel_RefCalFile", kRefNotLoaded, fileStyle, central);
+    RzLabel_FwdCalFile = MakeLabel("RzLabel_FwdCalFile", kFwdNotLoaded, kGreen, false, central);
+    RzLabel_RefCalFile = MakeLabel("RzLabel_RefCalFile", kRefNotLoaded, kGreen, false, central);
     for (QLabel* l : {RzLabel_FwdCalFile, RzLabel_RefCalFile}) {
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         l->setMinimumWidth(kCalFileLabelWidth + l->fontMetrics().horizontalAdvance("Reflected cal.: "));
@@ -189,7 +200,7 @@ void TfrmMain::BuildStatusBar() {
     bar->setSizeGripEnabled(false);
     RzStatusPane_left = new QLabel(bar);
     RzStatusPane_left->setObjectName(QStringLiteral("RzStatusPane_left"));
-    RzStatusPane_left->setFixedWidth(266);
+    RzStatusPane_left->setFixedSize(266, RzStatusPane_left->fontMetrics().height() + 4);
     RzStatusPane_Middle = new QLabel(bar);
     RzStatusPane_Middle->setObjectName(QStringLiteral("RzStatusPane_Middle"));
     RzClockStatus1 = new TClockPane(bar);
@@ -225,6 +236,18 @@ void TfrmMain::UpdateScaleLabels() {
 }
 
 void TfrmMain::ShowView(const MeterView& view) {
+    pendingView_ = view;
+    viewPending_ = true;
+    if (!displayRefresh_.isActive())
+        ApplyView();
+}
+
+void TfrmMain::ApplyView() {
+    if (!viewPending_)
+        return;
+    viewPending_ = false;
+    displayRefresh_.start(kDisplayRefreshMs);
+    const MeterView& view = pendingView_;
     RzLabel_Wfwd->setText(view.Wfwd);
     RzLabel_Wref->setText(view.Wref);
     RzLabel_swr->setText(view.swr);

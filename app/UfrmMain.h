@@ -77,10 +77,17 @@ private:
     QWidget* BuildMeterPanel();
     void BuildStatusBar();
     void ShowView(const MeterView& view);
+    void ApplyView();
     void OpenCalibrationEditor(int direction);
     QString CalFileText(const QString& prefix, const QString& path) const;
 
     bool shown_ = false;
+    // The display follows the readings at most 20 times a second: a poll
+    // every 15 ms would otherwise repaint for changes no eye can follow.
+    static constexpr int kDisplayRefreshMs = 50;
+    MeterView pendingView_;
+    bool viewPending_ = false;
+    QTimer displayRefresh_;
     QChar decimalSeparator_;
 
     TBarMeter* RzMeter_Fwd = nullptr;

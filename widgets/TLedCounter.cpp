@@ -3,7 +3,7 @@
 namespace merlow {
 
 TLedCounter::TLedCounter(QWidget* parent) : QLCDNumber(4, parent) {
-    setSegmentStyle(QLCDNumber::Filled);
+    setSegmentStyle(QLCDNumber::Flat);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
     setAutoFillBackground(true);
