@@ -31,28 +31,28 @@ const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
 
-// Colours and weight through palette and font: style sheets would cost a
+// Colour and weight through palette and font: style sheets would cost a
 // style-sheet pass on every repaint of the live labels.
-QLabel* MakeLabel(const QString& name, const QString& text, const QColor& colour, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+void SetLabelLook(QLabel* label, const QColor& colour, bool bold, bool struckOut) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
     QFont f = label->font();
     f.setBold(bold);
+    f.setStrikeOut(struckOut);
     label->setFont(f);
+}
+
+QLabel* MakeLabel(const QString& name, const QString& text, const QColor& colour, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    SetLabelLook(label, colour, bold, false);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
 void SetPaneStyle(QLabel* pane, const QColor& colour, bool struckOut) {
-    QPalette p = pane->palette();
-    p.setColor(QPalette::WindowText, colour);
-    pane->setPalette(p);
-    QFont f = pane->font();
-    f.setStrikeOut(struckOut);
-    pane->setFont(f);
+    SetLabelLook(pane, colour, false, struckOut);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/PtyPair.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
+#include "tests/support/WorkedExample.h"
 #include "widgets/TBarMeter.h"
 
 #include <QComboBox>
@@ -34,19 +35,6 @@ bool CalibrationMenuEnabled(const TfrmMain& w) {
     return w.findChild<QMenu*>("Menu_Calibration")->isEnabled();
 }
 
-CalibrationRecord WorkedExample() {
-    CalibrationRecord r;
-    const int32_t low[16] = {0, 320, 640, 960, 1420, 1900, 2380, 2980, 3620, 4260, 5000, 5800, 6600, 7480, 8440, 9400};
-    for (int i = 0; i < 32; ++i)
-        r.Table[i] = i < 16 ? low[i] : 13000;
-    r.WattsLed = 20;
-    const int32_t thr[12] = {20, 40, 60, 80, 98, 112, 126, 140, 153, 166, 180, 193};
-    for (int n = 0; n < 12; ++n) {
-        r.LedThresholds[n] = thr[n];
-        r.LedThresholdsX10[n] = 2 * (n + 1);
-    }
-    return r;
-}
 
 struct MainWindowTest : testing::Test, UiFixture {
     void Store(const QString& port, const QString& fwd, const QString& ref) {
@@ -81,7 +69,7 @@ TEST_F(MainWindowTest, AShortForwardFileAndAGoodReflectedOne) {
     ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
     shortFile.write(QByteArray(751, 0));
     shortFile.close();
-    ASSERT_TRUE(WriteCalibrationFile(Path("good.ref"), WorkedExample()));
+    ASSERT_TRUE(WriteCalibrationFile(Path("good.ref"), WorkedExampleConverted()));
     Store("COM1", Path("short.fwd"), Path("good.ref"));
     TfrmMain w;
     EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
@@ -89,7 +77,7 @@ TEST_F(MainWindowTest, AShortForwardFileAndAGoodReflectedOne) {
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").endsWith("good.ref"));
     EXPECT_EQ(Text(w, "RzLabel_R12"), "24.0");
     EXPECT_EQ(Text(w, "RzLabel_F12"), "0.0");
-    EXPECT_EQ(w.RefCal, WorkedExample());
+    EXPECT_EQ(w.RefCal, WorkedExampleConverted());
 }
 
 TEST(PathShortening, LeadingFoldersGiveWayFirst) {
@@ -108,7 +96,7 @@ TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
     for (int i = 0; i < 12; ++i)
         deep += QStringLiteral("/folder_number_%1").arg(i);
     ASSERT_TRUE(QDir().mkpath(deep));
-    ASSERT_TRUE(WriteCalibrationFile(deep + "/deep.fwd", WorkedExample()));
+    ASSERT_TRUE(WriteCalibrationFile(deep + "/deep.fwd", WorkedExampleConverted()));
     Store("COM1", deep + "/deep.fwd", Path("none.ref"));
     TfrmMain w;
     const QString text = Text(w, "RzLabel_FwdCalFile");
@@ -191,7 +179,7 @@ TEST(PortDialog, SelectsTheStoredPortWithoutRegardToCase) {
 }
 
 TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
-    ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExample()));
+    ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExampleConverted()));
     SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
     Store(sim.DevicePath(), Path("cal.fwd"), Path("cal.fwd"));
     TfrmMain w;
@@ -209,7 +197,8 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
     sim.Command("pause 3000");
     EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data timeout - ? on receive ?"; },
                           3000));
-    EXPECT_TRUE(Text(w, "RzLabel_Wfwd").isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd").isEmpty(); }, 200))
+        << "the display follows within its refresh time";
     EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_Fwd")->Level(), 0);
     EXPECT_TRUE(w.NoValidData());
     w.close();

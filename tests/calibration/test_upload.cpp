@@ -1,5 +1,6 @@
 #include "calibration/UUpload.h"
 #include "tests/support/MemorySerialPort.h"
+#include "tests/support/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@ namespace {
 struct WorkedExample {
     CalibrationRecord entered, normalised;
     NormaliseResult result;
-    WorkedExample(int32_t lastWatts = 10000) {
-        const CalPoint rows[] = {{0, 0}, {100, 1000}, {200, 2500}, {300, 4500}, {400, 7000}, {500, lastWatts}};
-        std::copy(std::begin(rows), std::end(rows), entered.Points.begin());
-        entered.WattsLed = 20;
-        entered.WattsdB = 40;
-        entered.MismatchWatts = 40;
+    explicit WorkedExample(int32_t lastWatts = 10000) : entered(WorkedExampleEntered(lastWatts)) {
         result = Normalise(entered, normalised);
     }
     TUploadBuffer Build(CalDirection d) const {

@@ -3,6 +3,7 @@
 #include "link/UComPort.h"
 #include "link/UMeterLink.h"
 #include "tests/support/ToolProcess.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,12 +17,7 @@ using namespace merlow;
 namespace {
 
 TUploadBuffer WorkedExampleMessage(CalDirection direction) {
-    CalibrationRecord e, n;
-    const CalPoint rows[] = {{0, 0}, {100, 1000}, {200, 2500}, {300, 4500}, {400, 7000}, {500, 10000}};
-    std::copy(std::begin(rows), std::end(rows), e.Points.begin());
-    e.WattsLed = 20;
-    e.WattsdB = 40;
-    e.MismatchWatts = 40;
+    CalibrationRecord e = WorkedExampleEntered(), n;
     const NormaliseResult r = Normalise(e, n);
     TUploadBuffer b;
     b.BuildUploadMessage(direction, n, r.Thresholds, r.ThresholdsX10);

@@ -1,4 +1,5 @@
 #include "link/UPowerDisplay.h"
+#include "tests/support/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,6 @@ using namespace merlow;
 
 namespace {
 
-// The table that the normalisation builds from the worked example's points.
-CalibrationRecord WorkedExample() {
-    CalibrationRecord r;
-    const int32_t low[16] = {0,    320,  640,  960,  1420, 1900, 2380, 2980,
-                             3620, 4260, 5000, 5800, 6600, 7480, 8440, 9400};
-    for (int i = 0; i < 32; ++i)
-        r.Table[i] = i < 16 ? low[i] : 13000;
-    r.WattsLed = 20;
-    const int32_t thr[12] = {20, 40, 60, 80, 98, 112, 126, 140, 153, 166, 180, 193};
-    const int32_t x10[12] = {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24};
-    std::copy(thr, thr + 12, r.LedThresholds.begin());
-    std::copy(x10, x10 + 12, r.LedThresholdsX10.begin());
-    return r;
-}
 
 QString Watts(int32_t count, const CalibrationRecord& r) {
     return FormatFixed(CountToWatts(count, r.Table), 2, '.');
@@ -30,7 +17,7 @@ QString Watts(int32_t count, const CalibrationRecord& r) {
 } // namespace
 
 TEST(CountToWatts, WorkedExamples) {
-    const CalibrationRecord r = WorkedExample();
+    const CalibrationRecord r = WorkedExampleConverted();
     EXPECT_FLOAT_EQ(CountToWatts(100, r.Table), 10.175f);
     EXPECT_EQ(Watts(100, r), "10.18");
     EXPECT_EQ(Watts(511, r), "128.88");
@@ -51,7 +38,7 @@ TEST(CountToWatts, WorkedExamples) {
 }
 
 TEST(CountToWatts, CountsOutsideTheConverterRangePegAtTheEnds) {
-    const CalibrationRecord r = WorkedExample();
+    const CalibrationRecord r = WorkedExampleConverted();
     EXPECT_EQ(CountToWatts(-5, r.Table), CountToWatts(0, r.Table));
     EXPECT_EQ(CountToWatts(INT32_MIN, r.Table), CountToWatts(0, r.Table));
     EXPECT_EQ(CountToWatts(5000, r.Table), CountToWatts(1023, r.Table));
@@ -128,7 +115,7 @@ TEST(ScaleLabels, FromWattsPerLed) {
 }
 
 TEST(ShowReading, LabelsCountersAndBars) {
-    CalibrationRecord fwd = WorkedExample(), ref = WorkedExample();
+    CalibrationRecord fwd = WorkedExampleConverted(), ref = WorkedExampleConverted();
     MeterView v = ShowReading(100, 20, fwd, ref, '.');
     EXPECT_EQ(v.Wfwd, "10.18 W");
     EXPECT_EQ(v.Wref, "2.00 W");

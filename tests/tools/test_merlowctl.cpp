@@ -1,6 +1,7 @@
 // merlowctl's file and conversion verbs.
 #include "calibration/UCalibrationRecord.h"
 #include "tests/support/ToolProcess.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,13 +64,7 @@ TEST(Merlowctl, MakeEncodesLikeTheEditorAndShowReadsItBack) {
 
 TEST(Merlowctl, WattsShowsWhatTheWindowShows) {
     QTemporaryDir dir;
-    CalibrationRecord r;
-    const int32_t low[16] = {0,    320,  640,  960,  1420, 1900, 2380, 2980,
-                             3620, 4260, 5000, 5800, 6600, 7480, 8440, 9400};
-    for (int i = 0; i < 32; ++i)
-        r.Table[i] = i < 16 ? low[i] : 13000;
-    r.WattsLed = 20;
-    ASSERT_TRUE(WriteCalibrationFile(dir.filePath("c.fwd"), r));
+    ASSERT_TRUE(WriteCalibrationFile(dir.filePath("c.fwd"), WorkedExampleConverted()));
     const CtlRun run = Ctl({"watts", dir.filePath("c.fwd"), dir.filePath("c.fwd"), "511", "0"});
     ASSERT_EQ(run.code, 0) << run.err.constData();
     const QJsonObject o = Json(run);
@@ -78,7 +73,7 @@ TEST(Merlowctl, WattsShowsWhatTheWindowShows) {
     EXPECT_EQ(o["Wref"].toString(), "0.00 W");
     EXPECT_EQ(o["swr"].toString(), "1.00");
     EXPECT_EQ(o["ADfwd"].toString(), "511");
-    EXPECT_EQ(o["Bars"].toArray(), (QJsonArray{12, 12, 12, 0}));
+    EXPECT_EQ(o["Bars"].toArray(), (QJsonArray{12, 0, 0, 0}));
     EXPECT_EQ(o["ScaleF"].toArray()[11].toString(), "24.0");
     EXPECT_EQ(o["ScaleRS"].toArray()[0].toString(), "0.20");
 }

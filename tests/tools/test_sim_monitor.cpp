@@ -1,6 +1,7 @@
 // The module simulator and `merlowctl monitor` end to end over a pty.
 #include "calibration/UCalibrationRecord.h"
 #include "tests/support/ToolProcess.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QTemporaryDir>
 
@@ -10,27 +11,13 @@ using namespace merlow;
 
 namespace {
 
-QString WriteWorkedExample(const QTemporaryDir& dir, const char* name) {
-    CalibrationRecord r;
-    const int32_t low[16] = {0,    320,  640,  960,  1420, 1900, 2380, 2980,
-                             3620, 4260, 5000, 5800, 6600, 7480, 8440, 9400};
-    for (int i = 0; i < 32; ++i)
-        r.Table[i] = i < 16 ? low[i] : 13000;
-    r.WattsLed = 20;
-    for (int n = 0; n < 12; ++n) {
-        r.LedThresholds[n] = 20 * (n + 1);
-        r.LedThresholdsX10[n] = 2 * (n + 1);
-    }
-    const QString path = dir.filePath(name);
-    EXPECT_TRUE(WriteCalibrationFile(path, r));
-    return path;
-}
 
 } // namespace
 
 TEST(SimulatorAndMonitor, ReadingsErrorsAndSilence) {
     QTemporaryDir dir;
-    const QString cal = WriteWorkedExample(dir, "cal.fwd");
+    const QString cal = dir.filePath("cal.fwd");
+    ASSERT_TRUE(WriteCalibrationFile(cal, WorkedExampleConverted()));
     SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
     QProcess monitor;
     monitor.start(ToolPath("merlowctl"),
