@@ -1,5 +1,6 @@
 // MERLOW: calibration and monitoring of the TOLVEX power module.
 
+#include "app/About.h"
 #include "app/UGlobals.h"
 #include "app/UMessageBoxUi.h"
 #include "app/UMessages.h"
@@ -9,7 +10,7 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QToolTip>
+#include <QIcon>
 
 using namespace merlow;
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("merlow"));
     QApplication::setApplicationDisplayName(QStringLiteral("MERLOW"));
     QApplication::setApplicationVersion(ProgramVersion);
+    QApplication::setWindowIcon(QIcon(ProgramPixmap(64)));
     InstallMessageBoxes();
 
     if (AnotherInstanceRunning("TfrmMain", QStringLiteral("MERLOW"))) {

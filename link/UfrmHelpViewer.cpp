@@ -34,7 +34,7 @@ QVariant TChmBrowser::loadResource(int type, const QUrl& name) {
 TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HtmlHelpViewer"));
     setWindowTitle(QStringLiteral("HH Window"));
-    resize(760, 560);
+    resize(560, 560);
 
     browser_ = new TChmBrowser(chm_, this);
     browser_->setObjectName(QStringLiteral("HelpTopic"));
@@ -70,7 +70,7 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     QAction* expand = toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                          QStringLiteral("Hide or show the contents"));
     expand->setObjectName(QStringLiteral("Expand"));
-    connect(expand, &QAction::triggered, this, [this] { navigation_->setVisible(!navigation_->isVisible()); });
+    connect(expand, &QAction::triggered, this, &TfrmHelpViewer::ToggleNavigation);
     QAction* back = toolbar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
     back->setObjectName(QStringLiteral("Back"));
     back->setEnabled(false);
@@ -85,6 +85,8 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     splitter->addWidget(browser_);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 540});
+    // A single pane at first; the expand button shows contents and index.
+    navigation_->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolbar);
@@ -125,6 +127,14 @@ void TfrmHelpViewer::ShowTopic(const QString& objectPath) {
         return;
     browser_->setSource(QUrl(objectPath), QTextDocument::HtmlResource);
 }
+
+void TfrmHelpViewer::ToggleNavigation() {
+    const bool show = navigation_->isHidden();
+    navigation_->setVisible(show);
+    resize(width() + (show ? 1 : -1) * 220, height());
+}
+
+bool TfrmHelpViewer::NavigationShown() const { return !navigation_->isHidden(); }
 
 QString TfrmHelpViewer::CurrentTopic() const { return browser_->source().path(); }
 

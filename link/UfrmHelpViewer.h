@@ -34,6 +34,8 @@ public:
     QString CurrentTopic() const;
     QString FilePath() const { return path_; }
     TChmBrowser* Browser() const { return browser_; }
+    void ToggleNavigation(); // the expand button
+    bool NavigationShown() const;
 
 private:
     void FillNavigation();

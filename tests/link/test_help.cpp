@@ -57,6 +57,9 @@ TEST(HelpViewer, OpensTheTopicOfAContextWithLinksAndPictures) {
     TfrmHelpViewer* viewer = help.Viewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "HH Window");
+    EXPECT_FALSE(viewer->NavigationShown()) << "a single pane until expanded";
+    viewer->ToggleNavigation();
+    EXPECT_TRUE(viewer->NavigationShown());
     EXPECT_EQ(viewer->CurrentTopic(), "/calibration.htm");
     EXPECT_TRUE(viewer->Browser()->toPlainText().contains("Calibrating a direction"));
 

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     main.AboutBox->hide();
 
     main.HtmlHelp.ShowContext(3060);
+    main.HtmlHelp.Viewer()->ToggleNavigation();
     Save(*main.HtmlHelp.Viewer(), out, "help-viewer.png");
     main.HtmlHelp.Close();
 
