@@ -4,23 +4,19 @@
 
 namespace merlow {
 
-THtmlHelp::~THtmlHelp() { Close(); }
+THtmlHelp::~THtmlHelp() {
+    Close();
+    if (viewer_ && !viewer_->parent())
+        delete viewer_;
+}
 
 TfrmHelpViewer* THtmlHelp::Viewer() const { return viewer_; }
 
 void THtmlHelp::ShowContext(int contextId) {
     if (!viewer_)
         viewer_ = new TfrmHelpViewer(owner_);
-    if (viewer_->LoadFile(chmFile_)) {
-        TChmFile chm;
-        QString topic;
-        if (chm.Open(chmFile_)) {
-            topic = chm.ResolveContext(static_cast<quint32>(contextId));
-            if (topic.isEmpty())
-                topic = chm.DefaultTopic();
-        }
-        viewer_->ShowTopic(topic);
-    }
+    if (viewer_->LoadFile(chmFile_))
+        viewer_->ShowContext(contextId);
     viewer_->show();
     viewer_->raise();
     viewer_->activateWindow();

@@ -128,6 +128,11 @@ void TfrmHelpViewer::ShowTopic(const QString& objectPath) {
     browser_->setSource(QUrl(objectPath), QTextDocument::HtmlResource);
 }
 
+void TfrmHelpViewer::ShowContext(int contextId) {
+    QString topic = chm_.ResolveContext(static_cast<quint32>(contextId));
+    ShowTopic(topic.isEmpty() ? chm_.DefaultTopic() : topic);
+}
+
 void TfrmHelpViewer::ToggleNavigation() {
     const bool show = navigation_->isHidden();
     navigation_->setVisible(show);

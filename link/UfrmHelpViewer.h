@@ -31,6 +31,8 @@ public:
 
     bool LoadFile(const QString& path); // false when the file does not open
     void ShowTopic(const QString& objectPath);
+    // The topic mapped to the id, else the file's first topic.
+    void ShowContext(int contextId);
     QString CurrentTopic() const;
     QString FilePath() const { return path_; }
     TChmBrowser* Browser() const { return browser_; }

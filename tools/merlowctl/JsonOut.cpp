@@ -11,17 +11,17 @@ JsonOut& JsonOut::Add(const char* key, const QByteArray& json) {
 }
 
 QByteArray JsonOut::Quote(const QString& text) {
-    QByteArray out = "\"";
+    QString escaped;
+    escaped.reserve(text.size() + 2);
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '"' || u == '\\')
-            out += '\\' + QByteArray(1, static_cast<char>(u));
-        else if (u < 0x20)
-            out += QByteArray("\\u") + QByteArray::number(u, 16).rightJustified(4, '0');
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\') + QString(c);
+        else if (c.unicode() < 0x20)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else
-            out += QString(c).toUtf8();
+            escaped += c;
     }
-    return out + '"';
+    return '"' + escaped.toUtf8() + '"';
 }
 
 // The shortest text that reads back as the same single-precision value.

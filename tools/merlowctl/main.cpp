@@ -16,6 +16,7 @@ const char* kUsage =
     "  show FILE                       print a calibration file as JSON\n"
     "  make OUT [--watts-led W] [--watts-db W] [--mismatch W] [--comment TEXT] ADC:WATTS ...\n"
     "                                  write a calibration from entered points\n"
+    "                                  (\\n in TEXT starts a new line)\n"
     "  watts FWDFILE REFFILE FWDCOUNT REFCOUNT\n"
     "                                  what the main window shows for two counts, as JSON\n"
     "  monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
