@@ -58,8 +58,11 @@ UploadExchangeResult SendUpload(ISerialPort& port, const QByteArray& message,
             pause(timing.byteGapMs);
             // The module ends the reading it was sending when the upload
             // begins; what is left of that line must not pass for the reply.
-            if (i == 0)
+            if (i == 0) {
+                if (timing.frameEndMs > timing.byteGapMs)
+                    pause(timing.frameEndMs - timing.byteGapMs);
                 port.PurgeInput();
+            }
         }
     } catch (const SerialPortError& e) {
         result.WriteError = e.text();

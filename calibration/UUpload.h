@@ -41,6 +41,7 @@ inline const QString kNoReply = QStringLiteral("timeout");
 struct UploadTiming {
     int settleMs = 1500;   // before the port is touched
     int byteGapMs = 40;    // after every byte, the last included
+    int frameEndMs = 40;   // the longest the module takes to end its reading
     int replyTimeoutMs = 3000;
     int pollTimeoutMs = 200; // restored afterwards
 };
