@@ -204,3 +204,20 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
     w.close();
     EXPECT_TRUE(QFile::exists(StorePath()));
 }
+
+TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
+    Store("COM1", Path("none.fwd"), Path("none.ref"));
+    TfrmMain w;
+    ASSERT_TRUE(WriteCalibrationFile(Path("new.fwd"), WorkedExampleConverted()));
+    QString heading;
+    OnNextModal([&](QWidget* editor) {
+        heading = editor->findChild<QLabel*>("RzLabel_Heading")->text();
+        IniData.fwdcalfile = Path("new.fwd"); // as a save in the editor names it
+        editor->close();
+    });
+    w.Menu_ForwardcalibrationClick();
+    EXPECT_EQ(heading, "Forward power calibration");
+    EXPECT_TRUE(Text(w, "RzLabel_FwdCalFile").endsWith("new.fwd"));
+    EXPECT_EQ(Text(w, "RzLabel_F12"), "24.0") << "scale labels follow the new file";
+    EXPECT_EQ(w.FwdCal, WorkedExampleConverted());
+}
