@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 
 namespace merlow {
 namespace {
@@ -31,6 +32,15 @@ TComPort::TComPort() {
 
 TComPort::~TComPort() { Close(); }
 
+// The port is read by polling from the caller's thread; Qt's read notifier
+// would wake the event loop for every few bytes the module sends and fill
+// a buffer nobody waits on. Qt may enable it again on a read.
+void TComPort::SilenceReadNotifier() {
+    for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>())
+        if (n->type() == QSocketNotifier::Read && n->isEnabled())
+            n->setEnabled(false);
+}
+
 void TComPort::Fail() {
     const QString text = port_.errorString();
     port_.clearError();
@@ -52,6 +62,7 @@ void TComPort::Open() {
     port_.clearError();
     if (!port_.clear(QSerialPort::AllDirections))
         Fail();
+    SilenceReadNotifier();
 }
 
 void TComPort::Close() {
@@ -109,8 +120,10 @@ QByteArray TComPort::ReadLine(char terminator) {
         if (!port_.getChar(&c))
             Fail();
         line.append(c);
-        if (c == terminator)
+        if (c == terminator) {
+            SilenceReadNotifier();
             return line;
+        }
     }
 }
 

@@ -31,6 +31,7 @@ public:
 
 private:
     [[noreturn]] void Fail();
+    void SilenceReadNotifier();
     void WaitForPendingWrite();
     bool WaitForByte();
 
