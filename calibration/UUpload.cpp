@@ -1,8 +1,7 @@
 #include "calibration/UUpload.h"
 
+#include "app/UDecimalText.h"
 #include "calibration/UInt32Math.h"
-
-#include <QRegularExpression>
 
 namespace merlow {
 
@@ -91,17 +90,15 @@ MessageRequest CheckUploadReply(const QString& reply, int32_t checksum) {
     }
     const qsizetype cr = reply.indexOf('\r');
     const QString text = cr < 0 ? QStringLiteral("0") : reply.left(cr);
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    bool ok = decimal.match(text).hasMatch();
-    const int32_t returned = ok ? text.toInt(&ok) : 0;
-    if (!ok) {
+    const std::optional<int32_t> returned = ParseDecimal(text);
+    if (!returned) {
         return {kMessageTitle,
                 QStringLiteral("The Tolvex PIC16F876 did not return a checksum.\n\rReply = \"%1\"."
                                "\n\r    Press OK:")
                     .arg(text),
                 MessageIcon::Error, MessageButtons::Ok};
     }
-    if (returned == checksum) {
+    if (*returned == checksum) {
         return {kMessageTitle,
                 QStringLiteral("Checksum returned from Tolvex PIC16F876 is OK   = %1").arg(checksum),
                 MessageIcon::Information, MessageButtons::Ok};
@@ -110,7 +107,7 @@ MessageRequest CheckUploadReply(const QString& reply, int32_t checksum) {
             QStringLiteral("Checksum returned from Tolvex PIC16F876 is incorrect\n\rChecksum = %1. "
                            "Returned checksum = %2.\n\r    Press OK:")
                 .arg(checksum)
-                .arg(returned),
+                .arg(*returned),
             MessageIcon::Error, MessageButtons::Ok};
 }
 

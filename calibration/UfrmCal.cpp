@@ -314,16 +314,19 @@ void TfrmCal::NewCalibration() {
     GridToRecord();
 }
 
-void TfrmCal::GridToRecord() {
+CalibrationRecord TfrmCal::RecordFromGrid(CalibrationRecord record) const {
     for (int id = 1; id <= kCalPointCount; ++id) {
         const CalGridRow& row = model_->RowById(id);
-        EnteredRecord.Points[id - 1] = {row.ADC, EncodeScaled(row.Watts, 100)};
+        record.Points[id - 1] = {row.ADC, EncodeScaled(row.Watts, 100)};
     }
-    EnteredRecord.WattsLed = EncodeScaled(RzSpinEdit_WattsLed->value(), 10);
-    EnteredRecord.WattsdB = EncodeScaled(RzSpinEdit_WattsdB->value(), 100);
-    EnteredRecord.MismatchWatts = EncodeScaled(RzSpinEdit_MismatchWatts->value(), 10);
-    SetCommentText(EnteredRecord, CommentFromBox(RzMemo_Comment));
+    record.WattsLed = EncodeScaled(RzSpinEdit_WattsLed->value(), 10);
+    record.WattsdB = EncodeScaled(RzSpinEdit_WattsdB->value(), 100);
+    record.MismatchWatts = EncodeScaled(RzSpinEdit_MismatchWatts->value(), 10);
+    SetCommentText(record, CommentFromBox(RzMemo_Comment));
+    return record;
 }
+
+void TfrmCal::GridToRecord() { EnteredRecord = RecordFromGrid(EnteredRecord); }
 
 void TfrmCal::RecordToGrid(const CalibrationRecord& record) {
     std::array<CalGridRow, TCalGridModel::kRows> rows{};
@@ -466,14 +469,9 @@ void TfrmCal::RzBitBtn_HelpClick() {
 
 void TfrmCal::RefreshPlot() {
     QVector<QPointF> points, table;
-    CalibrationRecord entered = EnteredRecord;
-    if (!NormalisedShown) {
-        for (int id = 1; id <= kCalPointCount; ++id) {
-            const CalGridRow& row = model_->RowById(id);
-            entered.Points[id - 1] = {row.ADC, EncodeScaled(row.Watts, 100)};
-        }
-        entered.WattsLed = EncodeScaled(RzSpinEdit_WattsLed->value(), 10);
-    }
+    // The points as typed so far, normalised on a copy: the records change
+    // only through the editor's own flows.
+    CalibrationRecord entered = NormalisedShown ? EnteredRecord : RecordFromGrid(EnteredRecord);
     for (int r = 0; r < kCalPointCount; ++r)
         if (r == 0 || entered.Points[r].ADC != 0)
             points.append(QPointF(entered.Points[r].ADC, entered.Points[r].Watts / 100.0));

@@ -83,6 +83,7 @@ private:
     QString StartPath() const;
     void RememberFile(const QString& path);
     void RefreshPlot();
+    CalibrationRecord RecordFromGrid(CalibrationRecord record) const;
     QString DialogFilter() const;
 
     TCalibrationHost& host_;

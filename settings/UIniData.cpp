@@ -1,11 +1,11 @@
 #include "settings/UIniData.h"
 
+#include "app/UDecimalText.h"
 #include "app/UGlobals.h"
 #include "app/UMessages.h"
 #include "settings/UKeyStore.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 namespace merlow {
 
@@ -35,13 +35,7 @@ std::optional<TIniKey> OpenIniKey(bool forWriting) {
 }
 
 int32_t ReadInteger(TIniKey& key, const QString& section, const QString& name, int32_t fallback) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString text = key.Value(section, name).value_or(QString());
-    if (!decimal.match(text).hasMatch())
-        return fallback;
-    bool ok = false;
-    const int32_t value = text.toInt(&ok);
-    return ok ? value : fallback;
+    return ParseDecimal(key.Value(section, name).value_or(QString())).value_or(fallback);
 }
 
 QString ReadText(TIniKey& key, const QString& section, const QString& name, const QString& fallback) {
