@@ -1,10 +1,10 @@
 #include "app/UfrmMain.h"
 
 #include "app/About.h"
-#include "app/UGlobals.h"
-#include "app/UMessages.h"
-#include "app/UShortenPath.h"
 #include "app/UWindowClass.h"
+#include "base/UGlobals.h"
+#include "base/UMessages.h"
+#include "base/UShortenPath.h"
 #include "calibration/UfrmCal.h"
 #include "link/UfrmComSel.h"
 #include "settings/UIniData.h"

@@ -2,10 +2,10 @@
 // The main window: live power, SWR and bars from the module, the two
 // calibrations in use, and the menu that opens every other window.
 
+#include "base/UCalibrationRecord.h"
 #include "calibration/UCalibrationHost.h"
-#include "calibration/UCalibrationRecord.h"
+#include "help/UHtmlHelp.h"
 #include "link/UComPort.h"
-#include "link/UHtmlHelp.h"
 #include "link/UMeterLink.h"
 
 #include <QMainWindow>

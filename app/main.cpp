@@ -1,11 +1,11 @@
 // MERLOW: calibration and monitoring of the TOLVEX power module.
 
 #include "app/About.h"
-#include "app/UGlobals.h"
-#include "app/UMessageBoxUi.h"
-#include "app/UMessages.h"
 #include "app/UWindowClass.h"
 #include "app/UfrmMain.h"
+#include "base/UGlobals.h"
+#include "base/UMessageBoxUi.h"
+#include "base/UMessages.h"
 #include "settings/UIniData.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "calibration/UNormalise.h"
 
-#include "calibration/UInt32Math.h"
+#include "base/UInt32Math.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 // Entered calibration points into the 32-step table and the LED thresholds.
 
-#include "app/UMessages.h"
-#include "calibration/UCalibrationRecord.h"
+#include "base/UCalibrationRecord.h"
+#include "base/UMessages.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "calibration/UUpload.h"
 
-#include "app/UDecimalText.h"
-#include "calibration/UInt32Math.h"
+#include "base/UDecimalText.h"
+#include "base/UInt32Math.h"
 
 namespace merlow {
 

@@ -2,7 +2,7 @@
 // The calibration upload to the module: the message, its checksum, the
 // exchange over the serial line and the verdict on the reply.
 
-#include "app/UMessages.h"
+#include "base/UMessages.h"
 #include "calibration/UNormalise.h"
 #include "link/USerialPort.h"
 

@@ -1,9 +1,9 @@
 #include "calibration/UfrmCal.h"
 
-#include "app/UGlobals.h"
-#include "app/UMessages.h"
-#include "app/UShortenPath.h"
-#include "link/UHtmlHelp.h"
+#include "base/UGlobals.h"
+#include "base/UMessages.h"
+#include "base/UShortenPath.h"
+#include "help/UHtmlHelp.h"
 #include "settings/UIniData.h"
 #include "widgets/TCalibrationPlot.h"
 #include "widgets/TLedCounter.h"

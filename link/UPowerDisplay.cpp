@@ -1,6 +1,6 @@
 #include "link/UPowerDisplay.h"
 
-#include "calibration/UInt32Math.h"
+#include "base/UInt32Math.h"
 
 #include <QLocale>
 

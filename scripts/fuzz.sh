@@ -14,6 +14,6 @@ printf '$$F512R37\r' > build-fuzz/corpus/fuzz_meter_line/frame
 printf '$$F-0x1fR$7\r' > build-fuzz/corpus/fuzz_meter_line/hex
 head -c 752 /dev/zero > build-fuzz/corpus/fuzz_calibration_file/zeros
 for target in fuzz_meter_line fuzz_calibration_file fuzz_help_sitemap; do
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/bin/$target" -max_total_time="$seconds" \
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" \
         "build-fuzz/corpus/$target" 2>&1 | tail -n 3
 done

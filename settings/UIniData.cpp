@@ -1,8 +1,8 @@
 #include "settings/UIniData.h"
 
-#include "app/UDecimalText.h"
-#include "app/UGlobals.h"
-#include "app/UMessages.h"
+#include "base/UDecimalText.h"
+#include "base/UGlobals.h"
+#include "base/UMessages.h"
 #include "settings/UKeyStore.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The main window offscreen: loading calibrations, the port, the live loop.
-#include "app/UGlobals.h"
-#include "app/UShortenPath.h"
 #include "app/UfrmMain.h"
+#include "base/UGlobals.h"
+#include "base/UShortenPath.h"
 #include "link/UfrmComSel.h"
 #include "settings/UIniData.h"
 #include "tests/support/PtyPair.h"

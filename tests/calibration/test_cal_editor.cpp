@@ -1,7 +1,7 @@
 // The calibration editor offscreen, with a stand-in for the main window.
 #include "calibration/UfrmCal.h"
+#include "help/UHtmlHelp.h"
 #include "link/UComPort.h"
-#include "link/UHtmlHelp.h"
 #include "settings/UIniData.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/ToolProcess.h"

@@ -1,5 +1,5 @@
 // Any contents or index text from a help file.
-#include "link/UChmFile.h"
+#include "help/UChmFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<merlow::HelpEntry> entries =

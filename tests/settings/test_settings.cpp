@@ -1,5 +1,5 @@
-#include "app/UGlobals.h"
-#include "app/UMessages.h"
+#include "base/UGlobals.h"
+#include "base/UMessages.h"
 #include "settings/UIniData.h"
 #include "settings/UKeyStore.h"
 #include "settings/UPrintConfig.h"

@@ -1,11 +1,11 @@
 // Renders the program's windows against the module simulator into PNG
 // files for the documentation: make_screenshots OUTDIR
 #include "app/About.h"
-#include "app/UGlobals.h"
 #include "app/UfrmMain.h"
+#include "base/UGlobals.h"
 #include "calibration/UfrmCal.h"
+#include "help/UfrmHelpViewer.h"
 #include "link/UfrmComSel.h"
-#include "link/UfrmHelpViewer.h"
 #include "settings/UIniData.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
@@ -31,6 +31,7 @@ void Save(QWidget& w, const QString& dir, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    SetProgramFolder(QStringLiteral(MERLOW_BIN_DIR));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     UiFixture ui;
     SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150"});

@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "base/UGlobals.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +10,9 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // The tests live outside the program folder; help files and default
+    // calibrations are read from it.
+    merlow::SetProgramFolder(QStringLiteral(MERLOW_BIN_DIR));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the command-line tool's verbs.
 
-#include "calibration/UCalibrationRecord.h"
+#include "base/UCalibrationRecord.h"
 
 #include <QString>
 #include <QStringList>

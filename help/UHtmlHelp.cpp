@@ -1,6 +1,6 @@
-#include "link/UHtmlHelp.h"
+#include "help/UHtmlHelp.h"
 
-#include "link/UfrmHelpViewer.h"
+#include "help/UfrmHelpViewer.h"
 
 namespace merlow {
 

@@ -1,4 +1,4 @@
-#include "calibration/UWin1252.h"
+#include "base/UWin1252.h"
 
 #include <array>
 

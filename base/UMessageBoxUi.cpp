@@ -1,6 +1,6 @@
-#include "app/UMessageBoxUi.h"
+#include "base/UMessageBoxUi.h"
 
-#include "app/UMessages.h"
+#include "base/UMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The compiled help files of the build and the viewer over them.
-#include "link/UChmFile.h"
-#include "link/UHtmlHelp.h"
-#include "link/UfrmHelpViewer.h"
+#include "help/UChmFile.h"
+#include "help/UHtmlHelp.h"
+#include "help/UfrmHelpViewer.h"
 #include "tests/support/ToolProcess.h"
 
 #include <QImage>

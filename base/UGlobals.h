@@ -8,8 +8,12 @@ namespace merlow {
 
 inline const QString ProgramVersion = QStringLiteral("1.1.1.0");
 
-// The folder of the running executable, with its trailing separator.
+// The folder of the running executable, with its trailing separator: where
+// the help files and the default calibrations are read from.
 QString ProgramFolder();
+// Points ProgramFolder() elsewhere, for programs that run outside the
+// program folder (tests, benchmarks). An empty path restores the default.
+void SetProgramFolder(const QString& folder);
 
 // Set once the main window has been shown: the program folder + "Temp", and
 // the summary's temporary RTF file in it.

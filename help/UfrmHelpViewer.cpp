@@ -1,4 +1,4 @@
-#include "link/UfrmHelpViewer.h"
+#include "help/UfrmHelpViewer.h"
 
 #include <QAction>
 #include <QDesktopServices>

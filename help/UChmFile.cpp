@@ -1,4 +1,4 @@
-#include "link/UChmFile.h"
+#include "help/UChmFile.h"
 
 #include <QFile>
 #include <QRegularExpression>

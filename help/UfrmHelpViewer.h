@@ -2,7 +2,7 @@
 // The help window: a topic of a compiled help file with its links and
 // pictures, the file's contents and index, and back, expand and print.
 
-#include "link/UChmFile.h"
+#include "help/UChmFile.h"
 
 #include <QTextBrowser>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/UShortenPath.h"
+#include "base/UShortenPath.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "calibration/UCalibrationRecord.h"
+#include "base/UCalibrationRecord.h"
 
-#include "calibration/UWin1252.h"
+#include "base/UWin1252.h"
 
 #include <QFile>
 #include <QSaveFile>

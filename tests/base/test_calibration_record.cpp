@@ -1,4 +1,4 @@
-#include "calibration/UCalibrationRecord.h"
+#include "base/UCalibrationRecord.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/UDecimalText.h"
+#include "base/UDecimalText.h"
 
 #include <QRegularExpression>
 

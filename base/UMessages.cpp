@@ -1,4 +1,4 @@
-#include "app/UMessages.h"
+#include "base/UMessages.h"
 
 #include <cstdio>
 

@@ -1,0 +1,17 @@
+# Fails when a source file includes through "../", which would reach a folder
+# past the include roots that keep the layers apart.
+file(GLOB_RECURSE sources ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+set(offenders "")
+foreach(file ${sources})
+  if(file MATCHES "/build[^/]*/")
+    continue()
+  endif()
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
+  if(lines)
+    list(APPEND offenders "${file}: ${lines}")
+  endif()
+endforeach()
+if(offenders)
+  string(REPLACE ";" "\n" offenders "${offenders}")
+  message(FATAL_ERROR "Relative includes across folders:\n${offenders}")
+endif()
