@@ -170,4 +170,18 @@ void TRichText::CloseDocument() {
     file_.reset();
 }
 
+void WriteSummaryDocument(TRichText& writer, const QString& fileName, const CalibrationRecord& forward,
+                          const CalibrationRecord& reflected, bool colourOn) {
+    writer.PrepareTabs();
+    writer.SetColourMode(colourOn);
+    writer.OpenDocument(fileName);
+    writer.WriteTitle(QStringLiteral("MERLOW calibration summary"));
+    writer.WriteScaling(forward, reflected);
+    writer.WriteHeading(QStringLiteral("PIC16F876 ADC ouptut / forward & reflected watts calibration"));
+    writer.WriteCalibrationTable(forward, reflected);
+    writer.WriteHeading(QStringLiteral("LED display ADC output switching levels"));
+    writer.WriteLedTable(forward, reflected);
+    writer.CloseDocument();
+}
+
 } // namespace merlow

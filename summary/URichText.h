@@ -65,4 +65,10 @@ private:
     std::unique_ptr<QFile> file_;
 };
 
+// The summary document: the whole sequence from PrepareTabs to CloseDocument
+// with the program's title and headings, for the writer's current font, size
+// and tab unit.
+void WriteSummaryDocument(TRichText& writer, const QString& fileName, const CalibrationRecord& forward,
+                          const CalibrationRecord& reflected, bool colourOn);
+
 } // namespace merlow

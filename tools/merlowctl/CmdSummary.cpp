@@ -74,19 +74,14 @@ void WriteSummary(const QString& path, const CalibrationRecord& fwd, const Calib
     writer.BaseFontSize = 9;
     writer.BaseFontName = QStringLiteral("Ariel");
     writer.TabUnit = tabUnit;
-    writer.PrepareTabs();
-    writer.SetColourMode(colour);
-    writer.OpenDocument(path);
+    const bool created = !QFileInfo::exists(path);
     try {
-        writer.WriteTitle(QStringLiteral("MERLOW calibration summary"));
-        writer.WriteScaling(fwd, ref);
-        writer.WriteHeading(QStringLiteral("PIC16F876 ADC ouptut / forward & reflected watts calibration"));
-        writer.WriteCalibrationTable(fwd, ref);
-        writer.WriteHeading(QStringLiteral("LED display ADC output switching levels"));
-        writer.WriteLedTable(fwd, ref);
-        writer.CloseDocument();
+        WriteSummaryDocument(writer, path, fwd, ref, colour);
     } catch (const RtfWriteError&) {
-        QFile::remove(path); // no half summary left behind
+        // A half summary that this run created is not left behind; anything
+        // that was there before (a device, a file) is never removed.
+        if (created && QFileInfo(path).isFile())
+            QFile::remove(path);
         throw;
     }
 }
