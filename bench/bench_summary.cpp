@@ -1,0 +1,54 @@
+// Writing the calibration summary, as the summary editor's build step does
+// before it loads the file.
+#include "summary/URichText.h"
+#include "summary/USummaryNumber.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace merlow;
+
+namespace {
+
+// Every cell filled, large and negative values among them, so that every
+// number form is exercised.
+CalibrationRecord FilledCalibration(int32_t sign) {
+    CalibrationRecord r;
+    r.WattsLed = 125 * sign;
+    r.WattsdB = 12345;
+    r.MismatchWatts = 40;
+    for (int i = 0; i < kCalPointCount; ++i) {
+        r.Points[i] = {31 * i, sign * 1234567 * i};
+        r.Table[i] = sign * 40000 * i;
+    }
+    for (int n = 0; n < kLedCount; ++n)
+        r.LedThresholds[n] = r.LedThresholdsX10[n] = 80 * (n + 1);
+    return r;
+}
+
+void BM_WriteSummary(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DATA_000000000.RTF");
+    const CalibrationRecord fwd = FilledCalibration(1), ref = FilledCalibration(-1);
+    TRichText writer;
+    writer.BaseFontName = QStringLiteral("Ariel");
+    writer.BaseFontSize = 9;
+    writer.TabUnit = 40;
+    for (auto _ : state)
+        WriteSummaryDocument(writer, path, fwd, ref, true);
+}
+BENCHMARK(BM_WriteSummary)->Unit(benchmark::kMicrosecond);
+
+void BM_Hundredths(benchmark::State& state) {
+    int32_t stored = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Hundredths(stored, QStringLiteral(".")));
+        stored += 7919;
+    }
+}
+BENCHMARK(BM_Hundredths);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,121 @@
+// merlowctl summary: the calibration summary of two files, written exactly as
+// the program writes it before the summary editor loads it.
+
+#include "Cli.h"
+
+#include "settings/UIniData.h"
+#include "summary/URichText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+
+using namespace merlow;
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "usage: merlowctl summary FWDFILE REFFILE [-o OUT] [--colour|--mono] [--tab-unit N]");
+
+struct SummaryOptions {
+    QStringList files;
+    QString out;
+    std::optional<bool> colour;
+    int32_t tabUnit = 40;
+};
+
+SummaryOptions ParseSummaryOptions(const QStringList& args) {
+    SummaryOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-o" && hasValue)
+            o.out = args[++i];
+        else if (a == "--tab-unit" && hasValue)
+            o.tabUnit = ParseIntOrFail(args[++i], "N");
+        else if (a == "--colour" || a == "--mono") {
+            if (o.colour && *o.colour != (a == "--colour"))
+                UsageError(kUsage);
+            o.colour = a == "--colour";
+        } else if (a.startsWith('-'))
+            UsageError(kUsage);
+        else
+            o.files << a;
+    }
+    if (o.files.size() != 2)
+        UsageError(kUsage);
+    return o;
+}
+
+CalibrationRecord LoadExactRecordOrFail(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() != kCalibrationRecordSize)
+        Failure(QStringLiteral("%1 is not a calibration file: it holds %2 bytes, not %3")
+                    .arg(path)
+                    .arg(info.size())
+                    .arg(kCalibrationRecordSize));
+    return LoadRecordOrFail(path);
+}
+
+bool ColourFromSettings() {
+    // The documented default when nothing is stored yet.
+    IniData.PrintInColor = true;
+    ReadIniData();
+    return IniData.PrintInColor;
+}
+
+// The build step of the summary editor, with its font and sizes.
+void WriteSummary(const QString& path, const CalibrationRecord& fwd, const CalibrationRecord& ref, bool colour,
+                  int32_t tabUnit) {
+    TRichText writer;
+    writer.BaseFontSize = 9;
+    writer.BaseFontName = QStringLiteral("Ariel");
+    writer.TabUnit = tabUnit;
+    const bool created = !QFileInfo::exists(path);
+    try {
+        WriteSummaryDocument(writer, path, fwd, ref, colour);
+    } catch (const RtfWriteError&) {
+        // A half summary that this run created is not left behind; anything
+        // that was there before (a device, a file) is never removed.
+        if (created && QFileInfo(path).isFile())
+            QFile::remove(path);
+        throw;
+    }
+}
+
+void CopyToStandardOutput(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Failure(QStringLiteral("Error creating RTF file (%1)").arg(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) != static_cast<size_t>(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        Failure(QStringLiteral("cannot write the summary to standard output"));
+}
+
+} // namespace
+
+int RunSummary(const QStringList& args) {
+    const SummaryOptions o = ParseSummaryOptions(args);
+    const CalibrationRecord fwd = LoadExactRecordOrFail(o.files[0]);
+    const CalibrationRecord ref = LoadExactRecordOrFail(o.files[1]);
+    const bool colour = o.colour ? *o.colour : ColourFromSettings();
+    // Standard output gets the summary only once it is whole.
+    std::optional<QTemporaryDir> scratch;
+    if (o.out.isEmpty())
+        scratch.emplace();
+    if (scratch && !scratch->isValid())
+        Failure(QStringLiteral("Error creating RTF file (no temporary folder)"));
+    const QString path = scratch ? scratch->filePath(QStringLiteral("summary.rtf")) : o.out;
+    try {
+        WriteSummary(path, fwd, ref, colour, o.tabUnit);
+    } catch (const RtfWriteError& e) {
+        Failure(QStringLiteral("Error creating RTF file (%1)").arg(QString::fromStdString(e.what())));
+    }
+    if (scratch)
+        CopyToStandardOutput(path);
+    return 0;
+}
