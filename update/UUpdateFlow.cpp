@@ -92,7 +92,7 @@ void TUpdateFlow::StartTransfer(Phase phase, const QString& remoteName, const QS
 }
 
 void TUpdateFlow::LookForUpdate() {
-    if (ftp_.Running() || state_ == State::Cancelled)
+    if (phase_ != Phase::None || state_ == State::Cancelled)
         return;
     downloading_ = false;
     view_.lookingVisible = true;
@@ -133,7 +133,7 @@ void TUpdateFlow::OnInfoFile(const FtpResult& result) {
 }
 
 void TUpdateFlow::GetUpdate() {
-    if (ftp_.Running() || state_ == State::Cancelled)
+    if (phase_ != Phase::None || state_ == State::Cancelled)
         return;
     installerPath_ = temp_ + u'/' + info_.installername;
     view_.labels.AppReport1.clear();

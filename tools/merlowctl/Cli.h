@@ -33,3 +33,4 @@ int RunSettings(const QStringList& args);
 int RunNormalise(const QStringList& args);
 int RunMessage(const QStringList& args);
 int RunSend(const QStringList& args);
+int RunUpdate(const QStringList& args);

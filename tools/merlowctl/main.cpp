@@ -26,7 +26,10 @@ const char* kUsage =
     "  message FILE --forward|--reflected\n"
     "                                  the upload message and its checksum\n"
     "  send PORT FILE --forward|--reflected\n"
-    "                                  upload FILE's calibration to the module on PORT\n";
+    "                                  upload FILE's calibration to the module on PORT\n"
+    "  update check [--password-stdin] look for an update as the update window does, as JSON\n"
+    "  update get DIR [--password-stdin] [--key PEM]\n"
+    "                                  download and verify the installer into DIR; never starts it\n";
 
 } // namespace
 
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments().mid(1);
     const std::map<QString, std::function<int(const QStringList&)>> verbs = {
         {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings},
-        {"normalise", RunNormalise}, {"message", RunMessage}, {"send", RunSend}};
+        {"normalise", RunNormalise}, {"message", RunMessage}, {"send", RunSend}, {"update", RunUpdate}};
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
