@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libchm-dev fp-utils
+    libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev python3-pyftpdlib openssl
     xvfb xauth imagemagick
     libreoffice-writer-nogui
 )

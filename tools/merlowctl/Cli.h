@@ -34,3 +34,4 @@ int RunNormalise(const QStringList& args);
 int RunMessage(const QStringList& args);
 int RunSend(const QStringList& args);
 int RunSummary(const QStringList& args);
+int RunUpdate(const QStringList& args);

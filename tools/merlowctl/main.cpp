@@ -29,7 +29,10 @@ const char* kUsage =
     "                                  upload FILE's calibration to the module on PORT\n"
     "  summary FWDFILE REFFILE [-o OUT] [--colour|--mono] [--tab-unit N]\n"
     "                                  the calibration summary as RTF (colour from the\n"
-    "                                  settings, tab unit 40 unless given)\n";
+    "                                  settings, tab unit 40 unless given)\n"
+    "  update check [--password-stdin] look for an update as the update window does, as JSON\n"
+    "  update get DIR [--password-stdin] [--key PEM]\n"
+    "                                  download and verify the installer into DIR; never starts it\n";
 
 } // namespace
 
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
     const std::map<QString, std::function<int(const QStringList&)>> verbs = {
         {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings},
         {"normalise", RunNormalise}, {"message", RunMessage}, {"send", RunSend},
-        {"summary", RunSummary}};
+        {"summary", RunSummary},     {"update", RunUpdate}};
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;

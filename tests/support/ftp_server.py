@@ -1,0 +1,38 @@
+"""A throwaway FTP server for the update tests: one user, read-only, on
+127.0.0.1 with a free port, which it prints on its first line."""
+import argparse
+import logging
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--user", required=True)
+    ap.add_argument("--password", required=True)
+    ap.add_argument("--rate", type=int, default=0, help="bytes per second sent, 0: no limit")
+    args = ap.parse_args()
+    logging.basicConfig(level=logging.ERROR)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elr")
+
+    class Handler(FTPHandler):
+        auth_failed_timeout = 0  # a wrong password answers at once
+
+    Handler.authorizer = authorizer
+    if args.rate:
+        class Slow(ThrottledDTPHandler):
+            read_limit = args.rate
+        Handler.dtp_handler = Slow
+
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print(server.address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,135 @@
+#include "tests/update/UpdateFixtures.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QThread>
+
+#include <stdexcept>
+
+using namespace merlow;
+
+UpdateKeyDir::UpdateKeyDir() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir_.path());
+}
+
+QString UpdateKeyDir::FilePath() const { return dir_.filePath(QStringLiteral("Dalmo/merlow.conf")); }
+
+void UpdateKeyDir::Write(const QByteArray& text) {
+    QDir().mkpath(dir_.filePath(QStringLiteral("Dalmo")));
+    QFile file(FilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        throw std::runtime_error("cannot write the machine-wide key");
+}
+
+MessageRecorder::MessageRecorder(MessageAnswer yesNoAnswer) : answer_(yesNoAnswer) {
+    previous_ = SetMessageHandler([this](const MessageRequest& m) {
+        messages_.push_back(m);
+        return m.buttons == MessageButtons::YesNo ? answer_ : MessageAnswer::Ok;
+    });
+}
+
+MessageRecorder::~MessageRecorder() { SetMessageHandler(std::move(previous_)); }
+
+QStringList MessageRecorder::Texts() const {
+    QStringList texts;
+    for (const MessageRequest& m : messages_)
+        texts << m.text;
+    return texts;
+}
+
+UpdateSeams::UpdateSeams(const QString& password) {
+    SetFtpPasswordReader([password] { return password; });
+    SetInstallerStarter([this](const QString& program, const QString& folder) {
+        started_.emplace_back(program, folder);
+        return StartDetachedProgram(program, folder);
+    });
+}
+
+UpdateSeams::~UpdateSeams() {
+    SetFtpPasswordReader({});
+    SetInstallerStarter({});
+    SetPublisherKeyPathProvider({});
+}
+
+void UpdateSeams::SetPublisherKey(const QString& path) {
+    SetPublisherKeyPathProvider([path] { return path; });
+}
+
+struct PublisherKey::Impl {
+    EVP_PKEY* key = nullptr;
+};
+
+PublisherKey::PublisherKey() : impl_(std::make_unique<Impl>()) {
+    impl_->key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    if (!impl_->key)
+        throw std::runtime_error("no Ed25519 key");
+}
+
+PublisherKey::~PublisherKey() { EVP_PKEY_free(impl_->key); }
+
+namespace {
+
+void WritePem(const QString& path, const std::function<int(BIO*)>& write) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    write(bio);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    QFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(data, size) == size;
+    BIO_free(bio);
+    if (!ok)
+        throw std::runtime_error("cannot write a key");
+}
+
+} // namespace
+
+void PublisherKey::WritePublicPem(const QString& path) const {
+    WritePem(path, [this](BIO* bio) { return PEM_write_bio_PUBKEY(bio, impl_->key); });
+}
+
+void PublisherKey::WritePrivatePem(const QString& path) const {
+    WritePem(path, [this](BIO* bio) {
+        return PEM_write_bio_PrivateKey(bio, impl_->key, nullptr, nullptr, 0, nullptr, nullptr);
+    });
+}
+
+QByteArray PublisherKey::Sign(const QByteArray& data) const {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    QByteArray signature(64, '\0');
+    size_t length = 64;
+    const bool ok = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, impl_->key) == 1 &&
+                    EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                   reinterpret_cast<const unsigned char*>(data.constData()),
+                                   static_cast<size_t>(data.size())) == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!ok || length != 64)
+        throw std::runtime_error("signing failed");
+    return signature;
+}
+
+QByteArray TestInstaller(qint64 size) {
+    QByteArray script = QByteArrayLiteral("#!/bin/sh\necho ran > ") + kRanMarker + "\nexit 0\n#";
+    script.append(QByteArray(size - script.size() - 1, 'x'));
+    script.append('\n');
+    return script;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Shared pieces of the update tests: the machine-wide key in a folder of
+// the test's own, a recorder of message boxes, publisher keys and
+// signatures, a test installer that records that it ran, and the waiting
+// for queued results.
+
+#include "base/UMessages.h"
+#include "update/UFtpPassword.h"
+#include "update/UInstallerLaunch.h"
+#include "update/USignature.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The system scope of QSettings points into a fresh folder; /etc is never
+// touched.
+class UpdateKeyDir {
+public:
+    UpdateKeyDir();
+    QString Root() const { return dir_.path(); } // for XDG_CONFIG_DIRS of a child
+    QString FilePath() const;
+    void Write(const QByteArray& text);
+
+private:
+    QTemporaryDir dir_;
+};
+
+class MessageRecorder {
+public:
+    explicit MessageRecorder(merlow::MessageAnswer yesNoAnswer = merlow::MessageAnswer::No);
+    ~MessageRecorder();
+    const std::vector<merlow::MessageRequest>& Messages() const { return messages_; }
+    QStringList Texts() const;
+    void SetYesNoAnswer(merlow::MessageAnswer answer) { answer_ = answer; }
+
+private:
+    std::vector<merlow::MessageRequest> messages_;
+    merlow::MessageAnswer answer_;
+    merlow::MessageHandler previous_;
+};
+
+// Seams of one test: the password, the publisher key, the installer start.
+class UpdateSeams {
+public:
+    explicit UpdateSeams(const QString& password);
+    ~UpdateSeams();
+    void SetPublisherKey(const QString& path);
+    // Programs started, with their working folders; each is really started.
+    const std::vector<std::pair<QString, QString>>& Started() const { return started_; }
+
+private:
+    std::vector<std::pair<QString, QString>> started_;
+};
+
+// Ed25519 through OpenSSL, as a publisher would sign.
+class PublisherKey {
+public:
+    PublisherKey();
+    ~PublisherKey();
+    void WritePublicPem(const QString& path) const;
+    void WritePrivatePem(const QString& path) const;
+    QByteArray Sign(const QByteArray& data) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A shell script of exactly `size` bytes that writes "ran-marker" into its
+// working folder.
+QByteArray TestInstaller(qint64 size);
+inline const char* kRanMarker = "ran-marker";
+
+QByteArray ReadAll(const QString& path);
+// Runs the event loop until `done` holds or 30 s pass; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000);

@@ -1,0 +1,180 @@
+// The look and the download against a real FTP server on 127.0.0.1.
+#include "tests/update/UpdateSite.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace merlow;
+using State = TUpdateFlow::State;
+
+TEST(UpdateLook, MissingInformationFileNamesTheLocalPath) {
+    UpdateSite site;
+    ASSERT_TRUE(site.Look());
+    EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
+    ASSERT_EQ(site.messages.Texts(), QStringList{ControlFileMissingText(site.TempFile("Update.inf"))});
+    EXPECT_TRUE(site.messages.Texts()[0].startsWith("Failed to find update control file\n\r("));
+    EXPECT_TRUE(site.messages.Texts()[0].endsWith("/Update.inf)"));
+    const TUpdateView& v = site.flow.View();
+    EXPECT_TRUE(v.lookEnabled);
+    EXPECT_FALSE(v.lookingVisible);
+    EXPECT_FALSE(v.getVisible);
+}
+
+TEST(UpdateLook, EqualVersionsStillOfferTheDownload) {
+    UpdateSite site;
+    site.PutInfo("1,1,1,0");
+    ASSERT_TRUE(site.Look());
+    EXPECT_EQ(site.flow.CurrentState(), State::Looked);
+    EXPECT_TRUE(site.messages.Texts().isEmpty());
+    const TUpdateView& v = site.flow.View();
+    EXPECT_TRUE(v.getVisible);
+    EXPECT_TRUE(v.lookEnabled);
+    EXPECT_EQ(v.labels.AppLocalVersion, "Installed 1.1.1");
+    EXPECT_EQ(v.labels.AppNewVersion, "Next");
+    EXPECT_EQ(v.labels.AppReport1, kLatestInstalledText + "\n\r" + kBetaTestText);
+    EXPECT_FALSE(QFileInfo::exists(site.TempFile("Update.inf"))) << "no copy stays behind";
+}
+
+TEST(UpdateLook, WrongPasswordAndNoServerGiveTheConnectionMessage) {
+    for (const bool stopServer : {false, true}) {
+        SCOPED_TRACE(stopServer ? "no server" : "wrong password");
+        UpdateSite site({}, stopServer ? QString() : QStringLiteral("not-the-password"));
+        site.PutInfo("2,0,0,0");
+        if (stopServer)
+            site.server.Stop();
+        ASSERT_TRUE(site.Look());
+        EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
+        EXPECT_EQ(site.messages.Texts(), QStringList{ConnectFailedText()});
+        EXPECT_TRUE(ConnectFailedText().startsWith("Failed to connect to ftpupdate folder at "));
+        EXPECT_TRUE(site.flow.View().lookEnabled);
+    }
+}
+
+TEST(UpdateGet, NoServerForTheInstallerKeepsTheDownloadControls) {
+    UpdateSite site;
+    site.PutInfo("2,0,0,0");
+    ASSERT_TRUE(site.Look());
+    site.server.Stop();
+    ASSERT_TRUE(site.Get());
+    EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
+    EXPECT_EQ(site.messages.Texts(), QStringList{ConnectFailedText()});
+    const TUpdateView& v = site.flow.View();
+    EXPECT_TRUE(v.lookEnabled);
+    EXPECT_TRUE(v.cancelVisible);
+    EXPECT_TRUE(v.progressVisible);
+    EXPECT_EQ(v.bytesText, "Connecting...");
+    EXPECT_TRUE(v.bytesBold);
+    EXPECT_FALSE(site.flow.TimerAppActive());
+}
+
+TEST(UpdateGet, MissingInstallerHidesTheGetButton) {
+    UpdateSite site;
+    site.PutInfo("2,0,0,0");
+    ASSERT_TRUE(site.Look());
+    ASSERT_TRUE(site.Get());
+    EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
+    EXPECT_EQ(site.messages.Texts(), QStringList{"Failed to find Install/Update file\n\r(merlowsetup.exe)"});
+    const TUpdateView& v = site.flow.View();
+    EXPECT_FALSE(v.getVisible);
+    EXPECT_FALSE(v.cancelVisible);
+    EXPECT_FALSE(v.progressVisible);
+    EXPECT_TRUE(v.bytesText.isEmpty());
+    EXPECT_TRUE(v.lookEnabled);
+    EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
+}
+
+TEST(UpdateGet, SizesAroundTheSmallestCompleteInstaller) {
+    struct Case {
+        qint64 size;
+        bool complete;
+    };
+    for (const Case c : {Case{5200000, false}, Case{5200001, true}}) {
+        SCOPED_TRACE(c.size);
+        UpdateSite site;
+        site.PutInfo("2,0,0,0");
+        site.server.Put("update/merlowsetup.exe", TestInstaller(c.size));
+        ASSERT_TRUE(site.Look());
+        const TUpdateLabels looked = site.flow.View().labels;
+        ASSERT_TRUE(site.Get()); // the question is answered No
+        EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
+        EXPECT_EQ(site.flow.InstallerBytes(), c.size);
+        EXPECT_EQ(site.messages.Texts(), QStringList{c.complete ? ProceedQuestion("merlowsetup.exe")
+                                                                : QString("Update file download incomplete ?")});
+        if (c.complete) {
+            EXPECT_EQ(site.messages.Texts()[0], "merlowsetup.exe  update program loaded\n\rDo you wish to process "
+                                                "with the update ? (MERLOW will terminate)");
+            EXPECT_EQ(site.flow.View().labels, looked) << "declining shows the information again";
+        } else {
+            EXPECT_EQ(site.flow.View().labels.AppReport1, "");
+        }
+        const TUpdateView& v = site.flow.View();
+        EXPECT_TRUE(v.getVisible);
+        EXPECT_TRUE(v.lookEnabled);
+        EXPECT_FALSE(v.cancelVisible);
+        EXPECT_FALSE(v.progressVisible);
+        EXPECT_TRUE(site.seams.Started().empty());
+        EXPECT_EQ(QFileInfo(site.TempFile("merlowsetup.exe")).size(), c.size) << "the download stays";
+
+        // The next download deletes the earlier file first.
+        site.server.Remove("update/merlowsetup.exe");
+        ASSERT_TRUE(site.Get());
+        EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
+        EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
+    }
+}
+
+TEST(UpdateGet, ProgressPassesOneHundredForALargerInstaller) {
+    UpdateSite site;
+    site.PutInfo("2,0,0,0");
+    site.server.Put("update/merlowsetup.exe", TestInstaller(6500000));
+    ASSERT_TRUE(site.Look());
+    EXPECT_EQ(site.flow.View().bytesText, "");
+    TUpdateView seen;
+    QObject::connect(&site.flow.Transfer(), &TFtpTransfer::progress, &site.flow, [&](qint64 b) {
+        if (b > kExpectedInstallerSize && seen.bytesText.isEmpty()) {
+            site.flow.Timer_AppTimer(); // as the window's timer would
+            seen = site.flow.View();
+        }
+    });
+    site.flow.GetUpdate();
+    EXPECT_EQ(site.flow.View().bytesText, "Connecting...");
+    EXPECT_TRUE(site.flow.View().bytesBold);
+    ASSERT_TRUE(WaitUntil([&] { return site.flow.CurrentState() != State::Downloading; }));
+    EXPECT_GT(seen.progress, 100);
+    EXPECT_FALSE(seen.bytesBold);
+    const int kbytes = seen.bytesText.section(' ', 0, 0).toInt();
+    EXPECT_GT(kbytes, 5859);
+    EXPECT_TRUE(seen.bytesText.endsWith(" of 5859 kBytes")) << seen.bytesText.toStdString();
+    EXPECT_EQ(BytesText(1024 * 1024), "1024 of 5859 kBytes");
+}
+
+TEST(UpdateGet, CancelEndsTheTransferAndTheProgram) {
+    FtpServer::Options slow;
+    slow.bytesPerSecond = 100000;
+    UpdateSite site(slow);
+    site.PutInfo("2,0,0,0");
+    const QByteArray installer = TestInstaller(6000000);
+    site.server.Put("update/merlowsetup.exe", installer);
+    site.server.Put("update/merlowsetup.exe.sig", QByteArray(64, 'S'));
+    ASSERT_TRUE(site.Look());
+    int terminations = 0;
+    QObject::connect(&site.flow, &TUpdateFlow::terminateRequested, [&] { ++terminations; });
+    site.flow.GetUpdate();
+    // The connect event starts the progress timer before any byte arrives.
+    ASSERT_TRUE(WaitUntil([&] { return site.flow.Transfer().BytesReceived() > 0 && site.flow.TimerAppActive(); }));
+    site.flow.CancelDownload();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(site.flow.CurrentState(), State::Cancelled);
+    EXPECT_EQ(site.messages.Texts(), QStringList{"Download aborted. Merlow will now terminate."});
+    EXPECT_EQ(site.messages.Messages()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(site.flow.View().labels.AppReport1, "Download cancelled");
+    EXPECT_TRUE(site.flow.UpdateInfo().cancelled);
+    EXPECT_FALSE(site.flow.Transfer().Running());
+    EXPECT_LT(site.flow.Transfer().BytesReceived(), installer.size());
+    QCoreApplication::processEvents(); // a late result changes nothing
+    EXPECT_EQ(site.flow.CurrentState(), State::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe"))) << "no half file";
+    EXPECT_TRUE(site.seams.Started().empty());
+    site.flow.GetUpdate();
+    EXPECT_EQ(site.flow.CurrentState(), State::Cancelled) << "the client is not used again";
+}

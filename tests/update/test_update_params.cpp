@@ -1,0 +1,171 @@
+// Update parameters from the machine-wide key, the information file and the
+// texts of the window's information labels.
+#include "tests/update/UpdateFixtures.h"
+#include "update/UUpdateInfo.h"
+#include "update/UUpdateParams.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace merlow;
+
+namespace {
+
+TRegUpdate Expected(std::function<void(TRegUpdate&)> change) {
+    TRegUpdate reg = DefaultRegUpdate();
+    change(reg);
+    return reg;
+}
+
+struct ParamsCase {
+    const char* name;
+    std::optional<QByteArray> keyFile; // none: no machine-wide key at all
+    MessageAnswer answer;
+    bool expectedResult;
+    bool asks;
+    TRegUpdate expected;
+};
+
+} // namespace
+
+TEST(UpdateParams, ReadRegUpdateCases) {
+    const TRegUpdate before{"old.host", "old", "olddir", "old.inf", "9", "old", "old.exe", "oldpw"};
+    const ParamsCase cases[] = {
+        {"no section: every default", QByteArray("[other]\nftphost=x\n"), MessageAnswer::No, true, false,
+         Expected([](TRegUpdate&) {})},
+        {"names in other cases; an unquoted version list", QByteArray(
+             "[FtpUpdate]\nFTPHOST=ftp.example.net:2121\nFtpLogin=me@example.net\nFTPDIR=rel/x\n"
+             "UpdateInfo=u.inf\nLOCALVERSION=1,1,1,0\nlocalDescription=Version one\nInstallerName=s.bin\n"),
+         MessageAnswer::No, true, false,
+         TRegUpdate{"ftp.example.net:2121", "me@example.net", "rel/x", "u.inf", "1,1,1,0", "Version one",
+                    "s.bin", "pw-from-store"}},
+        {"some values missing", QByteArray("[ftpupdate]\nftpdir=other\n"), MessageAnswer::No, true, false,
+         Expected([](TRegUpdate& r) { r.ftpdir = "other"; })},
+        {"no key, Yes: defaults", std::nullopt, MessageAnswer::Yes, true, true, Expected([](TRegUpdate&) {})},
+        {"no key, No: unchanged", std::nullopt, MessageAnswer::No, false, true, before},
+    };
+    for (const ParamsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateKeyDir key;
+        if (c.keyFile)
+            key.Write(*c.keyFile);
+        UpdateSeams seams(QStringLiteral("pw-from-store"));
+        MessageRecorder messages(c.answer);
+        TRegUpdate reg = before;
+        EXPECT_EQ(OpenUpdateKey(), c.keyFile.has_value());
+        EXPECT_EQ(ReadRegUpdate(reg), c.expectedResult);
+        TRegUpdate expected = c.expected;
+        if (c.expectedResult)
+            expected.ftppassword = QStringLiteral("pw-from-store");
+        EXPECT_EQ(reg, expected);
+        ASSERT_EQ(messages.Messages().size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(messages.Messages()[0].text,
+                      "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n"
+                      "Do you want to proceed with built in default update parameters?");
+            EXPECT_EQ(messages.Messages()[0].buttons, MessageButtons::YesNo);
+            EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::Warning);
+        }
+    }
+}
+
+TEST(UpdateParams, DefaultsAreThePartsValues) {
+    const TRegUpdate d = DefaultRegUpdate();
+    EXPECT_EQ(d.ftpdir, "update");
+    EXPECT_EQ(d.updateinfo, "merlow_update.inf");
+    EXPECT_EQ(d.localversion, "0,0,0,0");
+    EXPECT_EQ(d.localdescription, "Local version desciption missing");
+    EXPECT_EQ(d.installername, "merlowsetup.exe");
+    EXPECT_TRUE(d.ftppassword.isEmpty());
+    EXPECT_FALSE(d.ftphost.isEmpty());
+    EXPECT_FALSE(d.ftplogin.isEmpty());
+}
+
+TEST(UpdateParams, UnreadableKeyCannotBeOpened) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    UpdateKeyDir key;
+    key.Write("[ftpupdate]\nftpdir=x\n");
+    QFile::setPermissions(key.FilePath(), QFileDevice::Permissions());
+    EXPECT_FALSE(OpenUpdateKey());
+}
+
+TEST(UpdateParams, HostWithAndWithoutPort) {
+    EXPECT_EQ(SplitFtpHost("ftp.example.com").host, "ftp.example.com");
+    EXPECT_EQ(SplitFtpHost("ftp.example.com").port, 21);
+    EXPECT_EQ(SplitFtpHost("127.0.0.1:2121").host, "127.0.0.1");
+    EXPECT_EQ(SplitFtpHost("127.0.0.1:2121").port, 2121);
+    EXPECT_EQ(SplitFtpHost("host:notaport").port, 21);
+    EXPECT_EQ(SplitFtpHost("::1").host, "::1");
+}
+
+namespace {
+
+struct InfoCase {
+    const char* name;
+    QString localversion;
+    QByteArray file;
+    bool newer;
+    TUpdateLabels labels; // AppLocalVersion is "installed" throughout
+};
+
+const QString kTwoLines = kLatestInstalledText + "\n\r" + kBetaTestText;
+
+} // namespace
+
+TEST(UpdateInfo, ReadAndShowCases) {
+    const InfoCase cases[] = {
+        {"newer", "1,1,1,0", "[AppUpdate]\nnewversion=1,1,2,0\ndescription=Release 1.1.2\n", true,
+         {"installed", "Release 1.1.2", "", "", "", ""}},
+        {"equal", "1,1,1,0", "[AppUpdate]\nnewversion=1,1,1,0\n", false, {"installed", "", "", kTwoLines, "", ""}},
+        {"text comparison: 10 < 9", "1,1,9,0", "[AppUpdate]\nnewversion=1,1,10,0\n", false,
+         {"installed", "", "", kTwoLines, "", ""}},
+        {"no parameters: 1,0,0,0 is newer", "0,0,0,0", "[AppUpdate]\nnewversion=1,0,0,0\n", true,
+         {"installed", "", "", "", "", ""}},
+        {"no parameters: 0,0,0,0 is not", "0,0,0,0", "[AppUpdate]\nnewversion=0,0,0,0\n", false,
+         {"installed", "", "", kTwoLines, "", ""}},
+        {"a leading part is smaller", "1,1,1", "[AppUpdate]\nnewversion=1,1,1,0\n", true,
+         {"installed", "", "", "", "", ""}},
+        {"no section: all empty", "1,1,1,0", "[Other]\nnewversion=9,9,9,9\n", false,
+         {"installed", "", "", kTwoLines, "", ""}},
+        {"msga and msgb empty, msgc set; second block skips an empty middle", "0",
+         "[appupdate]\nNEWVERSION=1\nmsgc=third\nmsgd=d\nmsgf=f\nActionMsg=Do it\n", true,
+         {"installed", "", "Do it", "", "\n\rthird", "d\n\rf"}},
+        {"whole text after the first =, first of duplicates", "0",
+         "\xEF\xBB\xBF; note\r\n[AppUpdate]\r\nnewversion = 1\r\ndescription= a=b; c \"d\" # e \r\n"
+         "description=second\r\n[AppUpdate]\r\nmsga=later section\r\n",
+         true, {"installed", "a=b; c \"d\" # e", "", "", "", ""}},
+    };
+    for (const InfoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Update.inf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        TUpdateInfo info;
+        info.localversion = c.localversion;
+        info.localdescription = "installed";
+        EXPECT_TRUE(ReadUpdateInfo(info, path));
+        EXPECT_EQ(IsNewerVersion(info.newversion, info.localversion), c.newer);
+        EXPECT_EQ(info.versionmsg1.isEmpty(), c.newer);
+        const TUpdateLabels labels = ShowUpdateInfo(info);
+        EXPECT_EQ(labels, c.labels) << labels.AppReport1.toStdString() << "|" << labels.AppReport2.toStdString()
+                                    << "|" << labels.AppReport3.toStdString() << "|"
+                                    << labels.AppNewVersion.toStdString();
+    }
+}
+
+TEST(UpdateInfo, ClearEmptiesEverything) {
+    TUpdateInfo info;
+    info.msga = "x";
+    info.cancelled = true;
+    ClearUpdateInfo(info);
+    EXPECT_EQ(info, TUpdateInfo{});
+    EXPECT_EQ(ShowUpdateInfo(info), TUpdateLabels{});
+}

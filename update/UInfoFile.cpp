@@ -1,0 +1,36 @@
+#include "update/UInfoFile.h"
+
+#include <QStringList>
+
+namespace merlow {
+
+QHash<QString, QString> ReadIniSection(const QByteArray& text, const QString& section) {
+    QHash<QString, QString> values;
+    QString content = QString::fromUtf8(text);
+    if (content.startsWith(QChar(0xFEFF)))
+        content.remove(0, 1);
+    bool inside = false;
+    bool seen = false;
+    for (const QString& raw : content.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype end = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, end < 0 ? -1 : end - 1).trimmed();
+            // Only the first section of that name counts.
+            inside = !seen && name.compare(section, Qt::CaseInsensitive) == 0;
+            seen = seen || inside;
+            continue;
+        }
+        if (!inside || line.startsWith(QLatin1Char(';')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toLower();
+        if (!values.contains(key))
+            values.insert(key, line.mid(eq + 1).trimmed());
+    }
+    return values;
+}
+
+} // namespace merlow

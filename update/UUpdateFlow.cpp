@@ -1,0 +1,273 @@
+#include "update/UUpdateFlow.h"
+
+#include "base/UMessages.h"
+#include "update/UInstallerLaunch.h"
+
+#include <QFile>
+
+namespace merlow {
+namespace {
+
+void Warn(const QString& text) {
+    ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok});
+}
+
+} // namespace
+
+QString ConnectFailedText() {
+    return QStringLiteral("Failed to connect to ftpupdate folder at ") + UpdateSiteDomain();
+}
+
+QString ControlFileMissingText(const QString& localPath) {
+    return QStringLiteral("Failed to find update control file\n\r(") + localPath + u')';
+}
+
+QString InstallerMissingText(const QString& installerName) {
+    return QStringLiteral("Failed to find Install/Update file\n\r(") + installerName + u')';
+}
+
+QString InstallerLoadedReport(const QString& installerName) {
+    return installerName + QStringLiteral("  update program loaded into Temp folder");
+}
+
+QString ProceedQuestion(const QString& installerName) {
+    return installerName + QStringLiteral("  update program loaded\n\r") +
+           QStringLiteral("Do you wish to process with the update ?") +
+           QStringLiteral(" (MERLOW will terminate)");
+}
+
+QString BytesText(qint64 bytes) {
+    return QString::number(bytes / 1024) + QStringLiteral(" of ") +
+           QString::number(kExpectedInstallerSize / 1024) + QStringLiteral(" kBytes");
+}
+
+TUpdateFlow::TUpdateFlow(const QString& tempFolder, QObject* parent)
+    : QObject(parent), temp_(tempFolder), paramsReader_(ReadRegUpdate) {
+    timerApp_.setInterval(2000);
+    timerTerminate_.setInterval(2000);
+    connect(&timerApp_, &QTimer::timeout, this, &TUpdateFlow::Timer_AppTimer);
+    connect(&timerTerminate_, &QTimer::timeout, this, &TUpdateFlow::Timer_TerminateTimer);
+    connect(&ftp_, &TFtpTransfer::finished, this, &TUpdateFlow::OnFinished);
+    // The client's connect event: progress is shown for the installer only.
+    connect(&ftp_, &TFtpTransfer::connected, this, [this] {
+        if (installerConnect_)
+            timerApp_.start();
+    });
+}
+
+void TUpdateFlow::SetParamsReader(std::function<bool(TRegUpdate&)> reader) {
+    paramsReader_ = reader ? std::move(reader) : std::function<bool(TRegUpdate&)>(ReadRegUpdate);
+}
+
+void TUpdateFlow::SetState(State state) {
+    state_ = state;
+    emit viewChanged();
+    emit stateChanged(state);
+}
+
+void TUpdateFlow::PrepareUpdate() {
+    installerConnect_ = false;
+    view_.lookingVisible = false;
+    view_.progressVisible = false;
+    view_.getVisible = false;
+    view_.cancelVisible = false;
+    view_.lookEnabled = true;
+    view_.bytesText.clear();
+    ClearUpdateInfo(info_);
+    infoPath_ = temp_ + QStringLiteral("/Update.inf");
+    paramsReader_(reg_); // after No the earlier parameters stay; the look then fails
+    info_.localversion = reg_.localversion;
+    info_.localdescription = reg_.localdescription;
+    info_.installername = reg_.installername;
+    view_.labels = ShowUpdateInfo(info_);
+    SetState(State::Prepared);
+}
+
+void TUpdateFlow::StartTransfer(Phase phase, const QString& remoteName, const QString& localPath,
+                                long timeoutMs) {
+    const FtpHostPort server = SplitFtpHost(reg_.ftphost);
+    phase_ = phase;
+    ftp_.Start({server.host, server.port, reg_.ftplogin, reg_.ftppassword, reg_.ftpdir, remoteName,
+                localPath, timeoutMs});
+}
+
+void TUpdateFlow::LookForUpdate() {
+    if (phase_ != Phase::None || state_ == State::Cancelled)
+        return;
+    downloading_ = false;
+    view_.lookingVisible = true;
+    view_.lookEnabled = false;
+    QFile::remove(infoPath_);
+    SetState(State::Looking);
+    StartTransfer(Phase::InfoFile, reg_.updateinfo, infoPath_, kFtpTimeoutMs);
+}
+
+void TUpdateFlow::OnFinished(const FtpResult& result) {
+    const Phase phase = std::exchange(phase_, Phase::None);
+    if (state_ == State::Cancelled)
+        return; // the program is ending
+    if (phase == Phase::InfoFile)
+        OnInfoFile(result);
+    else if (phase == Phase::Installer)
+        OnInstaller(result);
+    else if (phase == Phase::Signature)
+        FinishDownload(); // a missing signature fails the check later
+}
+
+void TUpdateFlow::OnInfoFile(const FtpResult& result) {
+    if (result.outcome != FtpOutcome::Done) {
+        Warn(result.outcome == FtpOutcome::ConnectFailed ? ConnectFailedText()
+                                                         : ControlFileMissingText(infoPath_));
+        view_.lookingVisible = false;
+        view_.lookEnabled = true;
+        SetState(State::Prepared);
+        return;
+    }
+    view_.lookingVisible = false;
+    ReadUpdateInfo(info_, infoPath_);
+    QFile::remove(infoPath_);
+    view_.labels = ShowUpdateInfo(info_);
+    view_.getVisible = true; // whatever the versions: beta testers may want it
+    view_.lookEnabled = true;
+    SetState(State::Looked);
+}
+
+void TUpdateFlow::GetUpdate() {
+    if (phase_ != Phase::None || state_ == State::Cancelled)
+        return;
+    installerPath_ = temp_ + u'/' + info_.installername;
+    view_.labels.AppReport1.clear();
+    view_.labels.AppReport2.clear();
+    view_.labels.AppReport3.clear();
+    downloading_ = true;
+    QFile::remove(installerPath_); // an earlier, perhaps declined, download
+    QFile::remove(SignaturePath());
+    view_.labels.AppActionMsg.clear();
+    view_.getVisible = false;
+    view_.cancelVisible = true;
+    view_.lookEnabled = false;
+    view_.progress = 0;
+    view_.progressVisible = true;
+    installerConnect_ = true;
+    view_.bytesText = kConnectingText;
+    view_.bytesBold = true;
+    info_.cancelled = false;
+    installerBytes_ = 0;
+    SetState(State::Downloading);
+    StartTransfer(Phase::Installer, info_.installername, installerPath_, 0);
+}
+
+void TUpdateFlow::OnInstaller(const FtpResult& result) {
+    if (result.outcome == FtpOutcome::ConnectFailed) {
+        // Cancel, progress bar and "Connecting..." stay on view.
+        Warn(ConnectFailedText());
+        installerConnect_ = false;
+        timerApp_.stop();
+        view_.lookEnabled = true;
+        SetState(State::DownloadFailed);
+        return;
+    }
+    timerApp_.stop();
+    installerConnect_ = false;
+    if (result.outcome != FtpOutcome::Done) {
+        view_.progressVisible = false;
+        Warn(InstallerMissingText(info_.installername));
+        view_.cancelVisible = false;
+        view_.bytesText.clear();
+        view_.lookEnabled = true;
+        SetState(State::DownloadFailed);
+        return;
+    }
+    installerBytes_ = result.bytes;
+    if (installerBytes_ < kSmallestCompleteInstaller) {
+        FinishDownload();
+        return;
+    }
+    StartTransfer(Phase::Signature, info_.installername + QStringLiteral(".sig"), SignaturePath(),
+                  kFtpTimeoutMs);
+}
+
+void TUpdateFlow::FinishDownload() {
+    view_.progressVisible = false;
+    view_.cancelVisible = false;
+    view_.bytesText.clear();
+    ShowView();
+    if (installerBytes_ < kSmallestCompleteInstaller) {
+        view_.getVisible = true;
+        Warn(kIncompleteText);
+    } else {
+        view_.labels.AppReport1 = InstallerLoadedReport(info_.installername);
+        ShowView();
+        if (downloadOnly_) {
+            VerifyOnly();
+        } else if (ShowMessage({kMessageTitle, ProceedQuestion(info_.installername), MessageIcon::Question,
+                                MessageButtons::YesNo}) == MessageAnswer::Yes) {
+            VerifyAndLaunch();
+        } else {
+            view_.getVisible = true;
+            view_.labels = ShowUpdateInfo(info_);
+        }
+    }
+    view_.lookEnabled = true;
+    SetState(state_ == State::Downloading ? State::NotCompleted : state_);
+}
+
+void TUpdateFlow::VerifyOnly() {
+    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), PublisherKeyPath());
+    if (check != SignatureCheck::Verified) {
+        Warn(SignatureFailureText(check, info_.installername));
+        return;
+    }
+    state_ = State::Verified;
+}
+
+void TUpdateFlow::VerifyAndLaunch() {
+    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), PublisherKeyPath());
+    if (check != SignatureCheck::Verified) {
+        Warn(SignatureFailureText(check, info_.installername));
+        view_.getVisible = true;
+        return;
+    }
+    if (!StartInstaller(installerPath_, temp_)) {
+        Warn(QStringLiteral("Failed to start the update program\n\r(") + installerPath_ + u')');
+        view_.getVisible = true;
+        return;
+    }
+    state_ = State::Launching;
+    timerTerminate_.start();
+}
+
+void TUpdateFlow::CancelDownload() {
+    info_.cancelled = true;
+    ftp_.Cancel(); // ends the running transfer; its partial file goes with it
+    ftp_.Wait();
+    // Nothing of a cancelled download stays behind to be started later.
+    QFile::remove(installerPath_);
+    QFile::remove(SignaturePath());
+    timerApp_.stop();
+    installerConnect_ = false;
+    view_.progressVisible = false;
+    view_.cancelVisible = false;
+    view_.bytesText.clear();
+    view_.labels.AppReport1 = kDownloadCancelledText;
+    SetState(State::Cancelled);
+    ShowMessage({kMessageTitle, kDownloadAbortedText, MessageIcon::Information, MessageButtons::Ok});
+    emit terminateRequested();
+}
+
+void TUpdateFlow::Timer_AppTimer() {
+    const qint64 b = ftp_.BytesReceived();
+    if (!downloading_ || b <= 0 || phase_ != Phase::Installer)
+        return;
+    view_.progress = static_cast<int>(b * 100 / kExpectedInstallerSize);
+    view_.bytesBold = false;
+    view_.bytesText = BytesText(b);
+    ShowView();
+}
+
+void TUpdateFlow::Timer_TerminateTimer() {
+    timerTerminate_.stop();
+    emit terminateRequested();
+}
+
+} // namespace merlow

@@ -1,0 +1,134 @@
+#pragma once
+// The update window's logic without the window: look for the information
+// file, download the installer with its signature, verify it, start it and
+// ask for the program's end. A window shows `View()` whenever viewChanged
+// fires and forwards its buttons and timers here; message boxes go through
+// the program's message seam.
+
+#include "update/UFtpTransfer.h"
+#include "update/USignature.h"
+#include "update/UUpdateInfo.h"
+#include "update/UUpdateParams.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace merlow {
+
+inline constexpr qint64 kExpectedInstallerSize = 6000000;   // the progress total
+inline constexpr qint64 kSmallestCompleteInstaller = 5200001;
+inline constexpr long kFtpTimeoutMs = 30000;
+
+inline const QString kLookingText =
+    QStringLiteral("Looking for update information file on FTP server...");
+inline const QString kConnectingText = QStringLiteral("Connecting...");
+inline const QString kDownloadCancelledText = QStringLiteral("Download cancelled");
+inline const QString kIncompleteText = QStringLiteral("Update file download incomplete ?");
+inline const QString kDownloadAbortedText =
+    QStringLiteral("Download aborted. Merlow will now terminate.");
+
+QString ConnectFailedText();                            // names the update site's domain
+QString ControlFileMissingText(const QString& localPath);
+QString InstallerMissingText(const QString& installerName);
+QString InstallerLoadedReport(const QString& installerName);
+QString ProceedQuestion(const QString& installerName);
+// "b/1024 of 5859 kBytes"
+QString BytesText(qint64 bytes);
+
+// What the window shows; every other control stays as it is.
+struct TUpdateView {
+    bool lookingVisible = false; // RzLabel_Looking
+    bool lookEnabled = true;     // RzBitBtn_LookForUpdate
+    bool getVisible = false;     // RzBitBtn_GetUpdateApp
+    bool cancelVisible = false;  // RzBitBtn_CancelApp
+    bool progressVisible = false;
+    int progress = 0; // RzPB_App, may pass 100 for an installer over 6000000 bytes
+    QString bytesText; // RzLabel_BytesApp
+    bool bytesBold = false;
+    TUpdateLabels labels;
+};
+
+class TUpdateFlow : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Prepared,
+        Looking,
+        Looked,
+        Downloading,
+        DownloadFailed,
+        NotCompleted, // incomplete, declined or not verified
+        Verified,     // download only: a verified complete installer
+        Launching,
+        Cancelled,
+    };
+    Q_ENUM(State)
+
+    // Downloads land in `tempFolder`.
+    explicit TUpdateFlow(const QString& tempFolder, QObject* parent = nullptr);
+
+    // The window's parameter load asks about a key that cannot be opened;
+    // the command-line tool goes on with the defaults instead.
+    void SetParamsReader(std::function<bool(TRegUpdate&)> reader);
+    // Verify a complete download and stop there: nothing is asked or started.
+    void SetDownloadOnly(bool downloadOnly) { downloadOnly_ = downloadOnly; }
+
+    void PrepareUpdate();
+    void LookForUpdate();
+    void GetUpdate();
+    void CancelDownload();
+    void Timer_AppTimer();       // every 2000 ms while the installer downloads
+    void Timer_TerminateTimer(); // 2000 ms after the installer started
+
+    State CurrentState() const { return state_; }
+    const TUpdateView& View() const { return view_; }
+    const TRegUpdate& RegUpdate() const { return reg_; }
+    const TUpdateInfo& UpdateInfo() const { return info_; }
+    QString InfoFilePath() const { return infoPath_; }
+    QString InstallerPath() const { return installerPath_; }
+    QString SignaturePath() const { return installerPath_ + QStringLiteral(".sig"); }
+    qint64 InstallerBytes() const { return installerBytes_; }
+    bool TimerAppActive() const { return timerApp_.isActive(); }
+    bool TimerTerminateActive() const { return timerTerminate_.isActive(); }
+    TFtpTransfer& Transfer() { return ftp_; }
+
+signals:
+    void viewChanged();
+    void stateChanged(merlow::TUpdateFlow::State state);
+    // The program is to end: after a cancel, or once the installer runs.
+    void terminateRequested();
+
+private:
+    enum class Phase { None, InfoFile, Installer, Signature };
+
+    void StartTransfer(Phase phase, const QString& remoteName, const QString& localPath, long timeoutMs);
+    void OnFinished(const FtpResult& result);
+    void OnInfoFile(const FtpResult& result);
+    void OnInstaller(const FtpResult& result);
+    void FinishDownload();
+    void VerifyOnly();
+    void VerifyAndLaunch();
+    void SetState(State state);
+    void ShowView() { emit viewChanged(); }
+
+    QString temp_;
+    std::function<bool(TRegUpdate&)> paramsReader_;
+    bool downloadOnly_ = false;
+    TRegUpdate reg_;
+    TUpdateInfo info_;
+    TUpdateView view_;
+    State state_ = State::Prepared;
+    Phase phase_ = Phase::None;
+    QString infoPath_;
+    QString installerPath_;
+    qint64 installerBytes_ = 0;
+    bool downloading_ = false;
+    bool installerConnect_ = false;
+    TFtpTransfer ftp_;
+    QTimer timerApp_;
+    QTimer timerTerminate_;
+};
+
+} // namespace merlow

@@ -1,0 +1,78 @@
+#include "update/UUpdateParams.h"
+
+#include "base/UMessages.h"
+#include "update/UFtpPassword.h"
+#include "update/UUpdateKey.h"
+
+namespace merlow {
+namespace {
+
+const QString kSection = QStringLiteral("ftpupdate");
+
+} // namespace
+
+QString UpdateSiteDomain() { return QStringLiteral(MERLOW_UPDATE_DOMAIN); }
+QString UpdateSiteWebAddress() { return QStringLiteral(MERLOW_UPDATE_WEB); }
+
+TRegUpdate DefaultRegUpdate() {
+    TRegUpdate reg;
+    reg.ftphost = QStringLiteral(MERLOW_FTP_HOST);
+    reg.ftplogin = QStringLiteral(MERLOW_FTP_LOGIN);
+    reg.ftpdir = QStringLiteral("update");
+    reg.updateinfo = QStringLiteral("merlow_update.inf");
+    reg.localversion = QStringLiteral("0,0,0,0");
+    reg.localdescription = QStringLiteral("Local version desciption missing");
+    reg.installername = QStringLiteral("merlowsetup.exe");
+    return reg;
+}
+
+QString UpdateKeyLocation() { return TUpdateKey().Location(); }
+
+bool OpenUpdateKey() { return TUpdateKey().CanOpen(); }
+
+bool ReadUpdateKey(TRegUpdate& reg) {
+    TUpdateKey key;
+    if (!key.CanOpen())
+        return false;
+    const TRegUpdate defaults = DefaultRegUpdate();
+    const auto read = [&](const char* name, QString TRegUpdate::*field) {
+        reg.*field = key.Value(kSection, QLatin1String(name)).value_or(defaults.*field);
+    };
+    read("ftphost", &TRegUpdate::ftphost);
+    read("ftplogin", &TRegUpdate::ftplogin);
+    read("ftpdir", &TRegUpdate::ftpdir);
+    read("updateinfo", &TRegUpdate::updateinfo);
+    read("localversion", &TRegUpdate::localversion);
+    read("localdescription", &TRegUpdate::localdescription);
+    read("installername", &TRegUpdate::installername);
+    reg.ftppassword = ReadFtpPassword();
+    return true;
+}
+
+bool ReadRegUpdate(TRegUpdate& reg) {
+    if (ReadUpdateKey(reg))
+        return true;
+    const MessageAnswer answer = ShowMessage(
+        {kMessageTitle, kUpdateKeyQuestion, MessageIcon::Warning, MessageButtons::YesNo});
+    if (answer != MessageAnswer::Yes)
+        return false;
+    reg = DefaultRegUpdate();
+    // The password is kept apart from the key, so it may well be there.
+    reg.ftppassword = ReadFtpPassword();
+    return true;
+}
+
+FtpHostPort SplitFtpHost(const QString& ftphost) {
+    const QString text = ftphost.trimmed();
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    // One colon only: more is an IPv6 address without a port.
+    if (colon > 0 && text.indexOf(QLatin1Char(':')) == colon) {
+        bool ok = false;
+        const int port = text.mid(colon + 1).toInt(&ok);
+        if (ok && port > 0 && port < 65536)
+            return {text.left(colon), port};
+    }
+    return {text, 21};
+}
+
+} // namespace merlow

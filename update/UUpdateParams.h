@@ -1,0 +1,54 @@
+#pragma once
+// Where the update is looked for: the machine-wide update parameters, read
+// only, with a built-in default for every value that is missing.
+
+#include <QString>
+
+#include <functional>
+
+namespace merlow {
+
+struct TRegUpdate {
+    QString ftphost;
+    QString ftplogin;
+    QString ftpdir;
+    QString updateinfo;
+    QString localversion;
+    QString localdescription;
+    QString installername;
+    QString ftppassword; // only ever used to log in
+
+    bool operator==(const TRegUpdate&) const = default;
+};
+
+// Deployment values, chosen when the program is built.
+QString UpdateSiteDomain();
+QString UpdateSiteWebAddress();
+
+// Every field at its built-in default; the password is empty.
+TRegUpdate DefaultRegUpdate();
+
+inline const QString kUpdateKeyQuestion = QStringLiteral(
+    "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n"
+    "Do you want to proceed with built in default update parameters?");
+
+// The machine-wide key's file (on Windows, the registry key's name).
+QString UpdateKeyLocation();
+// False when the machine-wide key cannot be opened: its file is missing or
+// unreadable.
+bool OpenUpdateKey();
+// Reads the seven text values of the key, each with its default, and the
+// password from the credential store. False when the key cannot be opened.
+bool ReadUpdateKey(TRegUpdate& reg);
+// As the update window loads its parameters: a key that cannot be opened
+// asks whether to go on with the defaults; No leaves `reg` unchanged.
+bool ReadRegUpdate(TRegUpdate& reg);
+
+// "host" or "host:port"; port 21 when none is given.
+struct FtpHostPort {
+    QString host;
+    int port = 21;
+};
+FtpHostPort SplitFtpHost(const QString& ftphost);
+
+} // namespace merlow
