@@ -11,14 +11,16 @@ char TMeterLink::TooFewBytes() {
     return kTooFewBytes;
 }
 
-// True when a frame's worth of bytes still waits after the cut line.
-bool TMeterLink::SkipCutLine(QDeadlineTimer deadline) {
+// Right after opening, the first line is most likely the end of a frame cut
+// by the purge: dropped unless it is a whole frame. False when it was
+// dropped and too few bytes are left for another line.
+bool TMeterLink::FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline) {
     skipCutLine_ = false;
-    try {
-        port_.ReadBoundedLine(kFrameTerminator, kMaxFrameLine, deadline);
-    } catch (const SerialPortError&) {
-        return false;
-    }
+    line = port_.ReadBoundedLine(kFrameTerminator, kMaxFrameLine, deadline);
+    int32_t fwd = 0, ref = 0;
+    if (ParseMeterLine(line, fwd, ref))
+        return true;
+    line.clear();
     return port_.InputCount() >= kFrameThreshold;
 }
 
@@ -28,18 +30,21 @@ char TMeterLink::ReadMeterFrame(int32_t& fwd, int32_t& ref) {
     // One deadline for the whole read: bytes that trickle in keep no poll
     // reading for longer than a single read may wait.
     const QDeadlineTimer deadline(port_.ReadTimeout());
-    if (skipCutLine_ && !SkipCutLine(deadline))
-        return TooFewBytes();
+    QByteArray line;
+    try {
+        if (skipCutLine_ && !FirstLineAfterOpening(line, deadline))
+            return TooFewBytes();
+    } catch (const SerialPortError&) {
+        line.clear();
+    }
     NoDataCount = 0;
     fwd = 0;
     ref = 0;
     try {
         // Keep only the newest line; a short tail (maybe a whole short frame)
         // stays for the next poll.
-        QByteArray line;
-        do {
+        while (line.isEmpty() || (!deadline.hasExpired() && port_.InputCount() >= kFrameThreshold))
             line = port_.ReadBoundedLine(kFrameTerminator, kMaxFrameLine, deadline);
-        } while (!deadline.hasExpired() && port_.InputCount() >= kFrameThreshold);
         return ParseMeterLine(line, fwd, ref) ? kFrameRead : kBadFrame;
     } catch (const SerialPortError&) {
         return kLinkTimeout;

@@ -51,8 +51,8 @@ public:
     char ReadMeterFrame(int32_t& fwd, int32_t& ref);
 
     // The port was just opened and emptied: the first line will most likely
-    // be the cut end of a frame, which is skipped rather than shown as an
-    // error.
+    // be the cut end of a frame, which is skipped rather than shown as a
+    // data error.
     void AfterPortOpened() { skipCutLine_ = true; }
 
     // The port failed: nothing read before stays valid, the display resets
@@ -73,7 +73,7 @@ public:
 
 private:
     char TooFewBytes();
-    bool SkipCutLine(QDeadlineTimer deadline);
+    bool FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline);
 
     ISerialPort& port_;
     bool skipCutLine_ = false;

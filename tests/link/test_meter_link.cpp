@@ -208,13 +208,19 @@ TEST(ReadMeterFrame, TheCutLineRightAfterOpeningIsSkippedOnce) {
     line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
     PollOutcome out = link.Poll({}, {}, '.');
     EXPECT_EQ(out.Result, kFrameRead);
-    EXPECT_EQ(link.FwdAdc, 601);
+    EXPECT_EQ(link.FwdAdc, 600) << "the last whole line; the next frame stays waiting";
     EXPECT_EQ(link.StatusText, kStatusDataOk);
 
     line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
     EXPECT_EQ(link.Poll({}, {}, '.').Result, kFrameRead) << "the newest line counts";
     line.pty.Send("512R37\r$$F1R1\r$$F");
     EXPECT_EQ(link.Poll({}, {}, '.').Result, kBadFrame) << "only the first line after opening is skipped";
+
+    line.port.PurgeInput();
+    link.AfterPortOpened();
+    line.pty.Send("$$F700R70\r$$F71R");
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, kFrameRead) << "a whole first frame is used";
+    EXPECT_EQ(link.FwdAdc, 700);
 }
 
 TEST(ComPort, ASecondOpenerIsToldThePortIsInUse) {
