@@ -57,15 +57,16 @@ void SetPaneStyle(QLabel* pane, const QColor& colour, bool struckOut) {
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), HtmlHelp(this) {
+TfrmMain::TfrmMain(QWidget* parent)
+    : QMainWindow(parent), Poller(FwdCal, RefCal, UserDecimalSeparator()), HtmlHelp(this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     decimalSeparator_ = UserDecimalSeparator();
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setInterval(kFastPollMs);
-    connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    connect(&Poller, &TMeterPoller::Polled, this, &TfrmMain::ShowPoll);
+    connect(&Poller, &TMeterPoller::PortFailed, this, &TfrmMain::ShowPortFailure);
+    connect(&Poller, &TMeterPoller::PortReopened, this, &TfrmMain::ShowPortInUse);
     displayRefresh_.setSingleShot(true);
     connect(&displayRefresh_, &QTimer::timeout, this, &TfrmMain::ApplyView);
     Timer_Startup.setInterval(200);
@@ -78,7 +79,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), HtmlHelp(this) {
     AboutBox = new TAboutBox(this);
 
     // FormCreate proper.
-    Timer1.stop();
     ResetDisplay();
     HtmlHelp.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
     CreateIniKey();
@@ -265,50 +265,43 @@ void TfrmMain::ResetDisplay() {
     ShowView(view);
 }
 
-void TfrmMain::Timer1Timer() {
-    Timer1.stop();
-    try {
-        const PollOutcome outcome = Link.Poll(FwdCal, RefCal, decimalSeparator_);
-        FwdWatts = outcome.View.FwdWatts;
-        RefWatts = outcome.View.RefWatts;
-        ShowView(outcome.View);
-        if (outcome.StatusChanged)
-            RzStatusPane_left->setText(Link.StatusText);
-        Timer1.start(Link.IntervalMs);
-    } catch (const SerialPortError& e) {
-        // Polling stays off until the port is opened again.
-        ShowMessage({kMessageTitle, e.text(), MessageIcon::Error, MessageButtons::Ok});
-    }
+void TfrmMain::ShowPoll(const PollOutcome& outcome) {
+    FwdWatts = outcome.View.FwdWatts;
+    RefWatts = outcome.View.RefWatts;
+    ShowView(outcome.View);
+    if (outcome.StatusChanged)
+        RzStatusPane_left->setText(outcome.Status);
+}
+
+// The poller has reset the link already; the box shows the port's own error
+// text, and the status pane says the port is waited for.
+void TfrmMain::ShowPortFailure(const QString& errorText) {
+    SetPaneStyle(RzStatusPane_left, Qt::red, false);
+    ShowMessage({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
+}
+
+void TfrmMain::ShowPortInUse() {
+    Menu_Calibration->setEnabled(true);
+    SetPaneStyle(RzStatusPane_left, Qt::black, false);
+    SetPaneStyle(RzStatusPane_Middle, Qt::black, false);
 }
 
 void TfrmMain::SetComPort() {
-    Timer1.stop();
     const QString name = IniData.comport;
     RzStatusPane_Middle->setText(name);
-    try {
-        VantorComPort.Close();
-        PortOpen = false;
-        VantorComPort.SetDeviceName(name);
-        VantorComPort.SetReadTimeout(200);
-        VantorComPort.Open();
-        PortOpen = true;
-        Timer1.start(Link.IntervalMs);
-        Menu_Calibration->setEnabled(true);
-        SetPaneStyle(RzStatusPane_left, Qt::black, false);
-        SetPaneStyle(RzStatusPane_Middle, Qt::black, false);
-    } catch (const SerialPortError&) {
-        VantorComPort.Close();
-        PortOpen = false;
-        Menu_Calibration->setEnabled(false);
-        RzStatusPane_left->setText(QStringLiteral("Invalid serial port selection!"));
-        SetPaneStyle(RzStatusPane_left, Qt::red, false);
-        ShowMessage({kMessageTitle,
-                     QStringLiteral("Failed to open serial port ") + name +
-                         QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
-                                        "select another.\r\n    Press OK:"),
-                     MessageIcon::Error, MessageButtons::Ok});
-        SetPaneStyle(RzStatusPane_Middle, Qt::red, true);
+    if (Poller.OpenPort(name)) {
+        ShowPortInUse();
+        return;
     }
+    Menu_Calibration->setEnabled(false);
+    RzStatusPane_left->setText(QStringLiteral("Invalid serial port selection!"));
+    SetPaneStyle(RzStatusPane_left, Qt::red, false);
+    ShowMessage({kMessageTitle,
+                 QStringLiteral("Failed to open serial port ") + name +
+                     QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
+                                    "select another.\r\n    Press OK:"),
+                 MessageIcon::Error, MessageButtons::Ok});
+    SetPaneStyle(RzStatusPane_Middle, Qt::red, true);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 #include "help/UHtmlHelp.h"
 #include "link/UComPort.h"
 #include "link/UMeterLink.h"
+#include "link/UMeterPoller.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -32,30 +33,27 @@ public:
     // State the other windows read.
     CalibrationRecord FwdCal;
     CalibrationRecord RefCal;
-    int32_t FwdAdc() const { return Link.FwdAdc; }
-    int32_t RefAdc() const { return Link.RefAdc; }
-    bool NoValidData() const { return Link.NoValidData; }
+    int32_t FwdAdc() const { return Poller.Link().FwdAdc; }
+    int32_t RefAdc() const { return Poller.Link().RefAdc; }
+    bool NoValidData() const { return Poller.Link().NoValidData; }
     float FwdWatts = 0;
     float RefWatts = 0;
-    bool PortOpen = false;
-    TComPort VantorComPort;
-    TMeterLink Link{VantorComPort};
+    // The port, its poll loop and what happens when the port fails.
+    TMeterPoller Poller;
     THtmlHelp HtmlHelp;
-    QTimer Timer1;
     QTimer Timer_Startup;
     TAboutBox* AboutBox = nullptr;
 
     // What the calibration editor reads and drives.
     int32_t LiveAdc(int direction) const override { return direction == 0 ? FwdAdc() : RefAdc(); }
     bool NoValidReading() const override { return NoValidData(); }
-    ISerialPort& ModulePort() override { return VantorComPort; }
+    ISerialPort& ModulePort() override { return Poller.Port(); }
     THtmlHelp& Help() override { return HtmlHelp; }
 
     void LoadCalibrationFiles();
     void UpdateScaleLabels();
     void ResetDisplay();
     void SetComPort();
-    void Timer1Timer();
     void Timer_StartupTimer();
 
     // Menu commands.
@@ -77,6 +75,9 @@ private:
     QWidget* BuildMeterPanel();
     void BuildStatusBar();
     void ShowView(const MeterView& view);
+    void ShowPoll(const PollOutcome& outcome);
+    void ShowPortFailure(const QString& errorText);
+    void ShowPortInUse();
     void ApplyView();
     void OpenCalibrationEditor(int direction);
     QString CalFileText(const QString& prefix, const QString& path) const;

@@ -1,5 +1,6 @@
 // From creating the main window to its first "Vantor data ok" against the
 // module simulator (offscreen). The start-up timer's 200 ms are part of it.
+// data_errors counts the polls of a start that showed "Vantor data error".
 #include "app/UfrmMain.h"
 #include "settings/UIniData.h"
 #include "tests/support/ToolProcess.h"
@@ -24,14 +25,19 @@ void BM_StartToFirstReading(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         TfrmMain w;
+        int dataErrors = 0;
+        QObject::connect(&w.Poller, &TMeterPoller::Polled, [&](const PollOutcome& out) {
+            dataErrors += out.StatusChanged && out.Status == kStatusDataError;
+        });
         w.show();
         auto* status = w.findChild<QLabel*>("RzStatusPane_left");
         WaitUntil([&] { return status->text() == "Vantor data ok"; }, 5000);
         state.SetIterationTime(clock.elapsed() / 1000.0);
+        state.counters["data_errors"] = dataErrors;
         w.close();
     }
 }
-BENCHMARK(BM_StartToFirstReading)->UseManualTime()->Iterations(1)->Repetitions(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstReading)->UseManualTime()->Iterations(1)->Repetitions(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,15 +1,58 @@
 #include "link/UComPort.h"
 
-#include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
-#include <QSocketNotifier>
+
+#include <cerrno>
+#include <limits>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace merlow {
 namespace {
 
-// How long a queued byte may take to leave before the next write gives up:
-// one byte at 9600 baud takes about a millisecond.
+// How long a byte may wait for room in the output queue before the write
+// gives up: one byte at 9600 baud takes about a millisecond.
 constexpr int kWriteDrainMs = 1000;
+// What one read from the system takes at most; the frame reader keeps
+// nothing larger than a line.
+constexpr int kReadChunk = 256;
+
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The texts of a device that went away while open.
+SerialPortError Gone(const QString& cause) {
+    return SerialPortError(QStringLiteral("The serial device is gone: ") + cause);
+}
+
+// 9600 8N1, raw, no flow control, modem lines ignored for the line's state.
+bool SetLine(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+// DTR and RTS held inactive. Pseudo-terminals have no modem lines; the line
+// itself works, so that is not a failure to open.
+void DropModemLines(int fd) {
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIC, &lines);
+}
 
 } // namespace
 
@@ -22,132 +65,170 @@ QString SystemPortPath(const QString& name) {
     return name;
 }
 
-TComPort::TComPort() {
-    port_.setBaudRate(QSerialPort::Baud9600);
-    port_.setDataBits(QSerialPort::Data8);
-    port_.setParity(QSerialPort::NoParity);
-    port_.setStopBits(QSerialPort::OneStop);
-    port_.setFlowControl(QSerialPort::NoFlowControl);
-}
-
 TComPort::~TComPort() { Close(); }
 
-// The port is read by polling from the caller's thread; Qt's read notifier
-// would wake the event loop for every few bytes the module sends and fill
-// a buffer nobody waits on. Qt may enable it again on a read.
-void TComPort::SilenceReadNotifier() {
-    for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>())
-        if (n->type() == QSocketNotifier::Read && n->isEnabled())
-            n->setEnabled(false);
-}
-
-void TComPort::Fail() {
-    const QString text = port_.errorString();
-    port_.clearError();
-    throw SerialPortError(text);
+void TComPort::Fail(int error) {
+    if (error == EIO || error == ENXIO || error == ENODEV)
+        throw Gone(SystemText(error));
+    throw SerialPortError(SystemText(error));
 }
 
 void TComPort::Open() {
-    if (port_.isOpen())
+    if (fd_ >= 0)
         return;
     if (deviceName_.isEmpty())
         throw SerialPortError(QStringLiteral("No port name"));
-    port_.setPortName(SystemPortPath(deviceName_));
-    if (!port_.open(QIODevice::ReadWrite))
-        Fail();
-    // Pseudo-terminals refuse the modem lines; the line itself works, so
-    // that is not a failure to open.
-    port_.setDataTerminalReady(false);
-    port_.setRequestToSend(false);
-    port_.clearError();
-    if (!port_.clear(QSerialPort::AllDirections))
-        Fail();
-    SilenceReadNotifier();
+    const QByteArray path = QFile::encodeName(SystemPortPath(deviceName_));
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw SerialPortError(SystemText(errno));
+    struct stat node {};
+    int error = 0;
+    if (!isatty(fd) || fstat(fd, &node) != 0)
+        error = ENOTTY;
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno;
+    else if (!SetLine(fd) || tcflush(fd, TCIOFLUSH) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw SerialPortError(SystemText(EBUSY) + QStringLiteral(": the port is already in use"));
+        throw SerialPortError(SystemText(error));
+    }
+    // Also keep out openers that do not lock; the owner is not kept out.
+    ioctl(fd, TIOCEXCL);
+    DropModemLines(fd);
+    fd_ = fd;
+    path_ = path;
+    device_ = node.st_rdev;
+    buffer_.clear();
 }
 
 void TComPort::Close() {
-    if (!port_.isOpen())
+    if (fd_ < 0)
         return;
-    port_.clear(QSerialPort::AllDirections);
-    port_.close();
-    port_.clearError();
+    tcflush(fd_, TCIOFLUSH);
+    ::close(fd_); // releases the lock and the exclusive use
+    fd_ = -1;
+    buffer_.clear();
 }
 
-bool TComPort::IsOpen() const { return port_.isOpen(); }
-
 void TComPort::SetDeviceName(const QString& name) {
-    if (!port_.isOpen())
+    if (fd_ < 0)
         deviceName_ = name;
 }
 
-int TComPort::InputCount() {
-    if (!port_.isOpen())
+void TComPort::RequireOpen() const {
+    if (fd_ < 0)
         throw SerialPortError(QStringLiteral("Port not open"));
-    // Qt moves bytes from the device into its buffer only here or in the
-    // event loop, which a blocking caller does not run; so always ask,
-    // also while part of a line is still buffered.
-    if (!port_.waitForReadyRead(0)) {
-        if (port_.error() != QSerialPort::TimeoutError && port_.error() != QSerialPort::NoError)
-            Fail();
-        port_.clearError();
-    }
-    return static_cast<int>(port_.bytesAvailable());
 }
 
-bool TComPort::WaitForByte() {
-    const QDeadlineTimer deadline(readTimeout_);
-    while (port_.bytesAvailable() == 0) {
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining <= 0)
+// A device is gone when the line hung up (an adapter pulled, the other side
+// of a pseudo-terminal closed) or its node vanished or now names another.
+void TComPort::CheckStillThere() {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        throw Gone(QStringLiteral("the line hung up"));
+    struct stat node {};
+    if (stat(path_.constData(), &node) != 0)
+        throw Gone(SystemText(errno));
+    if (node.st_rdev != device_)
+        throw Gone(QStringLiteral("its name now leads to another device"));
+}
+
+int TComPort::InputCount() {
+    RequireOpen();
+    CheckStillThere();
+    int waiting = 0;
+    if (ioctl(fd_, FIONREAD, &waiting) != 0)
+        Fail(errno);
+    return waiting + static_cast<int>(buffer_.size());
+}
+
+// True when `events` came before `wait` ran out; a hang-up is an error.
+bool TComPort::WaitFor(short events, QDeadlineTimer wait) {
+    for (;;) {
+        pollfd p{fd_, events, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(qMax<qint64>(0, wait.remainingTime())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(errno);
+        if (n == 0)
             return false;
-        if (!port_.waitForReadyRead(static_cast<int>(remaining))) {
-            if (port_.error() != QSerialPort::TimeoutError && port_.error() != QSerialPort::NoError)
-                Fail();
-            port_.clearError();
-        }
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+            throw Gone(QStringLiteral("the line hung up"));
+        return true;
     }
-    return true;
+}
+
+void TComPort::FillBuffer() {
+    char chunk[kReadChunk];
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n > 0)
+        buffer_.append(chunk, n);
+    else if (n == 0)
+        throw Gone(QStringLiteral("the line hung up"));
+    else if (errno != EAGAIN && errno != EINTR)
+        Fail(errno);
+}
+
+QByteArray TComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline) {
+    RequireOpen();
+    QByteArray line;
+    for (;;) {
+        const qsizetype end = buffer_.indexOf(terminator);
+        const qsizetype room = maxBytes - line.size();
+        if (end >= 0 && end < room) {
+            line.append(buffer_.constData(), end + 1);
+            buffer_.remove(0, end + 1);
+            return line;
+        }
+        if (buffer_.size() >= room) {
+            line.append(buffer_.constData(), room);
+            buffer_.remove(0, room);
+            return line;
+        }
+        line.append(buffer_);
+        buffer_.clear();
+        QDeadlineTimer wait(readTimeout_);
+        if (deadline < wait)
+            wait = deadline;
+        if (!WaitFor(POLLIN, wait))
+            throw SerialPortError(QStringLiteral("Timeout"));
+        FillBuffer();
+    }
 }
 
 QByteArray TComPort::ReadLine(char terminator) {
-    if (!port_.isOpen())
-        throw SerialPortError(QStringLiteral("Port not open"));
-    QByteArray line;
-    for (;;) {
-        if (!WaitForByte())
-            throw SerialPortError(QStringLiteral("Timeout"));
-        char c = 0;
-        if (!port_.getChar(&c))
-            Fail();
-        line.append(c);
-        if (c == terminator) {
-            SilenceReadNotifier();
-            return line;
-        }
-    }
+    return ReadUntil(terminator, std::numeric_limits<int>::max(), QDeadlineTimer::Forever);
+}
+
+QByteArray TComPort::ReadBoundedLine(char terminator, int maxBytes, QDeadlineTimer deadline) {
+    return ReadUntil(terminator, maxBytes, deadline);
 }
 
 void TComPort::PurgeInput() {
-    if (!port_.isOpen())
+    if (fd_ < 0)
         return;
-    if (!port_.clear(QSerialPort::Input))
-        Fail();
-}
-
-void TComPort::WaitForPendingWrite() {
-    if (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(kWriteDrainMs)) {
-        port_.clearError();
-        throw SerialPortError(QStringLiteral("Timeout"));
-    }
+    buffer_.clear();
+    if (tcflush(fd_, TCIFLUSH) != 0)
+        Fail(errno);
 }
 
 void TComPort::WriteByte(char byte) {
-    if (!port_.isOpen())
-        throw SerialPortError(QStringLiteral("Port not open"));
-    WaitForPendingWrite();
-    if (port_.write(&byte, 1) != 1)
-        Fail();
-    port_.flush();
+    RequireOpen();
+    const QDeadlineTimer drain(kWriteDrainMs);
+    for (;;) {
+        const ssize_t n = ::write(fd_, &byte, 1);
+        if (n == 1)
+            return;
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            Fail(errno);
+        if (!WaitFor(POLLOUT, drain))
+            throw SerialPortError(QStringLiteral("Timeout"));
+    }
 }
 
 } // namespace merlow

@@ -1,43 +1,54 @@
 #pragma once
-// The module's serial line over QSerialPort. Calls block the calling thread
-// as the program's polling expects; no signals are used.
+// The module's serial line over the terminal interface of the system. Calls
+// block the calling thread as the program's polling expects; nothing runs
+// in the background, so nothing reads the line between polls.
 
 #include "link/USerialPort.h"
 
-#include <QSerialPort>
+#include <QDeadlineTimer>
+
+#include <sys/types.h>
 
 namespace merlow {
 
 // "COM1".."COM8" open /dev/ttyS0..7; a name beginning with "/" is a path;
-// anything else is handed to QSerialPort unchanged (and normally fails).
+// anything else is opened as it stands (and normally fails).
 QString SystemPortPath(const QString& name);
 
 class TComPort : public ISerialPort {
 public:
-    TComPort();
+    TComPort() = default;
     ~TComPort() override;
+    TComPort(const TComPort&) = delete;
+    TComPort& operator=(const TComPort&) = delete;
 
     void Open() override;
     void Close() override;
-    bool IsOpen() const override;
+    bool IsOpen() const override { return fd_ >= 0; }
     QString DeviceName() const override { return deviceName_; }
     void SetDeviceName(const QString& name) override;
     void SetReadTimeout(int milliseconds) override { readTimeout_ = milliseconds; }
     int ReadTimeout() const override { return readTimeout_; }
     int InputCount() override;
     QByteArray ReadLine(char terminator) override;
+    QByteArray ReadBoundedLine(char terminator, int maxBytes, QDeadlineTimer deadline) override;
     void PurgeInput() override;
     void WriteByte(char byte) override;
 
 private:
-    [[noreturn]] void Fail();
-    void SilenceReadNotifier();
-    void WaitForPendingWrite();
-    bool WaitForByte();
+    void RequireOpen() const;
+    void CheckStillThere();
+    bool WaitFor(short events, QDeadlineTimer wait);
+    void FillBuffer();
+    QByteArray ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline);
+    [[noreturn]] void Fail(int error);
 
-    QSerialPort port_;
+    int fd_ = -1;
     QString deviceName_;
+    QByteArray path_;   // the node opened, as named
+    dev_t device_ = 0;  // what it was when opened
     int readTimeout_ = 200;
+    QByteArray buffer_; // read from the system, not yet handed out
 };
 
 } // namespace merlow

@@ -4,12 +4,38 @@
 
 namespace merlow {
 
+char TMeterLink::TooFewBytes() {
+    if (NoDataCount > kMaxNoDataPolls)
+        return kLinkTimeout;
+    ++NoDataCount;
+    return kTooFewBytes;
+}
+
+// Right after opening, the first line is most likely the end of a frame cut
+// by the purge: dropped unless it is a whole frame. False when it was
+// dropped and too few bytes are left for another line.
+bool TMeterLink::FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline) {
+    skipCutLine_ = false;
+    line = port_.ReadBoundedLine(kFrameTerminator, kMaxFrameLine, deadline);
+    int32_t fwd = 0, ref = 0;
+    if (ParseMeterLine(line, fwd, ref))
+        return true;
+    line.clear();
+    return port_.InputCount() >= kFrameThreshold;
+}
+
 char TMeterLink::ReadMeterFrame(int32_t& fwd, int32_t& ref) {
-    if (port_.InputCount() < kFrameThreshold) {
-        if (NoDataCount > kMaxNoDataPolls)
-            return kLinkTimeout;
-        ++NoDataCount;
-        return kTooFewBytes;
+    if (port_.InputCount() < kFrameThreshold)
+        return TooFewBytes();
+    // One deadline for the whole read: bytes that trickle in keep no poll
+    // reading for longer than a single read may wait.
+    const QDeadlineTimer deadline(port_.ReadTimeout());
+    QByteArray line;
+    try {
+        if (skipCutLine_ && !FirstLineAfterOpening(line, deadline))
+            return TooFewBytes();
+    } catch (const SerialPortError&) {
+        line.clear();
     }
     NoDataCount = 0;
     fwd = 0;
@@ -17,10 +43,8 @@ char TMeterLink::ReadMeterFrame(int32_t& fwd, int32_t& ref) {
     try {
         // Keep only the newest line; a short tail (maybe a whole short frame)
         // stays for the next poll.
-        QByteArray line;
-        do {
-            line = port_.ReadLine(kFrameTerminator);
-        } while (port_.InputCount() >= kFrameThreshold);
+        while (line.isEmpty() || (!deadline.hasExpired() && port_.InputCount() >= kFrameThreshold))
+            line = port_.ReadBoundedLine(kFrameTerminator, kMaxFrameLine, deadline);
         return ParseMeterLine(line, fwd, ref) ? kFrameRead : kBadFrame;
     } catch (const SerialPortError&) {
         return kLinkTimeout;
@@ -52,9 +76,27 @@ PollOutcome TMeterLink::Poll(const CalibrationRecord& fwdCal, const CalibrationR
         NoValidData = true;
         break;
     default:
+        outcome.Status = StatusText;
         return outcome;
     }
     outcome.StatusChanged = true;
+    outcome.Status = StatusText;
+    return outcome;
+}
+
+PollOutcome TMeterLink::PortLost() {
+    // As a port error while reading a line: the counts are gone too, so a
+    // poll that finds too few bytes after a reopen shows no old reading.
+    FwdAdc = 0;
+    RefAdc = 0;
+    NoValidData = true;
+    IntervalMs = kSlowPollMs;
+    StatusText = kStatusPortLost;
+    PollOutcome outcome;
+    outcome.Result = kPortLost;
+    ResetDisplay(outcome.View);
+    outcome.StatusChanged = true;
+    outcome.Status = StatusText;
     return outcome;
 }
 

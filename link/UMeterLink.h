@@ -17,20 +17,27 @@ constexpr char kFrameRead = 'K';
 constexpr char kTooFewBytes = 'N';
 constexpr char kBadFrame = 'D';
 constexpr char kLinkTimeout = 'T';
+// Not the reader's: the poller's result when the port itself failed.
+constexpr char kPortLost = 'P';
 
 constexpr int kFrameThreshold = 15; // bytes that must wait before a read
 constexpr int kMaxNoDataPolls = 20; // polls with too few bytes before 'T'
 constexpr int kFastPollMs = 15;
 constexpr int kSlowPollMs = 700;
+// The longest line that may be a frame: "$$F", two signed 32-bit counts with
+// room for blanks, "R" and CR. A longer line is not read further.
+constexpr int kMaxFrameLine = 64;
 
 inline const QString kStatusDataOk = QStringLiteral("Vantor data ok");
 inline const QString kStatusDataError = QStringLiteral("Vantor data error");
 inline const QString kStatusTimeout = QStringLiteral("Vantor data timeout - ? on receive ?");
+inline const QString kStatusPortLost = QStringLiteral("Serial port lost - waiting for it");
 
 struct PollOutcome {
     char Result = kTooFewBytes;
     MeterView View;           // what the window shows after this poll
     bool StatusChanged = false; // false after 'N': the status pane stays
+    QString Status;           // the link status after this poll
 };
 
 class TMeterLink {
@@ -39,8 +46,18 @@ public:
 
     // Takes the newest complete frame out of the input buffer. Port errors
     // while reading a line give 'T'; an error when first asking for the
-    // waiting bytes propagates to the caller.
+    // waiting bytes propagates to the caller. Reads for no longer than the
+    // port's read time-out, and no line longer than a frame can be.
     char ReadMeterFrame(int32_t& fwd, int32_t& ref);
+
+    // The port was just opened and emptied: the first line will most likely
+    // be the cut end of a frame, which is skipped rather than shown as a
+    // data error.
+    void AfterPortOpened() { skipCutLine_ = true; }
+
+    // The port failed: nothing read before stays valid, the display resets
+    // and the status says the port is lost.
+    PollOutcome PortLost();
 
     // One poll: read, convert, show, and set status and interval. Errors of
     // the first input count or of the purge after 'D' propagate.
@@ -55,7 +72,11 @@ public:
     QString StatusText;
 
 private:
+    char TooFewBytes();
+    bool FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline);
+
     ISerialPort& port_;
+    bool skipCutLine_ = false;
 };
 
 } // namespace merlow

@@ -3,6 +3,7 @@
 // frame reader can run over a real port, a pseudo-terminal or memory.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <stdexcept>
@@ -40,6 +41,10 @@ public:
     // Bytes up to and including the terminator. Throws "Timeout" when a byte
     // does not come within the read time-out; the bytes read so far are lost.
     virtual QByteArray ReadLine(char terminator) = 0;
+    // As ReadLine, within two bounds: after maxBytes bytes without the
+    // terminator those bytes are returned as they are, and no byte is
+    // waited for past the deadline ("Timeout").
+    virtual QByteArray ReadBoundedLine(char terminator, int maxBytes, QDeadlineTimer deadline) = 0;
     // Discards everything received and not yet read.
     virtual void PurgeInput() = 0;
     // Queues one byte; the next write or close waits for it to leave.

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -118,8 +121,8 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000)) << "the start-up timer opens the port";
     EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
                                  "If so please select another.\r\n    Press OK:");
-    EXPECT_FALSE(w.PortOpen);
-    EXPECT_FALSE(w.Timer1.isActive());
+    EXPECT_FALSE(w.Poller.PortOpen());
+    EXPECT_FALSE(w.Poller.PollTimer().isActive());
     EXPECT_FALSE(CalibrationMenuEnabled(w));
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!");
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::red));
@@ -130,7 +133,7 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
 
     IniData.comport = pty.SlavePath();
     w.SetComPort();
-    EXPECT_TRUE(w.PortOpen);
+    EXPECT_TRUE(w.Poller.PortOpen());
     EXPECT_TRUE(CalibrationMenuEnabled(w));
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!") << "until the first poll";
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::black));
@@ -145,9 +148,9 @@ TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
     TfrmMain w;
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.PortOpen; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000));
     pty.Send("$$F1R1\r$$F1R1 \r$$F1R1\r"); // a bad line: the interval goes to 700 ms
-    ASSERT_TRUE(WaitUntil([&] { return w.Link.IntervalMs == 700; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Poller.Link().IntervalMs == 700; }, 3000));
     QString selected;
     OnNextModal([&](QWidget* dialog) {
         selected = dialog->findChild<QComboBox*>("RzCB_comsel")->currentText();
@@ -155,11 +158,41 @@ TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     });
     w.Menu_comselClick();
     EXPECT_EQ(selected, pty.SlavePath()) << "the stored port is selected";
-    EXPECT_TRUE(w.PortOpen);
-    EXPECT_TRUE(w.Timer1.isActive());
-    EXPECT_EQ(w.Timer1.interval(), 700) << "polling resumes with the interval it had";
+    EXPECT_TRUE(w.Poller.PortOpen());
+    EXPECT_TRUE(w.Poller.PollTimer().isActive());
+    EXPECT_EQ(w.Poller.PollTimer().interval(), 700) << "polling resumes with the interval it had";
     EXPECT_EQ(IniData.comport, pty.SlavePath());
     EXPECT_TRUE(Messages.isEmpty());
+    w.close();
+}
+
+TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("tolvex");
+    auto module = std::make_unique<PtyPair>(link);
+    Store(link, Path("none.fwd"), Path("none.ref"));
+    TfrmMain w;
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000));
+    module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
+    ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
+    ASSERT_FALSE(w.NoValidData());
+
+    module->CloseMaster(); // the adapter is pulled
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
+    EXPECT_TRUE(Messages[0].startsWith("The serial device is gone")) << Messages[0].toStdString();
+    EXPECT_EQ(Text(w, "RzStatusPane_left"), "Serial port lost - waiting for it");
+    EXPECT_TRUE(w.NoValidData());
+    EXPECT_TRUE(WaitUntil([&] { return w.findChild<TBarMeter*>("RzMeter_Fwd")->Level() == 0; }, 200))
+        << "the display follows within its refresh time";
+
+    module = std::make_unique<PtyPair>(link); // plugged in again
+    ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000)) << "reopened without asking";
+    module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
+    EXPECT_FALSE(w.NoValidData());
+    EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::black));
+    EXPECT_EQ(Messages.size(), 1) << "only the failure itself is a message";
     w.close();
 }
 

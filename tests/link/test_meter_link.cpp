@@ -4,6 +4,12 @@
 #include "tests/support/PtyPair.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -167,4 +173,110 @@ TEST(ComPort, InputCountSeesNewBytesWhileAPartLineIsBuffered) {
     EXPECT_EQ(line.port.InputCount(), 20);
     EXPECT_EQ(link.ReadMeterFrame(fwd, ref), 'K');
     EXPECT_EQ(fwd, 513);
+}
+
+TEST(ReadMeterFrame, ALineThatNeverEndsIsABadFrameWithinTheReadTimeout) {
+    // 1500 bytes at about 1000 a second and never a CR: no poll may read
+    // them all, and a line longer than any frame is not one.
+    OpenLine line;
+    TMeterLink link(line.port);
+    std::thread module([&] { line.pty.Trickle(QByteArray(1500, '1'), 1000); });
+    while (line.pty.Pending() < kFrameThreshold)
+        QThread::msleep(1);
+    for (int poll = 0; poll < 3; ++poll) {
+        QElapsedTimer clock;
+        clock.start();
+        int32_t fwd = 99, ref = 99;
+        const char result = link.ReadMeterFrame(fwd, ref);
+        EXPECT_LT(clock.elapsed(), 1000) << "poll " << poll;
+        EXPECT_TRUE(result == kBadFrame || result == kTooFewBytes) << "poll " << poll << ": " << result;
+        if (result == kBadFrame)
+            line.port.PurgeInput();
+    }
+    module.join();
+
+    line.port.PurgeInput();
+    line.pty.Send("$$F" + QByteArray(80, ' ') + "1R1\r$$F2R2\r");
+    int32_t fwd = 99, ref = 99;
+    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), kBadFrame) << "a line longer than a frame can be";
+}
+
+TEST(ReadMeterFrame, TheCutLineRightAfterOpeningIsSkippedOnce) {
+    OpenLine line;
+    TMeterLink link(line.port);
+    link.AfterPortOpened();
+    line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
+    PollOutcome out = link.Poll({}, {}, '.');
+    EXPECT_EQ(out.Result, kFrameRead);
+    EXPECT_EQ(link.FwdAdc, 600) << "the last whole line; the next frame stays waiting";
+    EXPECT_EQ(link.StatusText, kStatusDataOk);
+
+    line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, kFrameRead) << "the newest line counts";
+    line.pty.Send("512R37\r$$F1R1\r$$F");
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, kBadFrame) << "only the first line after opening is skipped";
+
+    line.port.PurgeInput();
+    link.AfterPortOpened();
+    line.pty.Send("$$F700R70\r$$F71R");
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, kFrameRead) << "a whole first frame is used";
+    EXPECT_EQ(link.FwdAdc, 700);
+}
+
+TEST(ComPort, ASecondOpenerIsToldThePortIsInUse) {
+    OpenLine line;
+    TComPort second;
+    second.SetDeviceName(line.pty.SlavePath());
+    try {
+        second.Open();
+        FAIL() << "opened twice";
+    } catch (const SerialPortError& e) {
+        EXPECT_TRUE(e.text().contains("in use")) << e.text().toStdString();
+    }
+    EXPECT_FALSE(second.IsOpen());
+    line.port.Close();
+    EXPECT_NO_THROW(second.Open()) << "free again once closed";
+}
+
+TEST(ComPort, ADeviceThatGoesAwayIsReportedAsGone) {
+    // Each way the module can vanish, and each operation that finds out.
+    QTemporaryDir dir;
+    const QString link = dir.filePath("tolvex");
+    struct Case {
+        const char* name;
+        std::function<void(ISerialPort&)> operation;
+    };
+    const Case operations[] = {
+        {"input count", [](ISerialPort& p) { p.InputCount(); }},
+        {"read line", [](ISerialPort& p) { p.ReadLine('\r'); }},
+        {"write byte", [](ISerialPort& p) { p.WriteByte('$'); }},
+    };
+    for (const Case& c : operations) {
+        SCOPED_TRACE(c.name);
+        PtyPair pty(link);
+        TComPort port;
+        port.SetDeviceName(link);
+        port.Open();
+        pty.CloseMaster();
+        try {
+            c.operation(port);
+            ADD_FAILURE() << "no error";
+        } catch (const SerialPortError& e) {
+            EXPECT_TRUE(e.text().startsWith("The serial device is gone")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("ioctl")) << e.text().toStdString();
+        }
+    }
+
+    SCOPED_TRACE("replaced node");
+    auto first = std::make_unique<PtyPair>(link);
+    TComPort port;
+    port.SetDeviceName(link);
+    port.Open();
+    PtyPair second(link); // the first still runs, but its name now leads elsewhere
+    try {
+        port.InputCount();
+        ADD_FAILURE() << "no error";
+    } catch (const SerialPortError& e) {
+        EXPECT_TRUE(e.text().startsWith("The serial device is gone")) << e.text().toStdString();
+    }
 }

@@ -28,6 +28,19 @@ public:
         pos_ = end + 1;
         return line;
     }
+    QByteArray ReadBoundedLine(char terminator, int maxBytes, QDeadlineTimer) override {
+        const qsizetype end = Input.indexOf(terminator, pos_);
+        if (end < 0 || end + 1 - pos_ > maxBytes) {
+            if (Input.size() - pos_ < maxBytes) {
+                pos_ = Input.size();
+                throw merlow::SerialPortError(QStringLiteral("Timeout"));
+            }
+            QByteArray part = Input.mid(pos_, maxBytes);
+            pos_ += maxBytes;
+            return part;
+        }
+        return ReadLine(terminator);
+    }
     void PurgeInput() override {
         Input.clear();
         pos_ = 0;

@@ -1,6 +1,7 @@
 #include "tests/support/PtyPair.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 #include <fcntl.h>
@@ -23,9 +24,22 @@ PtyPair::PtyPair() {
     slavePath_ = QString::fromLocal8Bit(name);
 }
 
+PtyPair::PtyPair(const QString& linkPath) : PtyPair() {
+    const QByteArray link = QFile::encodeName(linkPath);
+    unlink(link.constData());
+    if (symlink(QFile::encodeName(slavePath_).constData(), link.constData()) != 0)
+        throw std::runtime_error("symlink to the pty failed");
+}
+
 PtyPair::~PtyPair() {
-    close(master_);
+    CloseMaster();
     close(slave_);
+}
+
+void PtyPair::CloseMaster() {
+    if (master_ >= 0)
+        close(master_);
+    master_ = -1;
 }
 
 int PtyPair::Pending() const {
@@ -47,6 +61,14 @@ void PtyPair::Send(const QByteArray& bytes) {
     const QDeadlineTimer deadline(2000);
     while (Pending() < before + bytes.size() && !deadline.hasExpired())
         QThread::usleep(200);
+}
+
+void PtyPair::Trickle(const QByteArray& bytes, int gapUs) {
+    for (char c : bytes) {
+        if (write(master_, &c, 1) != 1)
+            return;
+        usleep(static_cast<useconds_t>(gapUs));
+    }
 }
 
 QByteArray PtyPair::Receive(int minBytes, int timeoutMs) {

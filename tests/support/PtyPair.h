@@ -8,6 +8,9 @@
 class PtyPair {
 public:
     PtyPair();
+    // Also points the symbolic link `linkPath` at the port's side, replacing
+    // what it named, as a replugged adapter reappears under its old name.
+    explicit PtyPair(const QString& linkPath);
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
@@ -16,11 +19,17 @@ public:
     // Writes as the module would and waits until the bytes are readable on
     // the port's side, so a poll right after sees all of them.
     void Send(const QByteArray& bytes);
+    // Writes one byte every gapUs microseconds, as a slow or broken module
+    // trickles them; safe to run on another thread.
+    void Trickle(const QByteArray& bytes, int gapUs);
     // Bytes waiting in the kernel on the port's side.
     int Pending() const;
     // Everything the port has sent so far, waiting up to timeoutMs for at
     // least minBytes.
     QByteArray Receive(int minBytes, int timeoutMs);
+    // The module side goes away: the port's side hangs up, as when a USB
+    // adapter is pulled. The link, if any, stays and names nothing.
+    void CloseMaster();
 
 private:
     int master_ = -1;

@@ -1,16 +1,15 @@
 // merlowctl monitor: polls a port exactly as the main window does and prints
-// each poll that reads a frame, a bad line or a timeout.
+// each poll that reads a frame, a bad line or a timeout, or finds the port
+// lost.
 
 #include "Cli.h"
 #include "JsonOut.h"
 
-#include "link/UComPort.h"
-#include "link/UMeterLink.h"
+#include "link/UMeterPoller.h"
 #include "settings/UIniData.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QTimer>
 
 using namespace merlow;
 
@@ -50,18 +49,26 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
     return o;
 }
 
+// While the status is not "Vantor data ok" there is no reading: the CSV's
+// count, watts and SWR columns stay empty rather than repeat the last one.
+QByteArray CsvLine(const QByteArray& time, const TMeterLink& link, const PollOutcome& out) {
+    const MeterView& v = out.View;
+    QByteArray line = time + ',' + out.Status.toUtf8();
+    if (out.Status != kStatusDataOk)
+        return line + ",,,,,";
+    return line + ',' + QByteArray::number(link.FwdAdc) + ',' + QByteArray::number(link.RefAdc) + ',' +
+           JsonOut::FloatText(v.FwdWatts) + ',' + JsonOut::FloatText(v.RefWatts) + ',' +
+           JsonOut::FloatText(v.Swr);
+}
+
 QByteArray PollLine(const TMeterLink& link, const PollOutcome& out, bool csv) {
     const QByteArray time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    if (csv)
+        return CsvLine(time, link, out);
     const MeterView& v = out.View;
-    if (csv) {
-        return time + ',' + link.StatusText.toUtf8() + ',' + QByteArray::number(link.FwdAdc) +
-               ',' + QByteArray::number(link.RefAdc) + ',' + JsonOut::FloatText(v.FwdWatts) +
-               ',' + JsonOut::FloatText(v.RefWatts) + ',' + JsonOut::FloatText(v.Swr);
-    }
     return QStringLiteral("%1  %2  %3  fwd %4  ref %5  %6  %7  SWR %8  bars %9/%10/%11/%12")
-        .arg(QString::fromUtf8(time), QChar::fromLatin1(out.Result), link.StatusText, v.ADfwd,
-             v.ADref, v.Wfwd.isEmpty() ? "-" : v.Wfwd, v.Wref.isEmpty() ? "-" : v.Wref,
-             v.swr.isEmpty() ? "-" : v.swr)
+        .arg(QString::fromUtf8(time), QChar::fromLatin1(out.Result), out.Status, v.ADfwd, v.ADref,
+             v.Wfwd.isEmpty() ? "-" : v.Wfwd, v.Wref.isEmpty() ? "-" : v.Wref, v.swr.isEmpty() ? "-" : v.swr)
         .arg(v.Bars[0])
         .arg(v.Bars[1])
         .arg(v.Bars[2])
@@ -88,43 +95,28 @@ int RunMonitor(const QStringList& args) {
     if (!o.refFile.isEmpty())
         refCal = LoadRecordOrFail(o.refFile);
 
-    TComPort port;
-    port.SetDeviceName(o.port);
-    port.SetReadTimeout(200);
-    try {
-        port.Open();
-    } catch (const SerialPortError& e) {
-        Failure(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, e.text()));
-    }
-    TMeterLink link(port);
-    const QChar separator = UserDecimalSeparator();
+    TMeterPoller poller(fwdCal, refCal, UserDecimalSeparator());
+    QString error;
+    if (!poller.OpenPort(o.port, &error))
+        Failure(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error));
     if (o.csv)
         PrintLine("time,status,fwd_adc,ref_adc,fwd_w,ref_w,swr");
-
-    int printed = 0;
-    int exitCode = 0;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        try {
-            const PollOutcome out = link.Poll(fwdCal, refCal, separator);
-            if (out.Result != kTooFewBytes) {
-                PrintLine(PollLine(link, out, o.csv));
-                if (o.count >= 0 && ++printed >= o.count) {
-                    QCoreApplication::exit(0);
-                    return;
-                }
-            }
-            timer.start(link.IntervalMs);
-        } catch (const SerialPortError& e) {
-            std::fprintf(stderr, "merlowctl: serial port error: %s\n", e.what());
-            exitCode = 1;
-            QCoreApplication::exit(1);
-        }
-    });
     if (o.count == 0)
         return 0;
-    timer.start(link.IntervalMs);
-    const int loop = QCoreApplication::exec();
-    return exitCode ? exitCode : loop;
+
+    // A port that fails is waited for, as in the program: the lines go on
+    // with the status, and the error goes to standard error.
+    int printed = 0;
+    QObject::connect(&poller, &TMeterPoller::Polled, [&](const PollOutcome& out) {
+        if (out.Result == kTooFewBytes)
+            return;
+        PrintLine(PollLine(poller.Link(), out, o.csv));
+        if (o.count >= 0 && ++printed >= o.count)
+            QCoreApplication::exit(0);
+    });
+    QObject::connect(&poller, &TMeterPoller::PortFailed, [](const QString& text) {
+        std::fprintf(stderr, "merlowctl: serial port error: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
+    return QCoreApplication::exec();
 }
