@@ -75,6 +75,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
     void done(int result) override;             // FormClose, however closed
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
@@ -85,9 +86,14 @@ private:
     void RefreshPlot();
     CalibrationRecord RecordFromGrid(CalibrationRecord record) const;
     QString DialogFilter() const;
+    void LimitComment();
+    void SetCommandsEnabled(bool enabled);
 
     TCalibrationHost& host_;
     bool shownOnce_ = false;
+    bool uploading_ = false;
+    QString commentShown_;
+    QList<QWidget*> commands_; // what could start an exchange or close the window
     TCalGridModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
     QTableView* dxDBGridCal = nullptr;
