@@ -176,6 +176,13 @@ TfrmCal::TfrmCal(TCalibrationHost& host, QWidget* parent) : QDialog(parent), hos
     connect(&TimerAdc, &QTimer::timeout, this, &TfrmCal::TimerAdcTimer);
 }
 
+// Children are destroyed after this body: a cell editor still open commits
+// its text then, and that must not reach the half-destroyed window.
+TfrmCal::~TfrmCal() {
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 QString TfrmCal::DialogFilter() const {
     return Direction == 0 ? QStringLiteral("Forward calibration files (*.fwd)")
                           : QStringLiteral("Reflected calibration files (*.ref)");

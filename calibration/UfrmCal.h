@@ -30,6 +30,7 @@ class TfrmCal : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmCal(TCalibrationHost& host, QWidget* parent = nullptr);
+    ~TfrmCal() override;
 
     int Direction = 0; // 0 forward, 1 reflected; set before Prepare
     CalibrationRecord EnteredRecord;
