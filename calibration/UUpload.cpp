@@ -2,6 +2,12 @@
 
 #include "base/UDecimalText.h"
 #include "base/UInt32Math.h"
+#include "link/UMeterFrame.h"
+#include "link/UMeterLink.h"
+
+#include <QDeadlineTimer>
+
+#include <algorithm>
 
 namespace merlow {
 
@@ -20,6 +26,7 @@ QByteArray ZeroPad(int32_t value, int width) {
 
 void TUploadBuffer::AppendToUpload(const QByteArray& text) {
     // Bounded like the module's buffer; every message of valid figures fits.
+    length_ += text.size();
     buffer_.append(text.left(kUploadBufferSize - buffer_.size()));
 }
 
@@ -28,6 +35,7 @@ void TUploadBuffer::BuildUploadMessage(CalDirection direction, const Calibration
                                        const LedThresholdSet& thresholdsX10) {
     const bool reflected = direction == CalDirection::Reflected;
     buffer_.clear();
+    length_ = 0;
     AppendToUpload(reflected ? "$$TOLVEX$R" : "$$TOLVEX$F");
     for (int i = 0; i < kTableSize; ++i)
         AppendToUpload("A" + ZeroPad(i, 2) + "W" + ZeroPad(n.Points[i].Watts, 5));
@@ -44,6 +52,39 @@ void TUploadBuffer::BuildUploadMessage(CalDirection direction, const Calibration
     for (char c : buffer_)
         checksum_ = Add32(checksum_, static_cast<unsigned char>(c));
 }
+
+namespace {
+
+// A reading the module sent on its own, however mangled, is not the reply.
+bool IsReadingLine(const QByteArray& line) {
+    int32_t fwd = 0, ref = 0;
+    return line.startsWith("$$") || ParseMeterLine(line, fwd, ref);
+}
+
+// The first line that is not a reading, within the reply's deadline; an
+// over-long line is cut to the bound. A byte that does not come is no reply;
+// any other failure of the port (the device gone) propagates.
+QString ReadReply(ISerialPort& port, const UploadTiming& timing) {
+    const QDeadlineTimer deadline(timing.replyDeadlineMs);
+    try {
+        for (;;) {
+            if (deadline.hasExpired())
+                return kNoReply;
+            const QByteArray line = port.ReadBoundedLine('\r', kMaxFrameLine, deadline);
+            if (IsReadingLine(line))
+                continue;
+            if (line.size() > kMaxReplyBytes || !line.endsWith('\r'))
+                return QString::fromLatin1(line.left(kMaxReplyBytes - 1) + '\r');
+            return QString::fromLatin1(line);
+        }
+    } catch (const SerialPortError& e) {
+        if (e.text() == kSerialTimeout)
+            return kNoReply;
+        throw;
+    }
+}
+
+} // namespace
 
 UploadExchangeResult SendUpload(ISerialPort& port, const QByteArray& message,
                                 const UploadTiming& timing, const PauseFunction& pause) {
@@ -69,9 +110,9 @@ UploadExchangeResult SendUpload(ISerialPort& port, const QByteArray& message,
         return result;
     }
     try {
-        result.Reply = QString::fromLatin1(port.ReadLine('\r'));
-    } catch (const SerialPortError&) {
-        result.Reply = kNoReply;
+        result.Reply = ReadReply(port, timing);
+    } catch (const SerialPortError& e) {
+        result.WriteError = e.text();
     }
     port.SetReadTimeout(timing.pollTimeoutMs);
     return result;
@@ -108,6 +149,15 @@ MessageRequest CheckUploadReply(const QString& reply, int32_t checksum) {
                            "Returned checksum = %2.\n\r    Press OK:")
                 .arg(checksum)
                 .arg(*returned),
+            MessageIcon::Error, MessageButtons::Ok};
+}
+
+MessageRequest UploadTooLong(qsizetype length) {
+    return {kMessageTitle,
+            QStringLiteral("The calibration message is %1 bytes long; the Tolvex PIC16F876 takes at most "
+                           "%2.\n\rNothing was sent: check the table and the figures.\n\r    Press OK:")
+                .arg(length)
+                .arg(kUploadBufferSize),
             MessageIcon::Error, MessageButtons::Ok};
 }
 

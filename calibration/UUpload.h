@@ -29,9 +29,14 @@ public:
     void AppendToUpload(const QByteArray& text);
     const QByteArray& Message() const { return buffer_; }
     int32_t UploadChecksum() const { return checksum_; }
+    // The whole message's length; more than the buffer holds means it must
+    // not be sent, since a cut message would be taken for a calibration.
+    qsizetype MessageLength() const { return length_; }
+    bool Fits() const { return length_ <= kUploadBufferSize; }
 
 private:
     QByteArray buffer_;
+    qsizetype length_ = 0;
     int32_t checksum_ = 0;
 };
 
@@ -42,9 +47,13 @@ struct UploadTiming {
     int settleMs = 1500;   // before the port is touched
     int byteGapMs = 40;    // after every byte, the last included
     int frameEndMs = 40;   // the longest the module takes to end its reading
-    int replyTimeoutMs = 3000;
+    int replyTimeoutMs = 3000;   // the longest wait for one byte of the reply
+    int replyDeadlineMs = 6000;  // the longest the whole reply may take
     int pollTimeoutMs = 200; // restored afterwards
 };
+
+// The longest reply line taken: a checksum has at most a few digits.
+constexpr int kMaxReplyBytes = 32;
 
 using PauseFunction = std::function<void(int milliseconds)>;
 
@@ -53,13 +62,16 @@ struct UploadExchangeResult {
     QString WriteError; // set when a byte could not be sent; nothing was read
 };
 
-// Pause, purge, send byte by byte, read the reply line. The read time-out is
-// back at pollTimeoutMs on every path.
+// Pause, purge, send byte by byte, read the reply line; reading frames the
+// module goes on sending are passed over. The read time-out is back at
+// pollTimeoutMs on every path.
 UploadExchangeResult SendUpload(ISerialPort& port, const QByteArray& message,
                                 const UploadTiming& timing, const PauseFunction& pause);
 
 // The box to show for a reply.
 MessageRequest CheckUploadReply(const QString& reply, int32_t checksum);
 MessageRequest UploadWriteFailed(const QString& error);
+// The box for a message longer than the module's buffer; nothing is sent.
+MessageRequest UploadTooLong(qsizetype length);
 
 } // namespace merlow

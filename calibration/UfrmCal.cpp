@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -36,7 +37,11 @@ const QString kLabelStyle = QStringLiteral("color: #800000;");
 const QString kButtonStyle = QStringLiteral("color: #0000ff;");
 constexpr int kCaptionPathWidth = 260;
 
-// Page Up and Page Down move by ten units, as the boxes' page step.
+// A number box as the bench expects it: typing is limited to digits, one
+// decimal separator and a leading sign, but the range is not enforced per
+// keystroke ("55" stays "55" while typed); leaving the box reads the text,
+// a non-number as 0, clamps it and shows it with the box's decimals. Page Up
+// and Page Down move by ten units, as the boxes' page step.
 class TSpinEdit : public QDoubleSpinBox {
 public:
     TSpinEdit(double low, double high, double step, int decimals, QWidget* parent)
@@ -45,7 +50,21 @@ public:
         setSingleStep(step);
         setDecimals(decimals);
         setAlignment(Qt::AlignRight);
+        setKeyboardTracking(false);
+        setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     }
+
+    QValidator::State validate(QString& text, int&) const override {
+        const QString point = QRegularExpression::escape(locale().decimalPoint());
+        const QRegularExpression typed(QStringLiteral("^[+-]?[0-9]*(%1[0-9]*)?$").arg(point));
+        return typed.match(text).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+    }
+    double valueFromText(const QString& text) const override {
+        bool ok = false;
+        const double v = locale().toDouble(text.trimmed(), &ok);
+        return ok ? v : 0.0;
+    }
+    void fixup(QString&) const override {}
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -53,8 +72,18 @@ protected:
             setValue(value() + (e->key() == Qt::Key_PageUp ? 10 : -10));
             return;
         }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            Settle();
         QDoubleSpinBox::keyPressEvent(e);
     }
+    void focusOutEvent(QFocusEvent* e) override {
+        Settle();
+        QDoubleSpinBox::focusOutEvent(e);
+    }
+
+private:
+    // Read, clamp and show again with the box's decimals.
+    void Settle() { setValue(valueFromText(lineEdit()->text())); }
 };
 
 // Watts typed as a decimal number in the user's locale; empty is 0.
@@ -101,6 +130,10 @@ QPushButton* MakeButton(const QString& name, const QString& text, QStyle::Standa
     auto* b = new QPushButton(parent->style()->standardIcon(icon), text, parent);
     b->setObjectName(name);
     b->setStyleSheet(kButtonStyle);
+    // Enter in a box, on a radio button or in the grid must never press a
+    // button: "New cal." would wipe the captures.
+    b->setAutoDefault(false);
+    b->setDefault(false);
     return b;
 }
 
@@ -109,6 +142,9 @@ QLabel* MakeLabel(const QString& text, QWidget* parent) {
     l->setStyleSheet(kLabelStyle);
     return l;
 }
+
+// The comment's length as the record holds it: line breaks are CR LF.
+qsizetype StoredLength(const QString& plain) { return plain.size() + plain.count(QLatin1Char('\n')); }
 
 // The comment's lines as the record holds them: CR LF.
 QString CommentFromBox(const QPlainTextEdit* box) {
@@ -131,12 +167,20 @@ TfrmCal::TfrmCal(TCalibrationHost& host, QWidget* parent) : QDialog(parent), hos
     AskOpenFile = [this](const QString& title, const QString& start) {
         QFileDialog d(this, title, start, DialogFilter());
         d.setFileMode(QFileDialog::ExistingFile);
+        d.setDefaultSuffix(Direction == 0 ? QStringLiteral("fwd") : QStringLiteral("ref"));
         d.selectFile(start);
         return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
     BuildControls();
     TimerAdc.setInterval(200);
     connect(&TimerAdc, &QTimer::timeout, this, &TfrmCal::TimerAdcTimer);
+}
+
+// Children are destroyed after this body: a cell editor still open commits
+// its text then, and that must not reach the half-destroyed window.
+TfrmCal::~TfrmCal() {
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 QString TfrmCal::DialogFilter() const {
@@ -196,6 +240,7 @@ QWidget* TfrmCal::BuildSideControls() {
     connect(RzBitBtn_Vantor, &QPushButton::clicked, this, &TfrmCal::RzBitBtn_VantorClick);
     connect(helpButton, &QPushButton::clicked, this, &TfrmCal::RzBitBtn_HelpClick);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
+    commands_ = {newButton, openButton, saveButton, RzBitBtn_Cal, RzBitBtn_Vantor, exitButton};
 
     RzSpinEdit_WattsLed = new TSpinEdit(0, 40, 0.1, 1, side);
     RzSpinEdit_WattsLed->setObjectName(QStringLiteral("RzSpinEdit_WattsLed"));
@@ -211,16 +256,7 @@ QWidget* TfrmCal::BuildSideControls() {
     RzMemo_Comment = new QPlainTextEdit(side);
     RzMemo_Comment->setObjectName(QStringLiteral("RzMemo_Comment"));
     RzMemo_Comment->setFixedHeight(RzMemo_Comment->fontMetrics().height() * 4 + 10);
-    connect(RzMemo_Comment, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 255 characters, line breaks counted as the two the file holds.
-        if (CommentFromBox(RzMemo_Comment).size() <= kCommentMaxLength)
-            return;
-        QString text = RzMemo_Comment->toPlainText();
-        while (QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).size() > kCommentMaxLength)
-            text.chop(1);
-        RzMemo_Comment->setPlainText(text);
-        RzMemo_Comment->moveCursor(QTextCursor::End);
-    });
+    connect(RzMemo_Comment, &QPlainTextEdit::textChanged, this, &TfrmCal::LimitComment);
 
     auto* selector = new QGroupBox(QStringLiteral("Displayed calibration"), side);
     selector->setObjectName(QStringLiteral("RzRadioGroup_CalAB"));
@@ -232,6 +268,7 @@ QWidget* TfrmCal::BuildSideControls() {
     for (int i = 0; i < 2; ++i) {
         auto* radio = new QRadioButton(QLatin1String(items[i]), selector);
         RzRadioGroup_CalAB->addButton(radio, i);
+        commands_.append(radio);
         selectorLayout->addWidget(radio);
     }
     RzRadioGroup_CalAB->button(0)->setChecked(true);
@@ -269,6 +306,37 @@ QWidget* TfrmCal::BuildSideControls() {
     column->addWidget(selector);
     column->addWidget(Plot, 1);
     return side;
+}
+
+// At most 255 characters: what was just typed, pasted or dropped is cut to
+// the room left, wherever it went; the text around it stays whole.
+void TfrmCal::LimitComment() {
+    const QString now = RzMemo_Comment->toPlainText();
+    if (StoredLength(now) <= kCommentMaxLength) {
+        commentShown_ = now;
+        return;
+    }
+    const QString& before = commentShown_;
+    qsizetype head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const QString kept = before.left(head) + before.right(tail);
+    QString inserted = now.mid(head, now.size() - head - tail);
+    while (!inserted.isEmpty() && StoredLength(kept) + StoredLength(inserted) > kCommentMaxLength)
+        inserted.chop(1);
+    QString limited = before.left(head) + inserted + before.right(tail);
+    while (StoredLength(limited) > kCommentMaxLength) // only if the text was too long already
+        limited.chop(1);
+    commentShown_ = limited;
+    const QSignalBlocker quiet(RzMemo_Comment);
+    RzMemo_Comment->setPlainText(limited);
+    QTextCursor cursor = RzMemo_Comment->textCursor();
+    cursor.setPosition(static_cast<int>(std::min(head + inserted.size(), limited.size())));
+    RzMemo_Comment->setTextCursor(cursor);
 }
 
 void TfrmCal::Prepare() {
@@ -428,6 +496,10 @@ void TfrmCal::RzBitBtn_OpenClick() {
     const QString path = AskOpenFile(QStringLiteral("Load calibration from disc file"), StartPath());
     if (path.isEmpty())
         return;
+    // Captures and typed watts not yet in the record would be lost to the
+    // rebuilt grid if the file does not open.
+    if (!NormalisedShown)
+        GridToRecord();
     if (ReadCalibrationFile(path, EnteredRecord)) {
         RememberFile(path);
     } else {
@@ -442,24 +514,42 @@ void TfrmCal::RzBitBtn_OpenClick() {
     UpdateCaption();
 }
 
+// While an upload runs, the window's own event processing must not start a
+// second one or close the window under it.
+void TfrmCal::SetCommandsEnabled(bool enabled) {
+    uploading_ = !enabled;
+    for (QWidget* w : commands_)
+        w->setEnabled(enabled);
+    RzBitBtn_Cal->setEnabled(enabled && !NormalisedShown);
+}
+
 void TfrmCal::RzBitBtn_VantorClick() {
+    if (uploading_)
+        return;
+    SetCommandsEnabled(false);
     SetSelection(1);
     QCoreApplication::processEvents();
     if (!NormalisedShown) {
         SetSelection(0);
+        SetCommandsEnabled(true);
+        return;
+    }
+    TUploadBuffer upload;
+    upload.BuildUploadMessage(static_cast<CalDirection>(Direction), NormalisedRecord, Thresholds, ThresholdsX10);
+    if (!upload.Fits()) {
+        SetCommandsEnabled(true);
+        ShowMessage(UploadTooLong(upload.MessageLength()));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RzBitBtn_Vantor->setEnabled(false);
-    TUploadBuffer upload;
-    upload.BuildUploadMessage(static_cast<CalDirection>(Direction), NormalisedRecord, Thresholds, ThresholdsX10);
     const UploadExchangeResult result = SendUpload(host_.ModulePort(), upload.Message(), Timing,
                                                    [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
-    // The verdict comes after the busy cursor and the button are back.
+    // The verdict without the busy cursor; the commands come back after it,
+    // so that clicks made while the thread was blocked meet a closed door.
     QApplication::restoreOverrideCursor();
-    RzBitBtn_Vantor->setEnabled(true);
     ShowMessage(result.WriteError.isEmpty() ? CheckUploadReply(result.Reply, upload.UploadChecksum())
                                             : UploadWriteFailed(result.WriteError));
+    SetCommandsEnabled(true);
 }
 
 void TfrmCal::RzBitBtn_HelpClick() {
@@ -482,7 +572,18 @@ void TfrmCal::RefreshPlot() {
     Plot->SetData(points, table);
 }
 
+// A stray Esc is not a decision to drop the calibration.
+void TfrmCal::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmCal::done(int result) {
+    if (uploading_)
+        return;
     IniData.calformleft = x();
     IniData.calformtop = y();
     WriteCoordinates();

@@ -30,6 +30,7 @@ class TfrmCal : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmCal(TCalibrationHost& host, QWidget* parent = nullptr);
+    ~TfrmCal() override;
 
     int Direction = 0; // 0 forward, 1 reflected; set before Prepare
     CalibrationRecord EnteredRecord;
@@ -75,6 +76,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
     void done(int result) override;             // FormClose, however closed
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
@@ -85,9 +87,14 @@ private:
     void RefreshPlot();
     CalibrationRecord RecordFromGrid(CalibrationRecord record) const;
     QString DialogFilter() const;
+    void LimitComment();
+    void SetCommandsEnabled(bool enabled);
 
     TCalibrationHost& host_;
     bool shownOnce_ = false;
+    bool uploading_ = false;
+    QString commentShown_;
+    QList<QWidget*> commands_; // what could start an exchange or close the window
     TCalGridModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
     QTableView* dxDBGridCal = nullptr;

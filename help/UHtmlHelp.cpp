@@ -2,6 +2,8 @@
 
 #include "help/UfrmHelpViewer.h"
 
+#include <QApplication>
+
 namespace merlow {
 
 THtmlHelp::~THtmlHelp() {
@@ -13,8 +15,16 @@ THtmlHelp::~THtmlHelp() {
 TfrmHelpViewer* THtmlHelp::Viewer() const { return viewer_; }
 
 void THtmlHelp::ShowContext(int contextId) {
+    // A modal window blocks every window but its own; help asked for from
+    // one must be readable and closable while it stays open, so the viewer
+    // then belongs to that window (and closes with it).
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = owner_;
+    if (viewer_ && viewer_->parentWidget() != parent)
+        viewer_->setParent(parent, viewer_->windowFlags());
     if (!viewer_)
-        viewer_ = new TfrmHelpViewer(owner_);
+        viewer_ = new TfrmHelpViewer(parent);
     if (viewer_->LoadFile(chmFile_))
         viewer_->ShowContext(contextId);
     viewer_->show();

@@ -4,12 +4,14 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -76,6 +78,7 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     back->setEnabled(false);
     connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    toolbar->addWidget(BuildOptionsButton(toolbar));
     QAction* print = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("Print"));
     connect(print, &QAction::triggered, this, &TfrmHelpViewer::PrintTopic);
@@ -91,6 +94,31 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolbar);
     layout->addWidget(splitter);
+}
+
+// The options button: the navigation commands and printing in one menu.
+QToolButton* TfrmHelpViewer::BuildOptionsButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("Options"));
+    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    button->setToolTip(QStringLiteral("Options"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    QAction* tabs = menu->addAction(QStringLiteral("Show tabs"), this, &TfrmHelpViewer::ToggleNavigation);
+    connect(menu, &QMenu::aboutToShow, this,
+            [this, tabs] { tabs->setText(NavigationShown() ? QStringLiteral("Hide tabs") : QStringLiteral("Show tabs")); });
+    QAction* back = menu->addAction(QStringLiteral("Back"), browser_, &QTextBrowser::backward);
+    QAction* forward = menu->addAction(QStringLiteral("Forward"), browser_, &QTextBrowser::forward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    menu->addAction(QStringLiteral("Home"), this, [this] { ShowTopic(chm_.DefaultTopic()); });
+    menu->addAction(QStringLiteral("Refresh"), browser_, &QTextBrowser::reload);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Print..."), this, &TfrmHelpViewer::PrintTopic);
+    button->setMenu(menu);
+    return button;
 }
 
 bool TfrmHelpViewer::LoadFile(const QString& path) {

@@ -9,6 +9,7 @@
 
 class QListWidget;
 class QTabWidget;
+class QToolButton;
 class QTreeWidget;
 
 namespace merlow {
@@ -40,6 +41,7 @@ public:
     bool NavigationShown() const;
 
 private:
+    QToolButton* BuildOptionsButton(QWidget* parent);
     void FillNavigation();
     void PrintTopic();
 

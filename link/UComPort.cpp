@@ -196,7 +196,7 @@ QByteArray TComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer dea
         if (deadline < wait)
             wait = deadline;
         if (!WaitFor(POLLIN, wait))
-            throw SerialPortError(QStringLiteral("Timeout"));
+            throw SerialPortError(kSerialTimeout);
         FillBuffer();
     }
 }
@@ -227,7 +227,7 @@ void TComPort::WriteByte(char byte) {
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             Fail(errno);
         if (!WaitFor(POLLOUT, drain))
-            throw SerialPortError(QStringLiteral("Timeout"));
+            throw SerialPortError(kSerialTimeout);
     }
 }
 

@@ -12,6 +12,9 @@ namespace merlow {
 
 // Every failure of a serial operation; what() is the text the user may see:
 // the system's message, or "Timeout" for a byte that did not come in time.
+// The text of a byte that did not come within the read time-out.
+inline const QString kSerialTimeout = QStringLiteral("Timeout");
+
 class SerialPortError : public std::runtime_error {
 public:
     explicit SerialPortError(const QString& text) : std::runtime_error(text.toStdString()) {}

@@ -9,6 +9,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace merlow;
 
@@ -164,4 +167,23 @@ TEST(ValueEncoding, EveryStoredValueSurvivesDecodeAndEncode) {
             ASSERT_EQ(EncodeScaled(DecodeScaled(stored, 10), 10), stored);
         }
     }
+}
+
+TEST(CalibrationRecord, OnlyRegularFilesAreRead) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.fwd");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer holds it open with a whole record waiting, so that reading
+    // it would succeed rather than hang.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, QByteArray(kCalibrationRecordSize, 1).constData(), kCalibrationRecordSize),
+              kCalibrationRecordSize);
+    CalibrationRecord record;
+    record.WattsLed = 20;
+    EXPECT_FALSE(ReadCalibrationFile(fifo, record));
+    EXPECT_FALSE(ReadCalibrationFile(dir.path(), record)) << "a folder";
+    EXPECT_FALSE(ReadCalibrationFile("/dev/zero", record)) << "a device";
+    EXPECT_EQ(record.WattsLed, 20) << "left as it was";
+    ::close(writer);
 }

@@ -9,19 +9,68 @@
 
 #include "widgets/TLedCounter.h"
 
+#include "help/UfrmHelpViewer.h"
+
+#include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 using namespace merlow;
 
+// Input as the window system delivers it, so that a window blocked by a
+// modal one does not get it (QtGui's own entry, the one QtTest uses).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
 namespace {
+
+void SystemClick(QWidget* target, QPoint at) {
+    static int timestamp = 1000;
+    QWidget* window = target->window();
+    const QPoint local = target->mapTo(window, at);
+    const QPoint global = window->mapToGlobal(local);
+    qt_handleMouseEvent(window->windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, timestamp += 500);
+    qt_handleMouseEvent(window->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, timestamp += 10);
+    QApplication::processEvents();
+}
+
+void PostClick(QWidget* button) {
+    const QPointF at(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(at);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+void Key(QWidget* target, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void Type(QWidget* target, const QString& text) {
+    for (QChar c : text)
+        Key(target, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
+}
 
 struct FakeHost : TCalibrationHost {
     int32_t Fwd = 0, Ref = 0;
@@ -226,4 +275,206 @@ TEST_F(EditorTest, SendWithAFailingNormalisationSendsNothing) {
     EXPECT_EQ(Messages.value(0), "You have only 2 calibration points\n\r  - Press Abort :");
     EXPECT_EQ(editor->Selection(), 0);
     EXPECT_TRUE(host.memory.Written.isEmpty());
+}
+
+TEST_F(EditorTest, TwoQueuedClicksOnSendUploadOnce) {
+    SimProcess sim({"--upload-file", Dir.filePath("received")});
+    TComPort port;
+    port.SetDeviceName(sim.DevicePath());
+    port.Open();
+    host.Port = &port;
+    Open(1);
+    EnterWorkedExample();
+    editor->Timing.settleMs = 10;
+    editor->Timing.byteGapMs = 1;
+    auto* send = editor->findChild<QPushButton*>("RzBitBtn_Vantor");
+    PostClick(send);
+    PostClick(send); // already waiting when the first one runs
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty() && send->isEnabled(); }, 20000));
+    QApplication::processEvents();
+    ASSERT_EQ(Messages.size(), 1) << Messages.join(" | ").toStdString();
+    EXPECT_TRUE(Messages[0].contains("is OK")) << Messages[0].toStdString();
+    EXPECT_EQ(FileBytes(Dir.filePath("received")).size(), 500) << "one message's bytes";
+    for (const char* name : {"RzBitBtn_New", "RzBitBtn_Open", "RzBitBtn_Save", "RzBitBtn_Exit"})
+        EXPECT_TRUE(editor->findChild<QPushButton*>(name)->isEnabled()) << name;
+}
+
+TEST_F(EditorTest, EnterInAnyControlKeepsTheCapturesAndEscKeepsTheWindow) {
+    Open(0);
+    EnterWorkedExample();
+    QTableView* grid = editor->Grid();
+    const auto radios = editor->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    struct Case {
+        const char* what;
+        QWidget* target;
+        int column; // the grid's current cell, or -1
+    };
+    const Case cases[] = {
+        {"Watts per LED", editor->findChild<QDoubleSpinBox*>("RzSpinEdit_WattsLed"), -1},
+        {"Watts per dB", editor->findChild<QDoubleSpinBox*>("RzSpinEdit_WattsdB"), -1},
+        {"radio button", radios[0], -1},
+        {"grid, ADC cell", grid, 1},
+        {"grid, Id cell", grid, 0},
+        {"grid, Power cell", grid, 2},
+    };
+    for (const Case& c : cases) {
+        if (c.column >= 0)
+            grid->setCurrentIndex(grid->model()->index(5, c.column));
+        c.target->setFocus();
+        Key(c.target, Qt::Key_Return);
+        Key(c.target, Qt::Key_Enter);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->Model()->RowById(6).ADC, 500) << c.what;
+        EXPECT_EQ(editor->Model()->RowById(6).Watts, 100) << c.what;
+    }
+    Key(grid, Qt::Key_Escape);
+    Key(editor.get(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->isVisible()) << "Esc does not close the editor";
+    for (QPushButton* b : editor->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->text().toStdString();
+}
+
+TEST_F(EditorTest, AFailedOpenKeepsCapturesNotYetInTheRecord) {
+    Open(0);
+    EnterWorkedExample();
+    openAnswer = Dir.filePath("missing.fwd");
+    editor->RzBitBtn_OpenClick();
+    EXPECT_EQ(Messages.value(0), "Faioed to save .. ? file doesn't exist ?");
+    EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
+    EXPECT_EQ(editor->Model()->RowById(6).Watts, 100);
+    EXPECT_EQ(editor->EnteredRecord.Points[5], (CalPoint{500, 10000}));
+
+    // The same from the normalised view: the entered data come back.
+    editor->SetSelection(1);
+    ASSERT_TRUE(editor->NormalisedShown);
+    editor->RzBitBtn_OpenClick();
+    EXPECT_EQ(editor->Selection(), 0);
+    EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
+}
+
+TEST_F(EditorTest, AMessageTooLongForTheModuleIsNotSent) {
+    Open(1);
+    EnterWorkedExample();
+    editor->Timing.settleMs = 0;
+    editor->Timing.byteGapMs = 0;
+    editor->SetSelection(1);
+    ASSERT_TRUE(editor->NormalisedShown);
+    // Only extreme tables get there: every entry then takes 19 bytes.
+    for (CalPoint& p : editor->NormalisedRecord.Points)
+        p.Watts = std::numeric_limits<int32_t>::min();
+    editor->RzBitBtn_VantorClick();
+    EXPECT_TRUE(host.memory.Written.isEmpty()) << host.memory.Written.size() << " bytes sent";
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("820 bytes")) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains("700")) << Messages[0].toStdString();
+    EXPECT_TRUE(editor->findChild<QPushButton*>("RzBitBtn_Vantor")->isEnabled());
+}
+
+TEST_F(EditorTest, NumberBoxesReadAndClampWhenLeft) {
+    Open(1);
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* shownWhileTyping;
+        const char* shownAfter;
+    };
+    const Case cases[] = {
+        {"RzSpinEdit_WattsLed", "55", "55", "40.0"},
+        {"RzSpinEdit_WattsLed", "", "", "0.0"},
+        {"RzSpinEdit_WattsLed", "-3", "-3", "0.0"},
+        {"RzSpinEdit_WattsLed", "-", "-", "0.0"},
+        {"RzSpinEdit_WattsLed", "1x2.35", "12.35", "12.3"},
+        {"RzSpinEdit_WattsdB", "9", "9", "8.00"},
+        {"RzSpinEdit_WattsdB", "0.29", "0.29", "0.29"},
+        {"RzSpinEdit_MismatchWatts", "1234", "1234", "500.0"},
+    };
+    for (const Case& c : cases) {
+        auto* box = editor->findChild<QDoubleSpinBox*>(c.box);
+        auto* edit = box->findChild<QLineEdit*>();
+        edit->selectAll();
+        Key(box, Qt::Key_Delete);
+        Type(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), c.shownWhileTyping) << c.box << " " << c.typed;
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &leave);
+        EXPECT_EQ(edit->text(), c.shownAfter) << c.box << " " << c.typed;
+        EXPECT_EQ(box->value(), QLocale().toDouble(QString::fromLatin1(c.shownAfter))) << c.box;
+    }
+}
+
+TEST_F(EditorTest, TheCommentRefusesWhatDoesNotFit) {
+    Open(0);
+    auto* memo = editor->findChild<QPlainTextEdit*>("RzMemo_Comment");
+    const QString text = "START" + QString(245, 'x') + "\nEND"; // 255 as stored: the break is CR LF
+    memo->setPlainText(text);
+    QTextCursor at = memo->textCursor();
+    at.setPosition(5);
+    memo->setTextCursor(at);
+    Type(memo, "123");
+    EXPECT_EQ(memo->toPlainText().toStdString(), text.toStdString()) << "nothing fits";
+
+    memo->setPlainText("START middle END");
+    at.setPosition(5);
+    memo->setTextCursor(at);
+    memo->insertPlainText(QString(300, 'y'));
+    const QString limited = memo->toPlainText();
+    EXPECT_TRUE(limited.startsWith("STARTyyy"));
+    EXPECT_TRUE(limited.endsWith("y middle END")) << "the end of the text stays";
+    EXPECT_EQ(limited.size(), 255);
+    EXPECT_EQ(memo->textCursor().position(), 5 + 255 - 16);
+    editor->GridToRecord();
+    EXPECT_EQ(CommentText(editor->EnteredRecord), limited);
+}
+
+TEST_F(EditorTest, BothFileDialogsAddTheDefaultExtension) {
+    for (int direction : {0, 1}) {
+        editor = std::make_unique<TfrmCal>(host);
+        editor->Direction = direction;
+        editor->Prepare();
+        QStringList suffixes;
+        auto capture = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            suffixes << (dialog ? dialog->defaultSuffix() : QStringLiteral("no file dialog"));
+            if (dialog)
+                dialog->reject();
+        };
+        OnNextModal(capture);
+        editor->RzBitBtn_OpenClick();
+        OnNextModal(capture);
+        editor->RzBitBtn_SaveClick();
+        const QString suffix = direction == 0 ? "fwd" : "ref";
+        EXPECT_EQ(suffixes, QStringList({suffix, suffix}));
+    }
+}
+
+TEST_F(EditorTest, HelpIsUsableWhileTheEditorIsOpen) {
+    THtmlHelp mainHelp(nullptr);
+    Open(0);
+    editor->hide();
+    bool scrolled = false, expanded = false, closed = false;
+    OnNextModal([&](QWidget* modal) {
+        editor->RzBitBtn_HelpClick();
+        TfrmHelpViewer* viewer = host.help.Viewer();
+        if (viewer) {
+            viewer->resize(320, 200);
+            QApplication::processEvents();
+            QScrollBar* bar = viewer->Browser()->verticalScrollBar();
+            SystemClick(bar, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+            scrolled = bar->value() > 0;
+            QWidget* expand = viewer->findChild<QToolBar*>()->widgetForAction(
+                viewer->findChild<QAction*>("Expand"));
+            SystemClick(expand, expand->rect().center());
+            expanded = viewer->NavigationShown();
+            viewer->close();
+            closed = !viewer->isVisible();
+        }
+        modal->close();
+    });
+    editor->exec();
+    ASSERT_NE(host.help.Viewer(), nullptr);
+    EXPECT_TRUE(scrolled) << "the page scrolls under the mouse";
+    EXPECT_TRUE(expanded) << "the buttons answer";
+    EXPECT_TRUE(closed);
 }

@@ -2,7 +2,11 @@
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/WorkedExample.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace merlow;
 
@@ -100,11 +104,11 @@ TEST(UploadExchange, OrderOfStepsAndTheTimeOutRestored) {
     port.Input = "$$F512R37\r";
     std::vector<int> pauses;
     struct ReplyingPort : MemorySerialPort {
-        QByteArray ReadLine(char t) override {
+        QByteArray ReadBoundedLine(char t, int maxBytes, QDeadlineTimer deadline) override {
             EXPECT_EQ(ReadTimeout(), 3000);
             Input = "1234\r";
             Rewind();
-            return MemorySerialPort::ReadLine(t);
+            return MemorySerialPort::ReadBoundedLine(t, maxBytes, deadline);
         }
     } replying;
     const UploadExchangeResult r = SendUpload(replying, "$$AB", UploadTiming(),
@@ -126,4 +130,65 @@ TEST(UploadExchange, OrderOfStepsAndTheTimeOutRestored) {
     EXPECT_EQ(failed.WriteError, "Input/output error");
     EXPECT_EQ(broken.ReadTimeout(), 200);
     EXPECT_TRUE(UploadWriteFailed(failed.WriteError).text.contains("Input/output error"));
+}
+
+TEST(UploadMessage, LongerThanTheModuleTakesIsMarkedNotCut) {
+    WorkedExample ex;
+    for (CalPoint& p : ex.normalised.Points)
+        p.Watts = std::numeric_limits<int32_t>::min(); // 19 bytes an entry
+    const TUploadBuffer b = ex.Build(CalDirection::Reflected);
+    EXPECT_FALSE(b.Fits());
+    EXPECT_EQ(b.MessageLength(), 820);
+    EXPECT_TRUE(UploadTooLong(b.MessageLength()).text.contains("820"));
+    EXPECT_FALSE(ex.Build(CalDirection::Forward).Fits()) << "719 bytes";
+    EXPECT_TRUE(WorkedExample().Build(CalDirection::Reflected).Fits());
+}
+
+namespace {
+
+// The module's side after the last byte: what it sends, line by line.
+struct ModuleAfterUpload : MemorySerialPort {
+    QByteArray after;
+    bool endless = false; // readings go on for ever
+    void WriteByte(char byte) override {
+        MemorySerialPort::WriteByte(byte);
+        Input = after;
+        Rewind();
+    }
+    QByteArray ReadBoundedLine(char t, int maxBytes, QDeadlineTimer deadline) override {
+        if (endless) {
+            QThread::msleep(1);
+            return "$$F300R37\r";
+        }
+        return MemorySerialPort::ReadBoundedLine(t, maxBytes, deadline);
+    }
+};
+
+} // namespace
+
+TEST(UploadExchange, ReadingsAreNotTheReplyAndTheReplyHasBounds) {
+    UploadTiming quick;
+    quick.replyDeadlineMs = 300;
+    struct Case {
+        const char* what;
+        QByteArray after;
+        bool endless;
+        QString reply;
+    };
+    const Case cases[] = {
+        {"readings before the reply", "$$F300R37\r$$F301R37\r$$F3\r28563\r$$F300R37\r", false, "28563\r"},
+        {"readings only, for ever", "", true, kNoReply},
+        {"an over-long line", QByteArray(100, '7') + "\r", false, QString(31, '7') + "\r"},
+        {"digits that never end", QByteArray(100000, '7'), false, QString(31, '7') + "\r"},
+        {"a cut reply, then nothing", "123", false, kNoReply},
+    };
+    for (const Case& c : cases) {
+        ModuleAfterUpload port;
+        port.after = c.after;
+        port.endless = c.endless;
+        const UploadExchangeResult r = SendUpload(port, "$$", quick, [](int) {});
+        EXPECT_EQ(r.Reply.toStdString(), c.reply.toStdString()) << c.what;
+        EXPECT_EQ(port.ReadTimeout(), 200) << c.what;
+    }
+    EXPECT_TRUE(CheckUploadReply(QString(31, '7') + "\r", 28563).text.contains("did not return a checksum"));
 }

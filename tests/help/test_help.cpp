@@ -5,6 +5,8 @@
 #include "tests/support/ToolProcess.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,12 @@ TEST(HelpViewer, OpensTheTopicOfAContextWithLinksAndPictures) {
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "HH Window");
     EXPECT_FALSE(viewer->NavigationShown()) << "a single pane until expanded";
+    auto* options = viewer->findChild<QToolButton*>("Options");
+    ASSERT_NE(options, nullptr) << "expand, back, options and print";
+    QStringList entries;
+    for (QAction* a : options->menu()->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, QStringList({"Show tabs", "Back", "Forward", "Home", "Refresh", "", "Print..."}));
     viewer->ToggleNavigation();
     EXPECT_TRUE(viewer->NavigationShown());
     EXPECT_EQ(viewer->CurrentTopic(), "/calibration.htm");

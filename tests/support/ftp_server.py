@@ -25,8 +25,10 @@ def main():
 
     Handler.authorizer = authorizer
     if args.rate:
+        # write_limit paces what the server sends (downloads).
         class Slow(ThrottledDTPHandler):
             read_limit = args.rate
+            write_limit = args.rate
         Handler.dtp_handler = Slow
 
     server = FTPServer(("127.0.0.1", 0), Handler)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace merlow;
 
 namespace {
@@ -137,4 +139,16 @@ TEST(Merlowctl, SettingsPrintsTheStoreAndLeavesItAsItWas) {
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), ini);
+}
+
+TEST(Merlowctl, AFifoIsNotACalibration) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.fwd");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList verbs[] = {{"show", fifo}, {"normalise", fifo}, {"message", fifo, "--forward"}};
+    for (const QStringList& args : verbs) {
+        const CtlRun run = Ctl(args);
+        EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("cannot read a calibration")) << run.err.constData();
+    }
 }

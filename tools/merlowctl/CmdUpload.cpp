@@ -37,9 +37,13 @@ CalDirection DirectionOrFail(QStringList& args) {
     return forward ? CalDirection::Forward : CalDirection::Reflected;
 }
 
-TUploadBuffer BuildMessage(const Normalised& n, CalDirection direction) {
+// A message longer than the module's buffer is refused whole: a cut one
+// would be taken for a calibration.
+TUploadBuffer BuildMessageOrFail(const Normalised& n, CalDirection direction) {
     TUploadBuffer upload;
     upload.BuildUploadMessage(direction, n.normalised, n.result.Thresholds, n.result.ThresholdsX10);
+    if (!upload.Fits())
+        Failure(UploadTooLong(upload.MessageLength()).text);
     return upload;
 }
 
@@ -72,7 +76,7 @@ int RunMessage(const QStringList& arguments) {
     const CalDirection direction = DirectionOrFail(args);
     if (args.size() != 1)
         UsageError(QStringLiteral("usage: merlowctl message FILE --forward|--reflected"));
-    const TUploadBuffer upload = BuildMessage(NormaliseOrFail(args[0]), direction);
+    const TUploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[0]), direction);
     PrintLine(upload.Message());
     PrintLine(QByteArray::number(upload.UploadChecksum()));
     return 0;
@@ -83,7 +87,7 @@ int RunSend(const QStringList& arguments) {
     const CalDirection direction = DirectionOrFail(args);
     if (args.size() != 2)
         UsageError(QStringLiteral("usage: merlowctl send PORT FILE --forward|--reflected"));
-    const TUploadBuffer upload = BuildMessage(NormaliseOrFail(args[1]), direction);
+    const TUploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[1]), direction);
 
     TComPort port;
     port.SetDeviceName(args[0]);
