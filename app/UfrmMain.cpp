@@ -328,8 +328,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::Timer_StartupTimer() {
     Timer_Startup.stop();
-    TempFolder = ProgramFolder() + QStringLiteral("Temp");
-    QDir().mkpath(TempFolder);
+    TempFolder = TempFolderLocation();
+    if (const QString why = CreateFolder(TempFolder); !why.isEmpty())
+        ShowMessage({kMessageTitle, TempFolderFailedText(TempFolder, why), MessageIcon::Warning,
+                     MessageButtons::Ok});
     SummaryTempFile = SummaryTempFileName(TempFolder, QTime::currentTime());
     SetComPort();
 }
