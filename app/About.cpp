@@ -1,6 +1,9 @@
 #include "app/About.h"
 
+#include "widgets/UScreenPlace.h"
+
 #include <QFrame>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -69,6 +72,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(panel);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     setFixedSize(330, 228);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event); // centres on the main window
+    if (!event->spontaneous())
+        CentreOnScreen(this);
 }
 
 void TAboutBox::SetVersion(const QString& version) {

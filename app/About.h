@@ -13,6 +13,9 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
     void SetVersion(const QString& version);
 
+protected:
+    void showEvent(QShowEvent* event) override; // centred on the screen at every showing
+
 private:
     QLabel* Label_Version = nullptr;
 };

@@ -107,18 +107,20 @@ bool AnotherInstanceRunning(const char* windowClass, const QString& captionStart
     return socket.waitForConnected(500);
 }
 
-void ListenAsInstance(QWidget* mainWindow, const char* windowClass, const QString& caption) {
+QString ListenAsInstance(QWidget* mainWindow, const char* windowClass, const QString& caption) {
     if (X11Connection())
-        return;
+        return {};
     auto* server = new QLocalServer(mainWindow);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString name = SocketName(windowClass, caption);
     QLocalServer::removeServer(name); // a socket file left by a copy that crashed
-    server->listen(name);
+    if (!server->listen(name))
+        return server->errorString();
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket* s = server->nextPendingConnection())
             s->disconnectFromServer();
     });
+    return {};
 }
 
 } // namespace merlow

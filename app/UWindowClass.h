@@ -20,6 +20,8 @@ bool AnotherInstanceRunning(const char* windowClass, const QString& captionStart
 // Where the desktop has no window list (Wayland, offscreen), the main window
 // answers the same question on a per-user local socket named after its
 // class and caption.
-void ListenAsInstance(QWidget* mainWindow, const char* windowClass, const QString& caption);
+// Why the socket cannot listen (a second copy would then not find this
+// one); empty when it listens, or when the desktop has a window list.
+QString ListenAsInstance(QWidget* mainWindow, const char* windowClass, const QString& caption);
 
 } // namespace merlow

@@ -135,9 +135,12 @@ QWidget* TfrmMain::BuildMeterPanel() {
 
     auto* grid = new QGridLayout(panel);
     grid->setHorizontalSpacing(2);
-    ScaleF = new TScaleColumn(QStringLiteral("RzLabel_F"), 46, panel);
-    ScaleR = new TScaleColumn(QStringLiteral("RzLabel_R"), 46, panel);
-    ScaleRS = new TScaleColumn(QStringLiteral("RzLabel_RS"), 46, panel);
+    // Wide enough for the longest text a 32-bit watts-per-LED gives, so no
+    // label shows a number cut at its left.
+    const int scaleWidth = std::max(46, fontMetrics().horizontalAdvance(QStringLiteral("-888888888.8")) + 6);
+    ScaleF = new TScaleColumn(QStringLiteral("RzLabel_F"), scaleWidth, panel);
+    ScaleR = new TScaleColumn(QStringLiteral("RzLabel_R"), scaleWidth, panel);
+    ScaleRS = new TScaleColumn(QStringLiteral("RzLabel_RS"), scaleWidth, panel);
     auto* scaleSwr = new TScaleColumn(QStringLiteral("RzLabel"), 46, panel);
     for (int n = 1; n <= 12; ++n)
         scaleSwr->SetText(n, FormatFixed(1 + 0.25 * (n - 1), 2, QLatin1Char('.')));
@@ -174,9 +177,10 @@ QWidget* TfrmMain::BuildMeterPanel() {
     grid->addWidget(MakeLabel(QString(), "ADC", kBlue, true, panel), 4, 2, 1, 2);
     // Fixed sizes: a new reading repaints the label without laying out the
     // window again, and nothing jumps when a label empties.
+    // Wide enough for the longest text a 32-bit table gives ("-21474800.00 W").
     for (QLabel* l : {RzLabel_Wfwd, RzLabel_Wref, RzLabel_swr}) {
         l->setAutoFillBackground(true); // opaque: the panel beneath is not repainted
-        l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("88888.88 W")) + 8,
+        l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("-88888888.88 W")) + 8,
                         l->fontMetrics().height() + 4);
     }
 
@@ -317,8 +321,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::Timer_StartupTimer() {
     Timer_Startup.stop();
-    TempFolder = ProgramFolder() + QStringLiteral("Temp");
-    QDir().mkpath(TempFolder);
+    TempFolder = TempFolderLocation();
+    if (const QString why = CreateFolder(TempFolder); !why.isEmpty())
+        ShowMessage({kMessageTitle, TempFolderFailedText(TempFolder, why), MessageIcon::Warning,
+                     MessageButtons::Ok});
     SummaryTempFile = SummaryTempFileName(TempFolder, QTime::currentTime());
     SetComPort();
 }

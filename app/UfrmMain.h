@@ -18,6 +18,10 @@ class QMenu;
 
 namespace merlow {
 
+inline QString TempFolderFailedText(const QString& folder, const QString& why) {
+    return QStringLiteral("Failed to create the temporary folder ") + folder + QStringLiteral(": ") + why;
+}
+
 class TAboutBox;
 class TBarMeter;
 class TClockPane;

@@ -1,26 +1,22 @@
 // MERLOW: calibration and monitoring of the TOLVEX power module.
 
-#include "app/About.h"
+#include "app/UAppSetup.h"
 #include "app/UWindowClass.h"
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
-#include "base/UMessageBoxUi.h"
 #include "base/UMessages.h"
 #include "settings/UIniData.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QIcon>
+
+#include <cstdio>
 
 using namespace merlow;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("merlow"));
-    QApplication::setApplicationDisplayName(QStringLiteral("MERLOW"));
-    QApplication::setApplicationVersion(ProgramVersion);
-    QApplication::setWindowIcon(QIcon(ProgramPixmap(64)));
-    InstallMessageBoxes();
+    SetUpApplication();
 
     if (AnotherInstanceRunning("TfrmMain", QStringLiteral("MERLOW"))) {
         ShowMessage({kMessageTitle, QStringLiteral("Another instance of MERLOW is already running"),
@@ -34,7 +30,8 @@ int main(int argc, char** argv) {
     });
 
     TfrmMain frmMain;
-    ListenAsInstance(&frmMain, "TfrmMain", frmMain.windowTitle());
+    if (const QString why = ListenAsInstance(&frmMain, "TfrmMain", frmMain.windowTitle()); !why.isEmpty())
+        std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));
     frmMain.show();
     return QApplication::exec();
 }

@@ -15,10 +15,16 @@ QString ProgramFolder();
 // program folder (tests, benchmarks). An empty path restores the default.
 void SetProgramFolder(const QString& folder);
 
-// Set once the main window has been shown: the program folder + "Temp", and
+// Set once the main window has been shown: the per-user "Temp" folder, and
 // the summary's temporary RTF file in it.
 extern QString TempFolder;
 extern QString SummaryTempFile;
+
+// The per-user cache folder + "Temp": the program folder may be read-only.
+QString TempFolderLocation();
+// Creates `path` and its parents; empty when it exists as a folder
+// afterwards, else why not.
+QString CreateFolder(const QString& path);
 
 // DATA_hhmmsszzz.RTF in `folder` for the time `at`.
 QString SummaryTempFileName(const QString& folder, const QTime& at);

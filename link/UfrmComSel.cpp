@@ -2,6 +2,7 @@
 
 #include "link/UComPort.h"
 #include "settings/UIniData.h"
+#include "widgets/UScreenPlace.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -85,6 +87,12 @@ void TfrmComSel::SelectCurrentPort() {
             return;
         }
     }
+}
+
+void TfrmComSel::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event); // centres on the main window
+    if (!event->spontaneous())
+        CentreOnScreen(this);
 }
 
 void TfrmComSel::RzBitBtn1Click() {

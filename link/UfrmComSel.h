@@ -18,6 +18,9 @@ public:
 
     QComboBox* RzCB_comsel = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override; // centred on the screen
+
 private:
     void RzBitBtn1Click(); // Accept
 };

@@ -42,6 +42,14 @@ QString ReadText(TIniKey& key, const QString& section, const QString& name, cons
     return key.Value(section, name).value_or(fallback);
 }
 
+// A save that did not reach the store is said at once: the user would
+// otherwise find the old values at the next start.
+void FlushOrWarn(TIniKey& key) {
+    if (!key.Flush())
+        ShowMessage({kMessageTitle, IniSaveFailedText(TIniKey::Location()), MessageIcon::Warning,
+                     MessageButtons::Ok});
+}
+
 void WriteInteger(TIniKey& key, const QString& section, const QString& name, int32_t value) {
     key.SetValue(section, name, QString::number(value));
 }
@@ -136,7 +144,7 @@ void WriteIniData() {
     key->SetValue(kSummaries, "SummaryExportFile", IniData.SummaryExportFile);
     key->SetValue(kSummaries, "SummaryExportBefore", IniData.SummaryExportBefore);
     key->SetValue(kSummaries, "SummaryExportAfter", IniData.SummaryExportAfter);
-    key->Flush();
+    FlushOrWarn(*key);
 }
 
 void WriteCoordinates() {
@@ -151,7 +159,7 @@ void WriteCoordinates() {
     WriteInteger(*key, kCoordinates, "summformleft", IniData.summformleft);
     WriteInteger(*key, kCoordinates, "summformwidth", IniData.summformwidth);
     WriteInteger(*key, kCoordinates, "summformheight", IniData.summformheight);
-    key->Flush();
+    FlushOrWarn(*key);
 }
 
 void ReadPrintSettings(char profile) {
@@ -189,7 +197,7 @@ void WritePrintSettings(char profile) {
         else if (auto m = std::get_if<bool PrintSettings_type::*>(&f.member))
             WriteInteger(*key, section, f.name, p.**m ? 1 : 0);
     }
-    key->Flush();
+    FlushOrWarn(*key);
 }
 
 } // namespace merlow

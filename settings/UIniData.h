@@ -41,6 +41,11 @@ extern IniData_type IniData;
 inline const QString kIniKeyFailedText = QStringLiteral(
     "Failed to create HKEY_CURRENT_USER Registry Key. INI settings will not be saved.");
 
+inline QString IniSaveFailedText(const QString& store) {
+    return QStringLiteral("Failed to save the settings in ") + store +
+           QStringLiteral(". The changes will be lost when the program ends.");
+}
+
 // The size of the primary screen, for the clamp of window places; none for
 // a program without a screen. Windows install it; nothing else needs to.
 using ScreenSizeProvider = std::function<std::optional<QSize>()>;

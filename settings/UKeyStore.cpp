@@ -21,9 +21,19 @@ QString FindIgnoringCase(const QStringList& names, const QString& wanted) {
 
 } // namespace
 
-TIniKey::TIniKey()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            kOrganisation, kApplication)) {}
+TIniKey::TIniKey() : settings_(OpenSettings()) {
+    // A malformed line leaves the rest of the file readable, and QSettings
+    // then keeps FormatError for good, so a failed write could not show.
+    // The file has been parsed once and is cached: a second connection
+    // starts clean.
+    if (settings_->status() == QSettings::FormatError)
+        settings_ = OpenSettings();
+}
+
+std::unique_ptr<QSettings> TIniKey::OpenSettings() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
+                                       kApplication);
+}
 
 QString TIniKey::Location() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication)
@@ -42,7 +52,8 @@ bool TIniKey::Create() {
     return file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
-bool TIniKey::Readable() const { return settings_->status() == QSettings::NoError; }
+// A malformed line costs only the values it held: they read as defaults.
+bool TIniKey::Readable() const { return settings_->status() != QSettings::AccessError; }
 
 QString TIniKey::ExistingGroup(const QString& section) {
     const QString found = FindIgnoringCase(settings_->childGroups(), section);
@@ -74,7 +85,7 @@ void TIniKey::SetValue(const QString& section, const QString& name, const QStrin
 
 bool TIniKey::Flush() {
     settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    return settings_->status() != QSettings::AccessError;
 }
 
 } // namespace merlow

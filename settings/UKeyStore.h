@@ -26,9 +26,11 @@ public:
     std::optional<QString> Value(const QString& section, const QString& name);
     // Replaces a value of the same name in any letter case.
     void SetValue(const QString& section, const QString& name, const QString& text);
+    // False when the values could not be written.
     bool Flush();
 
 private:
+    static std::unique_ptr<QSettings> OpenSettings();
     QString ExistingGroup(const QString& section);
 
     std::unique_ptr<QSettings> settings_;

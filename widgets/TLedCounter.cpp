@@ -2,7 +2,7 @@
 
 namespace merlow {
 
-TLedCounter::TLedCounter(QWidget* parent) : QLCDNumber(4, parent) {
+TLedCounter::TLedCounter(QWidget* parent) : QLCDNumber(kDigits, parent) {
     setSegmentStyle(QLCDNumber::Flat);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(2);
@@ -18,10 +18,11 @@ TLedCounter::TLedCounter(QWidget* parent) : QLCDNumber(4, parent) {
 }
 
 void TLedCounter::SetText(const QString& text) {
-    if (text == text_)
+    const QString shown = text.size() > kDigits ? kOverflowMark : text;
+    if (shown == text_)
         return;
-    text_ = text;
-    display(text);
+    text_ = shown;
+    display(shown);
 }
 
 } // namespace merlow

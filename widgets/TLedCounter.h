@@ -1,6 +1,8 @@
 #pragma once
 // A four-digit seven-segment counter: yellow segments on a dark field with
-// an olive border; shows a count or "----".
+// an olive border; shows a count or "----". A count that needs more cells
+// than the counter has shows the overflow mark: four cells would show only
+// its last digits, a wrong number.
 
 #include <QLCDNumber>
 
@@ -9,8 +11,12 @@ namespace merlow {
 class TLedCounter : public QLCDNumber {
     Q_OBJECT
 public:
+    static constexpr int kDigits = 4;
+    static inline const QString kOverflowMark = QStringLiteral("OFL");
+
     explicit TLedCounter(QWidget* parent = nullptr);
     void SetText(const QString& text);
+    // What the cells show.
     QString Text() const { return text_; }
 
 private:

@@ -1,5 +1,8 @@
 // The running-instance test against a real X server (run under xvfb-run).
+#include "app/About.h"
+#include "app/UAppSetup.h"
 #include "app/UWindowClass.h"
+#include "link/UfrmComSel.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
@@ -10,6 +13,11 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 using namespace merlow;
 
@@ -26,6 +34,59 @@ std::unique_ptr<QWidget> Window(const char* windowClass, const QString& caption)
 }
 
 bool Running() { return AnotherInstanceRunning("TfrmMain", QStringLiteral("MERLOW")); }
+
+// A property of a window as the X server holds it.
+QByteArray Property(xcb_connection_t* c, xcb_window_t w, const char* name, xcb_atom_t type) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+    if (!atom)
+        return {};
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom->atom, type, 0, 4096), nullptr);
+    free(atom);
+    if (!reply)
+        return {};
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    free(reply);
+    return value;
+}
+
+xcb_atom_t Utf8(xcb_connection_t* c) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "UTF8_STRING"), nullptr);
+    const xcb_atom_t a = atom ? atom->atom : 0;
+    free(atom);
+    return a;
+}
+
+// The caption the window system shows for a window of this process.
+QString ShownCaption(QWidget* w) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    return QString::fromUtf8(Property(c, static_cast<xcb_window_t>(w->winId()), "_NET_WM_NAME", Utf8(c)));
+}
+
+// Captions of the top-level windows that process `pid` shows.
+QStringList CaptionsOfProcess(qint64 pid) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    QStringList captions;
+    if (!tree)
+        return captions;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const QByteArray owner = Property(c, children[i], "_NET_WM_PID", XCB_ATOM_CARDINAL);
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (viewable && owner.size() == 4 && *reinterpret_cast<const uint32_t*>(owner.constData()) == pid)
+            captions << QString::fromUtf8(Property(c, children[i], "_NET_WM_NAME", Utf8(c)));
+    }
+    free(tree);
+    return captions;
+}
 
 } // namespace
 
@@ -67,9 +128,26 @@ TEST(RunningInstance, ASecondStartFindsTheFirst) {
     second.start(ToolPath("merlow"));
     ASSERT_TRUE(second.waitForStarted());
     // The second copy stops at its warning box and makes no window of its own.
-    EXPECT_FALSE(second.waitForFinished(1500));
+    EXPECT_TRUE(WaitUntil([&] { return CaptionsOfProcess(second.processId()) == QStringList{"MERLOW"}; }, 10000))
+        << "the second copy shows " << CaptionsOfProcess(second.processId()).join(", ").toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running) << "it waits at its warning";
     second.kill();
     second.waitForFinished();
     first.terminate();
     first.waitForFinished(5000);
+}
+
+TEST(RunningInstance, CaptionsOnTheDesktopAreExactlyTheWindows) {
+    UiFixture ui;
+    SetUpApplication();
+    SetMessageHandler([](const MessageRequest&) { return MessageAnswer::Ok; });
+    TAboutBox about;
+    TfrmComSel ports;
+    for (QWidget* w : std::initializer_list<QWidget*>{&about, &ports}) {
+        w->show();
+        EXPECT_TRUE(WaitUntil([&] { return ShownCaption(w) == w->windowTitle(); }, 2000))
+            << "shown as \"" << ShownCaption(w).toStdString() << "\"";
+    }
+    EXPECT_EQ(ShownCaption(&about), "About Merlow");
+    EXPECT_EQ(ShownCaption(&ports), " MERLOW  -  select COM port ");
 }

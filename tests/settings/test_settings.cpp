@@ -8,9 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace merlow;
 
@@ -237,4 +243,61 @@ TEST(PrintConfig, TextsAndFallbacks) {
     EXPECT_EQ(FontStylesToText({true, true, true, true}), "BIUS");
     EXPECT_EQ(FontStylesToText({false, true, false, true}), "IS");
     EXPECT_EQ(FontStylesToText({}), "");
+}
+
+TEST_F(SettingsTest, AMalformedSectionLineCostsOnlyItsOwnValues) {
+    const QByteArray ini = "[coordinates\nmainformleft=100\n[RS232]\ncomport=COM4\n";
+    // The command-line tool reads the coordinates first; the program opens
+    // the key before them. Both read the same.
+    for (bool keyFirst : {false, true}) {
+        WriteStore(ini);
+        IniData = IniData_type();
+        if (keyFirst)
+            CreateIniKey();
+        ReadCoordinates();
+        ReadIniData();
+        EXPECT_EQ(IniData.mainformleft, 100) << keyFirst;
+        EXPECT_EQ(IniData.mainformtop, 30) << keyFirst;
+        EXPECT_EQ(IniData.summformwidth, 750) << keyFirst;
+        EXPECT_EQ(IniData.comport, "COM4") << keyFirst;
+    }
+    IniData.mainformtop = 44;
+    WriteCoordinates();
+    EXPECT_TRUE(messages_.isEmpty()) << "the save went through";
+    EXPECT_TRUE(StoreText().contains("mainformtop=44"));
+
+    QProcess ctl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir_.path());
+    ctl.setProcessEnvironment(env);
+    WriteStore(ini);
+    ctl.start(QStringLiteral(MERLOW_BIN_DIR "/merlowctl"), {"settings"});
+    ASSERT_TRUE(ctl.waitForFinished(10000));
+    const QJsonObject o = QJsonDocument::fromJson(ctl.readAllStandardOutput()).object();
+    EXPECT_EQ(o["mainformleft"].toInt(), 100);
+    EXPECT_EQ(o["mainformtop"].toInt(), 30);
+    EXPECT_EQ(o["summformheight"].toInt(), 530);
+}
+
+TEST_F(SettingsTest, ASaveThatFailsIsReported) {
+    CreateIniKey();
+    ReadCoordinates();
+    ASSERT_TRUE(messages_.isEmpty());
+    // No file may grow: every write of the store fails, as on a full disk.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+    IniData.mainformleft = 123;
+    WriteCoordinates();
+    IniData.comport = "COM2";
+    WriteIniData();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    const QString expected = IniSaveFailedText(TIniKey::Location());
+    EXPECT_EQ(messages_, QStringList({expected, expected}));
+    EXPECT_FALSE(StoreText().contains("123"));
 }

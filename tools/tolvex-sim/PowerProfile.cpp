@@ -20,21 +20,24 @@ std::optional<PowerProfile> PowerProfile::Parse(const QString& text) {
     p.low_ = parts[1].toInt(&okLow);
     p.high_ = parts[2].toInt(&okHigh);
     p.period_ = parts[3].toDouble(&okPeriod);
-    if (!okLow || !okHigh || !okPeriod || !(p.period_ > 0))
+    if (!okLow || !okHigh || !okPeriod || !std::isfinite(p.period_) || !(p.period_ > 0))
         return std::nullopt;
     return p;
 }
 
 int PowerProfile::CountAt(double seconds) const {
     const double phase = std::fmod(seconds, period_) / period_;
+    // In double: the span of two 32-bit bounds does not fit 32 bits, and
+    // every point between the bounds does.
+    const double low = low_, high = high_;
     switch (shape_) {
     case Shape::Fixed:
         return low_;
     case Shape::Ramp:
-        return low_ + static_cast<int>(std::lround((high_ - low_) * phase));
+        return static_cast<int>(std::lround(low + (high - low) * phase));
     case Shape::Sine:
-        return static_cast<int>(std::lround(
-            (low_ + high_) / 2.0 + (high_ - low_) / 2.0 * std::sin(2 * std::numbers::pi * phase)));
+        return static_cast<int>(
+            std::lround((low + high) / 2 + (high - low) / 2 * std::sin(2 * std::numbers::pi * phase)));
     }
     return low_;
 }

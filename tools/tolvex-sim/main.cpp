@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <deque>
@@ -204,6 +205,12 @@ void Simulator::Run() {
     }
 }
 
+// A bad argument ends the program with a line on standard error and status 2.
+int BadArgument(const QString& text) {
+    std::fprintf(stderr, "tolvex-sim: %s (see --help)\n", qPrintable(text));
+    return 2;
+}
+
 int ParseOptions(QCoreApplication& app, Options& o) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
@@ -212,7 +219,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         "Profiles: fixed:N, ramp:A:B:SECONDS, sine:A:B:SECONDS.\n"
         "Commands on standard input, one per line: bad [N], pause [MS], partial, burst [N],\n"
         "fwd PROFILE, ref PROFILE, quit."));
-    p.addHelpOption();
+    const QCommandLineOption help = p.addHelpOption();
     p.addOptions({
         {"fwd", "Forward count profile (default sine:150:850:8).", "profile", "sine:150:850:8"},
         {"ref", "Reflected count profile (default sine:20:90:8).", "profile", "sine:20:90:8"},
@@ -222,16 +229,23 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         {"upload-file", "Write each received upload message to this file.", "path"},
         {"quiet", "Print nothing but the device path."},
     });
-    p.process(app);
+    if (!p.parse(app.arguments()))
+        return BadArgument(p.errorText());
+    if (p.isSet(help))
+        p.showHelp(0);
+    if (!p.positionalArguments().isEmpty())
+        return BadArgument(QStringLiteral("unexpected argument %1").arg(p.positionalArguments().first()));
     const auto fwd = PowerProfile::Parse(p.value("fwd"));
     const auto ref = PowerProfile::Parse(p.value("ref"));
+    if (!fwd || !ref)
+        return BadArgument(QStringLiteral("bad profile %1").arg(p.value(fwd ? "ref" : "fwd")));
     bool baudOk = false;
     const double baud = p.value("baud").toDouble(&baudOk);
+    if (!baudOk || !std::isfinite(baud) || !(baud > 0))
+        return BadArgument(QStringLiteral("bad line rate %1: a number of baud above 0").arg(p.value("baud")));
     const QString reply = p.value("reply");
-    if (!fwd || !ref || !baudOk || baud <= 0 || (reply != "ok" && reply != "wrong" && reply != "none")) {
-        std::fprintf(stderr, "tolvex-sim: bad option value (see --help)\n");
-        return 2;
-    }
+    if (reply != "ok" && reply != "wrong" && reply != "none")
+        return BadArgument(QStringLiteral("bad reply mode %1: ok, wrong or none").arg(reply));
     o.fwd = *fwd;
     o.ref = *ref;
     o.bytesPerSecond = baud / 10;

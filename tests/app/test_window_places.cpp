@@ -1,0 +1,94 @@
+// Where the dialogs appear, and start-up steps whose failure must show.
+#include "app/About.h"
+#include "app/UWindowClass.h"
+#include "app/UfrmMain.h"
+#include "base/UGlobals.h"
+#include "link/UfrmComSel.h"
+#include "settings/UIniData.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+} // namespace
+
+TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
+    UiFixture ui;
+    IniData.comport = "COM1";
+    TfrmMain w;
+    w.show();
+    w.move(30, 30);
+    ASSERT_TRUE(WaitUntil([&] { return w.pos() == QPoint(30, 30); }, 2000));
+    const QPoint centre = w.screen()->geometry().center();
+    for (int which = 0; which < 2; ++which) {
+        QPoint shownAt;
+        QString caption;
+        OnNextModal([&](QWidget* dialog) {
+            shownAt = dialog->frameGeometry().center();
+            caption = dialog->windowTitle();
+            dialog->close();
+        });
+        if (which == 0) {
+            w.About1Click();
+            EXPECT_EQ(caption, "About Merlow");
+        } else {
+            TfrmComSel dialog(&w);
+            dialog.exec();
+            EXPECT_EQ(caption, " MERLOW  -  select COM port ");
+        }
+        EXPECT_LE((shownAt - centre).manhattanLength(), 2) << which << ": at " << shownAt.x() << "," << shownAt.y();
+    }
+    w.close();
+}
+
+TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
+    UiFixture ui;
+    IniData.comport = "COM1";
+    ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(ui.Dir.path()));
+    // A file where the program's cache folder should be.
+    QFile blocker(ui.Dir.filePath(QCoreApplication::applicationName()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TfrmMain w;
+    w.Timer_StartupTimer();
+    ASSERT_FALSE(ui.Messages.isEmpty());
+    EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))
+        << ui.Messages[0].toStdString();
+    EXPECT_TRUE(TempFolder.startsWith(ui.Dir.path()));
+    EXPECT_FALSE(SummaryTempFile.isEmpty()) << "named all the same";
+
+    QFile::remove(blocker.fileName());
+    ui.Messages.clear();
+    w.Timer_StartupTimer();
+    EXPECT_FALSE(ui.Messages.contains(TempFolderFailedText(TempFolderLocation(), QString())));
+    EXPECT_TRUE(QFileInfo(TempFolder).isDir());
+    EXPECT_EQ(CreateFolder(TempFolder), QString()) << "an existing folder is fine";
+}
+
+TEST(StartUpChecks, ASocketThatCannotListenSaysWhy) {
+    QWidget main;
+    EXPECT_EQ(ListenAsInstance(&main, "TfrmTest", QStringLiteral(" TEST")), QString());
+    // A name longer than a socket address can hold.
+    EXPECT_FALSE(ListenAsInstance(&main, "TfrmTest", QLatin1Char(' ') + QString(200, QLatin1Char('X'))).isEmpty());
+}
