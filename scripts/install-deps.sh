@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libchm-dev fp-utils
     xvfb xauth imagemagick
+    libreoffice-writer-nogui
 )
 
 missing=()
