@@ -84,10 +84,17 @@ void TRtfDocumentBuilder::Finish() {
     FlushRun();
     // A document ends with the mark of its last paragraph; nothing after it
     // forms a paragraph of its own.
-    if (Paragraph > 0 && Cursor.block().length() == 1)
+    if (Paragraph > 0 && Cursor.block().length() == 1) {
+        // Qt keeps the format of the later block when two merge.
+        const QTextBlock kept = Cursor.block().previous();
+        const QTextBlockFormat format = kept.blockFormat();
+        const QTextCharFormat charFormat = kept.charFormat();
         Cursor.deletePreviousChar();
-    else
+        Cursor.setBlockFormat(format);
+        Cursor.setBlockCharFormat(charFormat);
+    } else {
         FormatBlock(ClosingPara ? *ClosingPara : State().Para);
+    }
     Cursor.endEditBlock();
     Doc.setUndoRedoEnabled(UndoWasEnabled);
     Doc.setModified(false);
