@@ -40,6 +40,14 @@ RtfListKind ListKindOfMarker(const QString& marker) {
     return number ? RtfListKind::Decimal : RtfListKind::Disc;
 }
 
+// Characters that QTextDocument takes as structure (paragraph breaks,
+// frames, objects) or that carry nothing; \'hh and \u can name them all.
+bool IsStructureOrControl(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter ||
+           u == 0xFDD0 || u == 0xFDD1 || u == 0x7F;
+}
+
 } // namespace
 
 TRtfDocumentBuilder::TRtfDocumentBuilder(QTextDocument& doc) : Doc(doc), DocCodePage(kRtfDefaultCodePage) {
@@ -436,6 +444,7 @@ void TRtfDocumentBuilder::FlushBytes() {
 }
 
 void TRtfDocumentBuilder::FlushRun() {
+    Run.removeIf(IsStructureOrControl);
     if (Run.isEmpty())
         return;
     Cursor.insertText(Run, CharFormat(RunChar));

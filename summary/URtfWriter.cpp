@@ -192,8 +192,8 @@ void TRtfComposer::WriteText(QStringView text) {
             Out += "\\-";
         } else if (u == u'\u2011') {
             Out += "\\_";
-        } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter) {
-            continue; // control characters and embedded objects carry no text
+        } else if (u < 0x20 || u == 0x7F || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1) {
+            continue; // control characters, embedded objects and frames carry no text
         } else if (u < 0x80) {
             Out += char(u);
         } else if (const QByteArray b = EncodeWin1252(QString(c)); b != "?") {

@@ -60,6 +60,7 @@ const Snippet kSnippets[] = {
      R"({\rtf1\pard{\listtext\pard\plain \u8226\'95\tab}\ilvl0\ls1 \li709\fi-283 a\par\pard{\listtext\pard\plain 1.\tab}\ls2\li709\fi-283 b\par\pard\ls1\li720 c\par})",
      {R"(li709 fi-283 disc@1 "a")", R"(li709 fi-283 decimal@2 "b")", R"(li720 disc@3 "c")"}},
     {"BulletWithoutRoomGetsTheListIndent", R"({\rtf1{\*\pn\pnlvlblt} x})", {R"(li600 disc@1 " x")"}},
+    {"NamedControlCharactersVanish", R"({\rtf1 a\'0a\'00\u10?\u8233?\u65532?\u64976?\'09b})", {"\"a\tb\""}},
     {"BinaryDataIsSteppedOver", R"({\rtf1 a\bin3 {}\b})", {R"("ab")"}},
     {"BackslashLineBreakEndsAParagraph", "{\\rtf1 a\\\nb}", {R"("a")", R"("b")"}},
     {"RawLineBreaksVanishRawTabsStay", "{\\rtf1 a\r\nb\tc}", {"\"ab\tc\""}},
