@@ -1,0 +1,18 @@
+#pragma once
+// Files that are not RTF open as plain text: UTF-8 when the bytes are valid
+// UTF-8, otherwise Windows-1252 (what such a file from the older program
+// and its platform holds).
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+namespace merlow {
+
+// Line ends CR LF, CR and LF all become '\n'; a UTF-8 byte-order mark is dropped.
+QString DecodePlainText(QByteArrayView bytes);
+// Replaces the document's content; leaves it unmodified and without undo steps.
+void LoadPlainText(QByteArrayView bytes, QTextDocument& doc);
+
+} // namespace merlow

@@ -1,0 +1,21 @@
+#pragma once
+// RTF into a QTextDocument, our own reader (Qt has none). It keeps what the
+// summary editor can show: fonts, sizes, colours, bold, italic, underline,
+// strike-out, alignment, indents, spacing, tab stops and bulleted or
+// numbered paragraphs. Lengths land in pixels (URtfUnits.h), font sizes in
+// points. Any input is safe: it reads what it can and stops at the end of
+// the bytes or of the document's outermost group, in time and memory that
+// grow with the input only.
+
+#include <QByteArrayView>
+
+class QTextDocument;
+
+namespace merlow {
+
+// Whether the bytes are an RTF document (the editor loads anything else as plain text).
+bool IsRtf(QByteArrayView bytes);
+// Replaces the document's content; leaves it unmodified and without undo steps.
+void ReadRtf(QByteArrayView rtf, QTextDocument& doc);
+
+} // namespace merlow

@@ -1,0 +1,14 @@
+#pragma once
+// Lengths in RTF are twips (1/1440 inch); a QTextDocument lays out in
+// pixels at 96 per inch, so one pixel is 15 twips. Font sizes stay in points.
+
+#include <cmath>
+
+namespace merlow {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+inline double TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+inline int PixelsToTwips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
+
+} // namespace merlow
