@@ -80,7 +80,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     // FormCreate proper.
     ResetDisplay();
-    HtmlHelp.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
+    HtmlHelp.SetChmFile(ProgramFolder() + kMainHelpFile);
     CreateIniKey();
     ReadCoordinates();
     ReadIniData();
@@ -126,15 +126,8 @@ void TfrmMain::BuildMenu() {
     help->addAction(QStringLiteral("&About"), this, &TfrmMain::About1Click)->setObjectName("About1");
 }
 
-QWidget* TfrmMain::BuildMeterPanel() {
-    auto* central = new QWidget(this);
-    auto* panel = new QFrame(central);
-    panel->setObjectName(QStringLiteral("RzPanel1"));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
-
-    auto* grid = new QGridLayout(panel);
-    grid->setHorizontalSpacing(2);
+// The four scale-and-bar columns with their captions.
+void TfrmMain::BuildMeterColumns(QWidget* panel, QGridLayout* grid) {
     // Wide enough for the longest text a 32-bit watts-per-LED gives, so no
     // label shows a number cut at its left.
     const int scaleWidth = std::max(46, fontMetrics().horizontalAdvance(QStringLiteral("-888888888.8")) + 6);
@@ -161,6 +154,10 @@ QWidget* TfrmMain::BuildMeterPanel() {
         caption->setFixedWidth(90);
         grid->addWidget(caption, 2, 2 * c, 1, 2, Qt::AlignHCenter | Qt::AlignTop);
     }
+}
+
+// The value labels and the two LED counters.
+void TfrmMain::BuildReadouts(QWidget* panel, QGridLayout* grid) {
     RzLabel_Wfwd = MakeLabel("RzLabel_Wfwd", QString(), kMaroon, true, panel);
     RzLabel_Wref = MakeLabel("RzLabel_Wref", QString(), kMaroon, true, panel);
     RzLabel_swr = MakeLabel("RzLabel_swr", QString(), kMaroon, true, panel);
@@ -183,6 +180,19 @@ QWidget* TfrmMain::BuildMeterPanel() {
         l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("-88888888.88 W")) + 8,
                         l->fontMetrics().height() + 4);
     }
+}
+
+QWidget* TfrmMain::BuildMeterPanel() {
+    auto* central = new QWidget(this);
+    auto* panel = new QFrame(central);
+    panel->setObjectName(QStringLiteral("RzPanel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+
+    auto* grid = new QGridLayout(panel);
+    grid->setHorizontalSpacing(2);
+    BuildMeterColumns(panel, grid);
+    BuildReadouts(panel, grid);
 
     RzLabel_FwdCalFile = MakeLabel("RzLabel_FwdCalFile", kFwdNotLoaded, kGreen, false, central);
     RzLabel_RefCalFile = MakeLabel("RzLabel_RefCalFile", kRefNotLoaded, kGreen, false, central);
@@ -265,13 +275,11 @@ void TfrmMain::ApplyView() {
 
 void TfrmMain::ResetDisplay() {
     MeterView view;
-    merlow::ResetDisplay(view);
+    BlankMeterView(view);
     ShowView(view);
 }
 
 void TfrmMain::ShowPoll(const PollOutcome& outcome) {
-    FwdWatts = outcome.View.FwdWatts;
-    RefWatts = outcome.View.RefWatts;
     ShowView(outcome.View);
     if (outcome.StatusChanged)
         RzStatusPane_left->setText(outcome.Status);
@@ -362,8 +370,8 @@ void TfrmMain::Menu_comselClick() {
 }
 
 void TfrmMain::Help2Click() {
-    HtmlHelp.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
-    HtmlHelp.ShowContext(2000);
+    HtmlHelp.SetChmFile(ProgramFolder() + kMainHelpFile);
+    HtmlHelp.ShowContext(kHelpMainWindow);
 }
 
 void TfrmMain::About1Click() { AboutBox->exec(); }

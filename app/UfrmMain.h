@@ -13,6 +13,7 @@
 #include <QTimer>
 
 class QAction;
+class QGridLayout;
 class QLabel;
 class QMenu;
 
@@ -40,8 +41,6 @@ public:
     int32_t FwdAdc() const { return Poller.Link().FwdAdc; }
     int32_t RefAdc() const { return Poller.Link().RefAdc; }
     bool NoValidData() const { return Poller.Link().NoValidData; }
-    float FwdWatts = 0;
-    float RefWatts = 0;
     // The port, its poll loop and what happens when the port fails.
     TMeterPoller Poller;
     THtmlHelp HtmlHelp;
@@ -77,6 +76,8 @@ protected:
 private:
     void BuildMenu();
     QWidget* BuildMeterPanel();
+    void BuildMeterColumns(QWidget* panel, QGridLayout* grid);
+    void BuildReadouts(QWidget* panel, QGridLayout* grid);
     void BuildStatusBar();
     void ShowView(const MeterView& view);
     void ShowPoll(const PollOutcome& outcome);

@@ -34,16 +34,16 @@ void BM_ReadMeterFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMeterFrame)->Arg(2)->Arg(40);
 
-void BM_ShowReading(benchmark::State& state) {
+void BM_ComposeMeterView(benchmark::State& state) {
     const CalibrationRecord cal = ExampleCalibration();
     int32_t count = 0;
     for (auto _ : state) {
         count = (count + 37) & 1023;
-        MeterView view = ShowReading(count, count / 8, cal, cal, '.');
+        MeterView view = ComposeMeterView(count, count / 8, cal, cal, '.');
         benchmark::DoNotOptimize(view);
     }
 }
-BENCHMARK(BM_ShowReading);
+BENCHMARK(BM_ComposeMeterView);
 
 void BM_Poll(benchmark::State& state) {
     const CalibrationRecord cal = ExampleCalibration();

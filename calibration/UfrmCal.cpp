@@ -553,8 +553,8 @@ void TfrmCal::RzBitBtn_VantorClick() {
 }
 
 void TfrmCal::RzBitBtn_HelpClick() {
-    host_.Help().SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
-    host_.Help().ShowContext(3060);
+    host_.Help().SetChmFile(ProgramFolder() + kMainHelpFile);
+    host_.Help().ShowContext(kHelpCalibrationEditor);
 }
 
 void TfrmCal::RefreshPlot() {

@@ -12,6 +12,16 @@ namespace merlow {
 
 class TfrmHelpViewer;
 
+// The help files and the context ids of the windows that open them.
+inline const QString kMainHelpFile = QStringLiteral("Merlow.chm");
+inline const QString kSummaryHelpFile = QStringLiteral("Dazezira.chm");
+constexpr int kHelpMainWindow = 2000;
+constexpr int kHelpCalibrationEditor = 3060;
+constexpr int kHelpSummaryEditor = 2700;
+constexpr int kHelpSummaryExport = 2730;
+constexpr int kHelpUpdate = 4000;
+constexpr int kHelpPrintSetup = 4530;
+
 class THtmlHelp {
 public:
     explicit THtmlHelp(QWidget* owner) : owner_(owner) {}

@@ -50,6 +50,24 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
         }
     });
 
+    BuildNavigation();
+    QToolBar* toolbar = BuildToolBar();
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(navigation_);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 540});
+    // A single pane at first; the expand button shows contents and index.
+    navigation_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolbar);
+    layout->addWidget(splitter);
+}
+
+// The contents and index tabs; a click opens the topic.
+void TfrmHelpViewer::BuildNavigation() {
     contents_ = new QTreeWidget(this);
     contents_->setHeaderHidden(true);
     index_ = new QListWidget(this);
@@ -66,7 +84,10 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
             [open](QListWidgetItem* item) { open(item->data(kLocalRole).toString()); });
     connect(index_, &QListWidget::itemClicked, this,
             [open](QListWidgetItem* item) { open(item->data(kLocalRole).toString()); });
+}
 
+// Expand, Back, the options button and Print.
+QToolBar* TfrmHelpViewer::BuildToolBar() {
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     QAction* expand = toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
@@ -82,18 +103,7 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     QAction* print = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("Print"));
     connect(print, &QAction::triggered, this, &TfrmHelpViewer::PrintTopic);
-
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(navigation_);
-    splitter->addWidget(browser_);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
-    // A single pane at first; the expand button shows contents and index.
-    navigation_->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolbar);
-    layout->addWidget(splitter);
+    return toolbar;
 }
 
 // The options button: the navigation commands and printing in one menu.

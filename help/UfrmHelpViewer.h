@@ -9,6 +9,7 @@
 
 class QListWidget;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
@@ -41,6 +42,8 @@ public:
     bool NavigationShown() const;
 
 private:
+    void BuildNavigation();
+    QToolBar* BuildToolBar();
     QToolButton* BuildOptionsButton(QWidget* parent);
     void FillNavigation();
     void PrintTopic();

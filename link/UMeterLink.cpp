@@ -55,7 +55,7 @@ PollOutcome TMeterLink::Poll(const CalibrationRecord& fwdCal, const CalibrationR
                              QChar decimalSeparator) {
     PollOutcome outcome;
     outcome.Result = ReadMeterFrame(FwdAdc, RefAdc);
-    outcome.View = ShowReading(FwdAdc, RefAdc, fwdCal, refCal, decimalSeparator);
+    outcome.View = ComposeMeterView(FwdAdc, RefAdc, fwdCal, refCal, decimalSeparator);
     NoValidData = false;
     switch (outcome.Result) {
     case kFrameRead:
@@ -65,14 +65,14 @@ PollOutcome TMeterLink::Poll(const CalibrationRecord& fwdCal, const CalibrationR
     case kBadFrame:
         StatusText = kStatusDataError;
         port_.PurgeInput();
-        ResetDisplay(outcome.View);
+        BlankMeterView(outcome.View);
         NoValidData = true;
         IntervalMs = kSlowPollMs;
         break;
     case kLinkTimeout:
         StatusText = kStatusTimeout;
         IntervalMs = kSlowPollMs;
-        ResetDisplay(outcome.View);
+        BlankMeterView(outcome.View);
         NoValidData = true;
         break;
     default:
@@ -94,7 +94,7 @@ PollOutcome TMeterLink::PortLost() {
     StatusText = kStatusPortLost;
     PollOutcome outcome;
     outcome.Result = kPortLost;
-    ResetDisplay(outcome.View);
+    BlankMeterView(outcome.View);
     outcome.StatusChanged = true;
     outcome.Status = StatusText;
     return outcome;

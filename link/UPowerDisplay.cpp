@@ -164,7 +164,7 @@ ScaleLabelTexts UpdateScaleLabels(const CalibrationRecord& fwdCal, const Calibra
     return texts;
 }
 
-MeterView ShowReading(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
+MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
                       const CalibrationRecord& refCal, QChar decimalSeparator) {
     MeterView view;
     view.FwdWatts = CountToWatts(fwdAdc, fwdCal.Table);
@@ -184,9 +184,9 @@ MeterView ShowReading(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& f
     return view;
 }
 
-void ResetDisplay(MeterView& view) {
+void BlankMeterView(MeterView& view) {
     view.Bars.fill(0);
-    view.ADfwd = view.ADref = QStringLiteral("----");
+    view.ADfwd = view.ADref = kNoReadingText;
     view.Wfwd.clear();
     view.Wref.clear();
     view.swr.clear();

@@ -56,9 +56,14 @@ struct MeterView {
     std::array<int, 4> Bars{};
 };
 
-MeterView ShowReading(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
-                      const CalibrationRecord& refCal, QChar decimalSeparator);
-// Clears bars, counters and labels; the watts stay as computed.
-void ResetDisplay(MeterView& view);
+// What a LED counter shows when there is no reading.
+inline const QString kNoReadingText = QStringLiteral("----");
+
+// What the main window shows for one reading (its ShowReading).
+MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
+                           const CalibrationRecord& refCal, QChar decimalSeparator);
+// Clears bars, counters and labels (the window's ResetDisplay); the watts
+// stay as computed.
+void BlankMeterView(MeterView& view);
 
 } // namespace merlow

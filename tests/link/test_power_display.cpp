@@ -114,9 +114,9 @@ TEST(ScaleLabels, FromWattsPerLed) {
     EXPECT_EQ(none.RS[5], "0.00");
 }
 
-TEST(ShowReading, LabelsCountersAndBars) {
+TEST(ComposeMeterView, LabelsCountersAndBars) {
     CalibrationRecord fwd = WorkedExampleConverted(), ref = WorkedExampleConverted();
-    MeterView v = ShowReading(100, 20, fwd, ref, '.');
+    MeterView v = ComposeMeterView(100, 20, fwd, ref, '.');
     EXPECT_EQ(v.Wfwd, "10.18 W");
     EXPECT_EQ(v.Wref, "2.00 W");
     EXPECT_EQ(v.ADfwd, "100");
@@ -131,28 +131,28 @@ TEST(ShowReading, LabelsCountersAndBars) {
     CalibrationRecord flat100, flat4;
     flat100.Table.fill(10000);
     flat4.Table.fill(400);
-    v = ShowReading(500, 500, flat100, flat4, '.');
+    v = ComposeMeterView(500, 500, flat100, flat4, '.');
     EXPECT_EQ(v.swr, "1.50");
     EXPECT_EQ(v.Bars[BarSwr], 2);
-    v = ShowReading(500, 500, flat4, flat100, '.');
+    v = ComposeMeterView(500, 500, flat4, flat100, '.');
     EXPECT_EQ(v.swr, "99.00");
     EXPECT_EQ(v.Bars[BarSwr], 12);
 
     // No forward power: the labels stay empty whatever is reflected.
-    v = ShowReading(0, 900, fwd, ref, '.');
+    v = ComposeMeterView(0, 900, fwd, ref, '.');
     EXPECT_TRUE(v.Wfwd.isEmpty() && v.Wref.isEmpty() && v.swr.isEmpty());
     EXPECT_EQ(v.ADref, "900");
-    v = ShowReading(-5, 3, fwd, ref, '.');
+    v = ComposeMeterView(-5, 3, fwd, ref, '.');
     EXPECT_EQ(v.ADfwd, "-5");
 
-    ResetDisplay(v);
+    BlankMeterView(v);
     EXPECT_EQ(v.ADfwd, "----");
     EXPECT_EQ(v.ADref, "----");
     EXPECT_EQ(v.Bars, (std::array<int, 4>{}));
 }
 
-TEST(ShowReading, NoCalibrationLoaded) {
-    const MeterView v = ShowReading(512, 37, {}, {}, '.');
+TEST(ComposeMeterView, NoCalibrationLoaded) {
+    const MeterView v = ComposeMeterView(512, 37, {}, {}, '.');
     EXPECT_EQ(v.FwdWatts, 0.0f);
     EXPECT_TRUE(v.Wfwd.isEmpty() && v.swr.isEmpty());
     EXPECT_EQ(v.ADfwd, "512");

@@ -15,7 +15,7 @@ int RunWatts(const QStringList& args) {
     const int fwdCount = ParseIntOrFail(args[2], "FWDCOUNT");
     const int refCount = ParseIntOrFail(args[3], "REFCOUNT");
     const QChar separator = UserDecimalSeparator();
-    const MeterView v = ShowReading(fwdCount, refCount, fwd, ref, separator);
+    const MeterView v = ComposeMeterView(fwdCount, refCount, fwd, ref, separator);
     const ScaleLabelTexts scale = UpdateScaleLabels(fwd, ref, separator);
     PrintLine(JsonOut()
                   .Float("FwdWatts", v.FwdWatts)
