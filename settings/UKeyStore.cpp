@@ -10,6 +10,8 @@ namespace {
 const QString kOrganisation = QStringLiteral("Dalmo");
 const QString kApplication = QStringLiteral("MerLow");
 
+} // namespace
+
 QString FindIgnoringCase(const QStringList& names, const QString& wanted) {
     if (names.contains(wanted))
         return wanted;
@@ -18,8 +20,6 @@ QString FindIgnoringCase(const QStringList& names, const QString& wanted) {
             return n;
     return {};
 }
-
-} // namespace
 
 TIniKey::TIniKey() : settings_(OpenSettings()) {
     // A malformed line leaves the rest of the file readable, and QSettings

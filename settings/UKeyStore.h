@@ -6,11 +6,17 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 namespace merlow {
+
+// The name in `names` that equals `wanted` without regard to case (the exact
+// spelling first); empty when there is none. Settings files on this platform
+// are case-sensitive, the stored names are not.
+QString FindIgnoringCase(const QStringList& names, const QString& wanted);
 
 class TIniKey {
 public:

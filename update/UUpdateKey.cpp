@@ -1,21 +1,11 @@
 #include "update/UUpdateKey.h"
 
+#include "settings/UKeyStore.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
 namespace merlow {
-namespace {
-
-QString FindIgnoringCase(const QStringList& names, const QString& wanted) {
-    if (names.contains(wanted))
-        return wanted;
-    for (const QString& n : names)
-        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
-            return n;
-    return {};
-}
-
-} // namespace
 
 TUpdateKey::TUpdateKey()
     : settings_(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Dalmo"),
