@@ -341,15 +341,16 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::OpenCalibrationEditor(CalDirection direction) {
     ResetDisplay();
     QString& file = direction == CalDirection::Forward ? IniData.fwdcalfile : IniData.refcalfile;
+    const CalEditorSettings given{file, IniData.calformleft, IniData.calformtop};
     {
-        TfrmCal editor(*this, direction, {file, IniData.calformleft, IniData.calformtop}, this);
+        TfrmCal editor(*this, direction, given, this);
         editor.Prepare();
         editor.exec();
         const CalEditorSettings back = editor.Session().Settings;
         IniData.calformleft = back.Left;
         IniData.calformtop = back.Top;
         WriteCoordinates();
-        if (back.CalFile != file) {
+        if (back.CalFile != given.CalFile) {
             file = back.CalFile;
             WriteIniData();
         }
