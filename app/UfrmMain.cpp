@@ -345,20 +345,30 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmMain::OpenCalibrationEditor(int direction) {
+// The editor gets its file setting and place, and hands them back changed.
+void TfrmMain::OpenCalibrationEditor(CalDirection direction) {
     ResetDisplay();
+    QString& file = direction == CalDirection::Forward ? IniData.fwdcalfile : IniData.refcalfile;
+    const CalEditorSettings given{file, IniData.calformleft, IniData.calformtop};
     {
-        TfrmCal editor(*this, this);
-        editor.Direction = direction;
+        TfrmCal editor(*this, direction, given, this);
         editor.Prepare();
         editor.exec();
+        const CalEditorSettings back = editor.Session().Settings;
+        IniData.calformleft = back.Left;
+        IniData.calformtop = back.Top;
+        WriteCoordinates();
+        if (back.CalFile != given.CalFile) {
+            file = back.CalFile;
+            WriteIniData();
+        }
     }
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
 
-void TfrmMain::Menu_ForwardcalibrationClick() { OpenCalibrationEditor(0); }
-void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(1); }
+void TfrmMain::Menu_ForwardcalibrationClick() { OpenCalibrationEditor(CalDirection::Forward); }
+void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(CalDirection::Reflected); }
 
 void TfrmMain::Menu_comselClick() {
     {

@@ -48,7 +48,9 @@ public:
     TAboutBox* AboutBox = nullptr;
 
     // What the calibration editor reads and drives.
-    int32_t LiveAdc(int direction) const override { return direction == 0 ? FwdAdc() : RefAdc(); }
+    int32_t LiveAdc(CalDirection direction) const override {
+        return direction == CalDirection::Forward ? FwdAdc() : RefAdc();
+    }
     bool NoValidReading() const override { return NoValidData(); }
     ISerialPort& ModulePort() override { return Poller.Port(); }
     THtmlHelp& Help() override { return HtmlHelp; }
@@ -84,7 +86,7 @@ private:
     void ShowPortFailure(const QString& errorText);
     void ShowPortInUse();
     void ApplyView();
-    void OpenCalibrationEditor(int direction);
+    void OpenCalibrationEditor(CalDirection direction);
     QString CalFileText(const QString& prefix, const QString& path) const;
 
     bool shown_ = false;

@@ -3,6 +3,7 @@
 // exchange over the serial line and the verdict on the reply.
 
 #include "base/UMessages.h"
+#include "calibration/UCalDirection.h"
 #include "calibration/UNormalise.h"
 #include "link/USerialPort.h"
 
@@ -12,8 +13,6 @@
 #include <functional>
 
 namespace merlow {
-
-enum class CalDirection { Forward = 0, Reflected = 1 };
 
 constexpr int kUploadBufferSize = 700;
 

@@ -4,7 +4,6 @@
 #include "base/UMessages.h"
 #include "base/UShortenPath.h"
 #include "help/UHtmlHelp.h"
-#include "settings/UIniData.h"
 #include "widgets/TCalibrationPlot.h"
 #include "widgets/TLedCounter.h"
 
@@ -27,7 +26,6 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace merlow {
@@ -146,32 +144,17 @@ QLabel* MakeLabel(const QString& text, QWidget* parent) {
 // The comment's length as the record holds it: line breaks are CR LF.
 qsizetype StoredLength(const QString& plain) { return plain.size() + plain.count(QLatin1Char('\n')); }
 
-// The comment's lines as the record holds them: CR LF.
-QString CommentFromBox(const QPlainTextEdit* box) {
-    return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
 } // namespace
 
-TfrmCal::TfrmCal(TCalibrationHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+TfrmCal::TfrmCal(TCalibrationHost& host, CalDirection direction, const CalEditorSettings& settings,
+                 QWidget* parent)
+    : QDialog(parent), host_(host), session_(direction, settings) {
     setObjectName(QStringLiteral("frmCal"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    AskSaveFile = [this](const QString& title, const QString& start) {
-        QFileDialog d(this, title, start, DialogFilter());
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setFileMode(QFileDialog::AnyFile);
-        d.setDefaultSuffix(Direction == 0 ? QStringLiteral("fwd") : QStringLiteral("ref"));
-        d.selectFile(start);
-        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
-    };
-    AskOpenFile = [this](const QString& title, const QString& start) {
-        QFileDialog d(this, title, start, DialogFilter());
-        d.setFileMode(QFileDialog::ExistingFile);
-        d.setDefaultSuffix(Direction == 0 ? QStringLiteral("fwd") : QStringLiteral("ref"));
-        d.selectFile(start);
-        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
-    };
+    AskSaveFile = [this](const QString& title, const QString& start) { return AskFile(true, title, start); };
+    AskOpenFile = [this](const QString& title, const QString& start) { return AskFile(false, title, start); };
     BuildControls();
+    connect(&session_, &TCalEditSession::FieldsChanged, this, &TfrmCal::ShowFields);
     TimerAdc.setInterval(200);
     connect(&TimerAdc, &QTimer::timeout, this, &TfrmCal::TimerAdcTimer);
 }
@@ -181,17 +164,29 @@ TfrmCal::TfrmCal(TCalibrationHost& host, QWidget* parent) : QDialog(parent), hos
 TfrmCal::~TfrmCal() {
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
+    QObject::disconnect(&session_.Model(), nullptr, this, nullptr);
+    // The grid goes while the session's table it shows still exists.
+    delete dxDBGridCal;
+}
+
+QString TfrmCal::AskFile(bool save, const QString& title, const QString& start) {
+    QFileDialog d(this, title, start, DialogFilter());
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d.setDefaultSuffix(session_.Direction == CalDirection::Forward ? QStringLiteral("fwd") : QStringLiteral("ref"));
+    d.selectFile(start);
+    return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
 }
 
 QString TfrmCal::DialogFilter() const {
-    return Direction == 0 ? QStringLiteral("Forward calibration files (*.fwd)")
-                          : QStringLiteral("Reflected calibration files (*.ref)");
+    return session_.Direction == CalDirection::Forward ? QStringLiteral("Forward calibration files (*.fwd)")
+                                                       : QStringLiteral("Reflected calibration files (*.ref)");
 }
 
 void TfrmCal::BuildControls() {
-    model_ = new TCalGridModel(this);
+    TCalGridModel* model = &session_.Model();
     proxy_ = new QSortFilterProxyModel(this);
-    proxy_->setSourceModel(model_);
+    proxy_->setSourceModel(model);
     proxy_->setSortRole(Qt::EditRole);
     dxDBGridCal = new TCalGrid(this);
     dxDBGridCal->setObjectName(QStringLiteral("dxDBGridCal"));
@@ -211,8 +206,8 @@ void TfrmCal::BuildControls() {
     dxDBGridCal->setFixedSize(45 + 83 + 73 + 4, dxDBGridCal->horizontalHeader()->sizeHint().height() +
                                                     32 * dxDBGridCal->verticalHeader()->defaultSectionSize() + 4);
     connect(dxDBGridCal, &QTableView::doubleClicked, this, &TfrmCal::dxDBGridCalDblClick);
-    connect(model_, &QAbstractItemModel::dataChanged, this, &TfrmCal::RefreshPlot);
-    connect(model_, &QAbstractItemModel::modelReset, this, &TfrmCal::RefreshPlot);
+    connect(model, &QAbstractItemModel::dataChanged, this, &TfrmCal::RefreshPlot);
+    connect(model, &QAbstractItemModel::modelReset, this, &TfrmCal::RefreshPlot);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(dxDBGridCal, 0, Qt::AlignTop);
@@ -220,12 +215,7 @@ void TfrmCal::BuildControls() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QWidget* TfrmCal::BuildSideControls() {
-    auto* side = new QWidget(this);
-    RzLabel_Heading = new QLabel(side);
-    RzLabel_Heading->setObjectName(QStringLiteral("RzLabel_Heading"));
-    RzLabel_Heading->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold; font-size: 16px;"));
-
+QGridLayout* TfrmCal::BuildButtons(QWidget* side) {
     auto* newButton = MakeButton("RzBitBtn_New", "New cal.", QStyle::SP_FileIcon, side);
     auto* openButton = MakeButton("RzBitBtn_Open", "Open from file", QStyle::SP_DialogOpenButton, side);
     auto* saveButton = MakeButton("RzBitBtn_Save", "Save to file", QStyle::SP_DialogSaveButton, side);
@@ -242,6 +232,15 @@ QWidget* TfrmCal::BuildSideControls() {
     connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
     commands_ = {newButton, openButton, saveButton, RzBitBtn_Cal, RzBitBtn_Vantor, exitButton};
 
+    auto* buttons = new QGridLayout;
+    QPushButton* order[] = {newButton, openButton, saveButton, RzBitBtn_Cal, RzBitBtn_Vantor, helpButton};
+    for (int i = 0; i < 6; ++i)
+        buttons->addWidget(order[i], i / 2, i % 2);
+    buttons->addWidget(exitButton, 3, 0, 1, 2);
+    return buttons;
+}
+
+QGridLayout* TfrmCal::BuildBoxes(QWidget* side) {
     RzSpinEdit_WattsLed = new TSpinEdit(0, 40, 0.1, 1, side);
     RzSpinEdit_WattsLed->setObjectName(QStringLiteral("RzSpinEdit_WattsLed"));
     RzSpinEdit_WattsdB = new TSpinEdit(0, 8, 0.01, 2, side);
@@ -251,13 +250,30 @@ QWidget* TfrmCal::BuildSideControls() {
     RzLabel_WattsLab = MakeLabel(QStringLiteral("Mismatch watts"), side);
     RzLEDDisplay = new TLedCounter(side);
     RzLEDDisplay->setObjectName(QStringLiteral("RzLEDDisplay"));
+    // The session follows the boxes as they are committed.
+    const std::pair<QDoubleSpinBox*, double CalEditFields::*> boxes[] = {
+        {RzSpinEdit_WattsLed, &CalEditFields::WattsLed},
+        {RzSpinEdit_WattsdB, &CalEditFields::WattsdB},
+        {RzSpinEdit_MismatchWatts, &CalEditFields::MismatchWatts}};
+    for (const auto& [box, field] : boxes)
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this, field = field](double v) {
+            session_.Fields.*field = v;
+        });
     connect(RzSpinEdit_WattsLed, &QDoubleSpinBox::valueChanged, this, &TfrmCal::RefreshPlot);
 
-    RzMemo_Comment = new QPlainTextEdit(side);
-    RzMemo_Comment->setObjectName(QStringLiteral("RzMemo_Comment"));
-    RzMemo_Comment->setFixedHeight(RzMemo_Comment->fontMetrics().height() * 4 + 10);
-    connect(RzMemo_Comment, &QPlainTextEdit::textChanged, this, &TfrmCal::LimitComment);
+    auto* grid = new QGridLayout;
+    grid->addWidget(MakeLabel(QStringLiteral("Watts per LED"), side), 0, 0);
+    grid->addWidget(RzSpinEdit_WattsLed, 0, 1);
+    grid->addWidget(MakeLabel(QStringLiteral("Watts per 'dB over S0'"), side), 1, 0);
+    grid->addWidget(RzSpinEdit_WattsdB, 1, 1);
+    grid->addWidget(RzLabel_WattsLab, 2, 0);
+    grid->addWidget(RzSpinEdit_MismatchWatts, 2, 1);
+    grid->addWidget(MakeLabel(QStringLiteral("ADC output"), side), 3, 0);
+    grid->addWidget(RzLEDDisplay, 3, 1);
+    return grid;
+}
 
+QWidget* TfrmCal::BuildSelector(QWidget* side) {
     auto* selector = new QGroupBox(QStringLiteral("Displayed calibration"), side);
     selector->setObjectName(QStringLiteral("RzRadioGroup_CalAB"));
     selector->setStyleSheet(QStringLiteral("QGroupBox { color: #800000; font-weight: bold; }"
@@ -273,28 +289,28 @@ QWidget* TfrmCal::BuildSideControls() {
     }
     RzRadioGroup_CalAB->button(0)->setChecked(true);
     connect(RzRadioGroup_CalAB, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
+        if (checked && !showing_)
             RzRadioGroup_CalABClick();
     });
+    return selector;
+}
 
+QWidget* TfrmCal::BuildSideControls() {
+    auto* side = new QWidget(this);
+    RzLabel_Heading = new QLabel(side);
+    RzLabel_Heading->setObjectName(QStringLiteral("RzLabel_Heading"));
+    RzLabel_Heading->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold; font-size: 16px;"));
+    QGridLayout* buttons = BuildButtons(side);
+    QGridLayout* boxes = BuildBoxes(side);
+
+    RzMemo_Comment = new QPlainTextEdit(side);
+    RzMemo_Comment->setObjectName(QStringLiteral("RzMemo_Comment"));
+    RzMemo_Comment->setFixedHeight(RzMemo_Comment->fontMetrics().height() * 4 + 10);
+    connect(RzMemo_Comment, &QPlainTextEdit::textChanged, this, &TfrmCal::LimitComment);
+
+    QWidget* selector = BuildSelector(side);
     Plot = new TCalibrationPlot(side);
     Plot->setObjectName(QStringLiteral("CalibrationPlot"));
-
-    auto* boxes = new QGridLayout;
-    boxes->addWidget(MakeLabel(QStringLiteral("Watts per LED"), side), 0, 0);
-    boxes->addWidget(RzSpinEdit_WattsLed, 0, 1);
-    boxes->addWidget(MakeLabel(QStringLiteral("Watts per 'dB over S0'"), side), 1, 0);
-    boxes->addWidget(RzSpinEdit_WattsdB, 1, 1);
-    boxes->addWidget(RzLabel_WattsLab, 2, 0);
-    boxes->addWidget(RzSpinEdit_MismatchWatts, 2, 1);
-    boxes->addWidget(MakeLabel(QStringLiteral("ADC output"), side), 3, 0);
-    boxes->addWidget(RzLEDDisplay, 3, 1);
-
-    auto* buttons = new QGridLayout;
-    QPushButton* order[] = {newButton, openButton, saveButton, RzBitBtn_Cal, RzBitBtn_Vantor, helpButton};
-    for (int i = 0; i < 6; ++i)
-        buttons->addWidget(order[i], i / 2, i % 2);
-    buttons->addWidget(exitButton, 3, 0, 1, 2);
 
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
@@ -314,6 +330,7 @@ void TfrmCal::LimitComment() {
     const QString now = RzMemo_Comment->toPlainText();
     if (StoredLength(now) <= kCommentMaxLength) {
         commentShown_ = now;
+        session_.Fields.Comment = now;
         return;
     }
     const QString& before = commentShown_;
@@ -332,6 +349,7 @@ void TfrmCal::LimitComment() {
     while (StoredLength(limited) > kCommentMaxLength) // only if the text was too long already
         limited.chop(1);
     commentShown_ = limited;
+    session_.Fields.Comment = limited;
     const QSignalBlocker quiet(RzMemo_Comment);
     RzMemo_Comment->setPlainText(limited);
     QTextCursor cursor = RzMemo_Comment->textCursor();
@@ -340,10 +358,10 @@ void TfrmCal::LimitComment() {
 }
 
 void TfrmCal::Prepare() {
-    move(IniData.calformleft, IniData.calformtop);
-    NormalisedShown = false;
+    move(session_.Settings.Left, session_.Settings.Top);
+    session_.NormalisedShown = false;
     UpdateCaption();
-    const bool forward = Direction == 0;
+    const bool forward = session_.Direction == CalDirection::Forward;
     RzLabel_Heading->setText(forward ? QStringLiteral("Forward power calibration")
                                      : QStringLiteral("Relfected power calibration"));
     RzLabel_WattsLab->setVisible(!forward);
@@ -352,7 +370,7 @@ void TfrmCal::Prepare() {
 
 void TfrmCal::UpdateCaption() {
     const QFontMetrics metrics(font());
-    const QString shown = ShortenPath(QDir::toNativeSeparators(FileName), kCaptionPathWidth,
+    const QString shown = ShortenPath(QDir::toNativeSeparators(session_.FileName), kCaptionPathWidth,
                                       [&](const QString& s) { return metrics.horizontalAdvance(s); });
     setWindowTitle(QStringLiteral("MERLOW - calibration  [ ") + shown + QStringLiteral(" ]"));
 }
@@ -362,62 +380,51 @@ void TfrmCal::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    NewCalibration();
-    RzBitBtn_Cal->setEnabled(true);
+    session_.NewCalibration();
+    ShowSession();
     TimerAdc.start();
 }
 
-void TfrmCal::NewCalibration() {
-    NormalisedShown = false;
-    FileName = QStringLiteral("untitled");
+// The boxes beside the grid as the session holds them.
+void TfrmCal::ShowFields() {
+    const CalEditFields fields = session_.Fields;
+    RzSpinEdit_WattsLed->setValue(fields.WattsLed);
+    RzSpinEdit_WattsdB->setValue(fields.WattsdB);
+    RzSpinEdit_MismatchWatts->setValue(fields.MismatchWatts);
+    if (RzMemo_Comment->toPlainText() != fields.Comment)
+        RzMemo_Comment->setPlainText(fields.Comment);
+    // What the boxes hold after their range and decimals, as before.
+    session_.Fields.WattsLed = RzSpinEdit_WattsLed->value();
+    session_.Fields.WattsdB = RzSpinEdit_WattsdB->value();
+    session_.Fields.MismatchWatts = RzSpinEdit_MismatchWatts->value();
+}
+
+// The selector, the capture button and the caption after a flow.
+void TfrmCal::ShowSession() {
+    showing_ = true;
+    if (Selection() != session_.Selection())
+        RzRadioGroup_CalAB->button(session_.Selection())->setChecked(true);
+    showing_ = false;
+    RzBitBtn_Cal->setEnabled(!uploading_ && session_.CaptureEnabled());
     UpdateCaption();
-    std::array<CalGridRow, TCalGridModel::kRows> rows{};
-    for (int i = 0; i < TCalGridModel::kRows; ++i)
-        rows[i] = {i + 1, 0, 0.0};
-    model_->SetRows(rows);
-    RzSpinEdit_WattsLed->setValue(2.0);
-    RzSpinEdit_WattsdB->setValue(0.40);
-    RzSpinEdit_MismatchWatts->setValue(4.0);
-    RzMemo_Comment->clear();
-    GridToRecord();
+    RefreshPlot();
 }
 
-CalibrationRecord TfrmCal::RecordFromGrid(CalibrationRecord record) const {
-    for (int id = 1; id <= kCalPointCount; ++id) {
-        const CalGridRow& row = model_->RowById(id);
-        record.Points[id - 1] = {row.ADC, EncodeScaled(row.Watts, 100)};
-    }
-    record.WattsLed = EncodeScaled(RzSpinEdit_WattsLed->value(), 10);
-    record.WattsdB = EncodeScaled(RzSpinEdit_WattsdB->value(), 100);
-    record.MismatchWatts = EncodeScaled(RzSpinEdit_MismatchWatts->value(), 10);
-    SetCommentText(record, CommentFromBox(RzMemo_Comment));
-    return record;
-}
-
-void TfrmCal::GridToRecord() { EnteredRecord = RecordFromGrid(EnteredRecord); }
-
-void TfrmCal::RecordToGrid(const CalibrationRecord& record) {
-    std::array<CalGridRow, TCalGridModel::kRows> rows{};
-    for (int r = 0; r < TCalGridModel::kRows; ++r)
-        rows[r] = {r + 1, record.Points[r].ADC, DecodeScaled(record.Points[r].Watts, 100)};
-    model_->SetRows(rows);
-    RzSpinEdit_WattsLed->setValue(DecodeScaled(record.WattsLed, 10));
-    RzSpinEdit_WattsdB->setValue(DecodeScaled(record.WattsdB, 100));
-    RzSpinEdit_MismatchWatts->setValue(DecodeScaled(record.MismatchWatts, 10));
-    RzMemo_Comment->setPlainText(CommentText(record).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+void TfrmCal::ShowBox(const OptionalMessage& message) {
+    if (message)
+        ShowMessage(*message);
 }
 
 void TfrmCal::TimerAdcTimer() {
-    LiveAdc = host_.LiveAdc(Direction);
-    RzLEDDisplay->SetText(host_.NoValidReading() ? QStringLiteral("----") : QString::number(LiveAdc));
+    session_.LiveAdc = host_.LiveAdc(session_.Direction);
+    RzLEDDisplay->SetText(host_.NoValidReading() ? QStringLiteral("----") : QString::number(session_.LiveAdc));
 }
 
 void TfrmCal::dxDBGridCalDblClick() {
     const QModelIndex current = proxy_->mapToSource(dxDBGridCal->currentIndex());
     if (!current.isValid())
         return;
-    const int id = model_->RowById(current.row() + 1).Id;
-    model_->SetAdc(id, id == 1 ? 0 : LiveAdc);
+    session_.Capture(session_.Model().RowById(current.row() + 1).Id);
 }
 
 int TfrmCal::Selection() const { return RzRadioGroup_CalAB->checkedId(); }
@@ -427,91 +434,34 @@ void TfrmCal::SetSelection(int item) {
         RzRadioGroup_CalAB->button(item)->setChecked(true);
 }
 
-bool TfrmCal::RunNormalise() {
-    const NormaliseResult r = Normalise(EnteredRecord, NormalisedRecord);
-    if (!r.Ok) {
-        ShowMessage({kMessageTitle, r.Message, MessageIcon::Error, r.Button});
-        return false;
-    }
-    Thresholds = r.Thresholds;
-    ThresholdsX10 = r.ThresholdsX10;
-    return true;
-}
-
 void TfrmCal::RzRadioGroup_CalABClick() {
-    if (!NormalisedShown)
-        GridToRecord();
-    if (Selection() == 0) {
-        NormalisedShown = false;
-        RecordToGrid(EnteredRecord);
-        RzBitBtn_Cal->setEnabled(true);
-        return;
-    }
-    if (RunNormalise()) {
-        RecordToGrid(NormalisedRecord);
-        NormalisedShown = true;
-        RzBitBtn_Cal->setEnabled(false);
-        RefreshPlot();
-    } else {
-        SetSelection(0);
-        NormalisedShown = false;
-    }
+    ShowBox(session_.Select(Selection()));
+    ShowSession();
 }
 
 void TfrmCal::RzBitBtn_NewClick() {
-    NewCalibration();
-    RzBitBtn_Cal->setEnabled(true);
-    SetSelection(0);
-    NormalisedShown = false;
+    session_.NewCalibration();
+    session_.Select(ViewEntered);
+    ShowSession();
 }
 
-void TfrmCal::RzBitBtn_CalClick() { SetSelection(1); }
-
-QString TfrmCal::StartPath() const { return Direction == 0 ? IniData.fwdcalfile : IniData.refcalfile; }
-
-void TfrmCal::RememberFile(const QString& path) {
-    (Direction == 0 ? IniData.fwdcalfile : IniData.refcalfile) = path;
-    WriteIniData();
-}
+void TfrmCal::RzBitBtn_CalClick() { SetSelection(ViewNormalised); }
 
 void TfrmCal::RzBitBtn_SaveClick() {
-    if (!NormalisedShown)
-        GridToRecord();
-    RunNormalise(); // a failure is shown; the file keeps the earlier derived fields
-    const QString path = AskSaveFile(QStringLiteral("Save calibration to disc file"), StartPath());
+    ShowBox(session_.PrepareSave());
+    const QString path = AskSaveFile(QStringLiteral("Save calibration to disc file"), session_.Settings.CalFile);
     if (path.isEmpty())
         return;
-    // The settings name the file only once it holds the calibration.
-    if (!WriteCalibrationFile(path, EnteredRecord)) {
-        ShowMessage({kMessageTitle, QStringLiteral("Failed to save .. ? folder doesn't exist ?"),
-                     MessageIcon::Error, MessageButtons::Ok});
-        return;
-    }
-    RememberFile(path);
-    FileName = path;
+    ShowBox(session_.SaveTo(path));
     UpdateCaption();
 }
 
 void TfrmCal::RzBitBtn_OpenClick() {
-    const QString path = AskOpenFile(QStringLiteral("Load calibration from disc file"), StartPath());
+    const QString path = AskOpenFile(QStringLiteral("Load calibration from disc file"), session_.Settings.CalFile);
     if (path.isEmpty())
         return;
-    // Captures and typed watts not yet in the record would be lost to the
-    // rebuilt grid if the file does not open.
-    if (!NormalisedShown)
-        GridToRecord();
-    if (ReadCalibrationFile(path, EnteredRecord)) {
-        RememberFile(path);
-    } else {
-        ShowMessage({kMessageTitle, QStringLiteral("Faioed to save .. ? file doesn't exist ?"),
-                     MessageIcon::Error, MessageButtons::Ok});
-    }
-    RecordToGrid(EnteredRecord);
-    NormalisedShown = false;
-    RzBitBtn_Cal->setEnabled(true);
-    SetSelection(0);
-    FileName = path;
-    UpdateCaption();
+    ShowBox(session_.OpenFrom(path));
+    ShowSession();
 }
 
 // While an upload runs, the window's own event processing must not start a
@@ -520,36 +470,28 @@ void TfrmCal::SetCommandsEnabled(bool enabled) {
     uploading_ = !enabled;
     for (QWidget* w : commands_)
         w->setEnabled(enabled);
-    RzBitBtn_Cal->setEnabled(enabled && !NormalisedShown);
+    RzBitBtn_Cal->setEnabled(enabled && session_.CaptureEnabled());
 }
 
 void TfrmCal::RzBitBtn_VantorClick() {
     if (uploading_)
         return;
     SetCommandsEnabled(false);
-    SetSelection(1);
+    SetSelection(ViewNormalised);
     QCoreApplication::processEvents();
-    if (!NormalisedShown) {
-        SetSelection(0);
+    const CalSendOutcome outcome = session_.Send(host_.ModulePort(), [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    // After an exchange the verdict comes first, then the commands, so that
+    // clicks made while the thread was blocked meet a closed door.
+    if (!outcome.Exchanged)
         SetCommandsEnabled(true);
-        return;
-    }
-    TUploadBuffer upload;
-    upload.BuildUploadMessage(static_cast<CalDirection>(Direction), NormalisedRecord, Thresholds, ThresholdsX10);
-    if (!upload.Fits()) {
+    ShowBox(outcome.Message);
+    if (outcome.Exchanged)
         SetCommandsEnabled(true);
-        ShowMessage(UploadTooLong(upload.MessageLength()));
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const UploadExchangeResult result = SendUpload(host_.ModulePort(), upload.Message(), Timing,
-                                                   [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
-    // The verdict without the busy cursor; the commands come back after it,
-    // so that clicks made while the thread was blocked meet a closed door.
-    QApplication::restoreOverrideCursor();
-    ShowMessage(result.WriteError.isEmpty() ? CheckUploadReply(result.Reply, upload.UploadChecksum())
-                                            : UploadWriteFailed(result.WriteError));
-    SetCommandsEnabled(true);
 }
 
 void TfrmCal::RzBitBtn_HelpClick() {
@@ -559,16 +501,7 @@ void TfrmCal::RzBitBtn_HelpClick() {
 
 void TfrmCal::RefreshPlot() {
     QVector<QPointF> points, table;
-    // The points as typed so far, normalised on a copy: the records change
-    // only through the editor's own flows.
-    CalibrationRecord entered = NormalisedShown ? EnteredRecord : RecordFromGrid(EnteredRecord);
-    for (int r = 0; r < kCalPointCount; ++r)
-        if (r == 0 || entered.Points[r].ADC != 0)
-            points.append(QPointF(entered.Points[r].ADC, entered.Points[r].Watts / 100.0));
-    CalibrationRecord preview;
-    if (Normalise(entered, preview).Ok)
-        for (const CalPoint& p : preview.Points)
-            table.append(QPointF(p.ADC, p.Watts / 100.0));
+    session_.PlotData(points, table);
     Plot->SetData(points, table);
 }
 
@@ -584,9 +517,8 @@ void TfrmCal::keyPressEvent(QKeyEvent* event) {
 void TfrmCal::done(int result) {
     if (uploading_)
         return;
-    IniData.calformleft = x();
-    IniData.calformtop = y();
-    WriteCoordinates();
+    session_.Settings.Left = x();
+    session_.Settings.Top = y();
     TimerAdc.stop();
     QDialog::done(result);
 }

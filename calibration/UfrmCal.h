@@ -1,12 +1,10 @@
 #pragma once
-// The calibration editor of one direction: captured ADC counts and typed
-// watts in 32 rows, the LED scaling, the normalised view, files, and the
-// upload to the module.
+// The calibration editor's window: the grid, boxes, selector and buttons
+// of one direction's editing session (UCalEditSession), the file questions
+// and the boxes the session's flows return.
 
-#include "calibration/TCalGridModel.h"
+#include "calibration/UCalEditSession.h"
 #include "calibration/UCalibrationHost.h"
-#include "calibration/UNormalise.h"
-#include "calibration/UUpload.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -15,6 +13,7 @@
 
 class QButtonGroup;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,29 +28,21 @@ class TLedCounter;
 class TfrmCal : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmCal(TCalibrationHost& host, QWidget* parent = nullptr);
+    TfrmCal(TCalibrationHost& host, CalDirection direction, const CalEditorSettings& settings,
+            QWidget* parent = nullptr);
     ~TfrmCal() override;
 
-    int Direction = 0; // 0 forward, 1 reflected; set before Prepare
-    CalibrationRecord EnteredRecord;
-    CalibrationRecord NormalisedRecord;
-    LedThresholdSet Thresholds{};
-    LedThresholdSet ThresholdsX10{};
-    bool NormalisedShown = false;
-    int32_t LiveAdc = 0;
-    QString FileName;
+    // The editor's state and flows; its Settings are what the editor hands
+    // back when it closes.
+    TCalEditSession& Session() { return session_; }
 
-    // Seams: the file dialogs (empty answer: cancelled) and the upload's
-    // pacing, so that tests need no dialog and no 17-second wait.
+    // Seam: the file dialogs (empty answer: cancelled), so that tests need
+    // no dialog.
     using FileQuestion = std::function<QString(const QString& title, const QString& start)>;
     FileQuestion AskSaveFile;
     FileQuestion AskOpenFile;
-    UploadTiming Timing;
 
     void Prepare();
-    void NewCalibration();
-    void GridToRecord();
-    void RecordToGrid(const CalibrationRecord& record);
     void UpdateCaption();
 
     // Handlers.
@@ -70,7 +61,7 @@ public:
     int Selection() const;
     void SetSelection(int item);
 
-    TCalGridModel* Model() const { return model_; }
+    TCalGridModel* Model() { return &session_.Model(); }
     QTableView* Grid() const { return dxDBGridCal; }
 
 protected:
@@ -81,21 +72,25 @@ protected:
 private:
     void BuildControls();
     QWidget* BuildSideControls();
-    bool RunNormalise();
-    QString StartPath() const;
-    void RememberFile(const QString& path);
+    QGridLayout* BuildButtons(QWidget* side);
+    QGridLayout* BuildBoxes(QWidget* side);
+    QWidget* BuildSelector(QWidget* side);
+    QString AskFile(bool save, const QString& title, const QString& start);
+    void ShowBox(const OptionalMessage& message);
+    void ShowSession();
+    void ShowFields();
     void RefreshPlot();
-    CalibrationRecord RecordFromGrid(CalibrationRecord record) const;
     QString DialogFilter() const;
     void LimitComment();
     void SetCommandsEnabled(bool enabled);
 
     TCalibrationHost& host_;
+    TCalEditSession session_;
     bool shownOnce_ = false;
     bool uploading_ = false;
+    bool showing_ = false; // widgets being set from the session
     QString commentShown_;
     QList<QWidget*> commands_; // what could start an exchange or close the window
-    TCalGridModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
     QTableView* dxDBGridCal = nullptr;
     QLabel* RzLabel_Heading = nullptr;

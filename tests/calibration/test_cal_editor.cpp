@@ -78,7 +78,9 @@ struct FakeHost : TCalibrationHost {
     ISerialPort* Port = &memory;
     MemorySerialPort memory;
     THtmlHelp help{nullptr};
-    int32_t LiveAdc(int direction) const override { return direction == 0 ? Fwd : Ref; }
+    int32_t LiveAdc(CalDirection direction) const override {
+        return direction == CalDirection::Forward ? Fwd : Ref;
+    }
     bool NoValidReading() const override { return Invalid; }
     ISerialPort& ModulePort() override { return *Port; }
     THtmlHelp& Help() override { return help; }
@@ -89,9 +91,8 @@ struct EditorTest : testing::Test, UiFixture {
     std::unique_ptr<TfrmCal> editor;
     QString saveAnswer, openAnswer;
 
-    void Open(int direction) {
-        editor = std::make_unique<TfrmCal>(host);
-        editor->Direction = direction;
+    void Open(CalDirection direction) {
+        editor = std::make_unique<TfrmCal>(host, direction, CalEditorSettings{IniData.fwdcalfile});
         editor->AskSaveFile = [this](const QString&, const QString&) { return saveAnswer; };
         editor->AskOpenFile = [this](const QString&, const QString&) { return openAnswer; };
         editor->Prepare();
@@ -126,7 +127,7 @@ struct EditorTest : testing::Test, UiFixture {
 } // namespace
 
 TEST_F(EditorTest, ANewEditor) {
-    Open(0);
+    Open(CalDirection::Forward);
     EXPECT_EQ(editor->windowTitle(), "MERLOW - calibration  [ untitled ]");
     EXPECT_EQ(editor->findChild<QLabel*>("RzLabel_Heading")->text(), "Forward power calibration");
     EXPECT_FALSE(editor->findChild<QDoubleSpinBox*>("RzSpinEdit_MismatchWatts")->isVisible());
@@ -134,17 +135,17 @@ TEST_F(EditorTest, ANewEditor) {
     EXPECT_EQ(editor->Model()->data(editor->Model()->index(1, 2), Qt::BackgroundRole).value<QColor>(),
               QColor(192, 192, 192));
     EXPECT_EQ(editor->Model()->data(editor->Model()->index(0, 2), Qt::DisplayRole).toString(), "0");
-    EXPECT_EQ(editor->EnteredRecord.WattsLed, 20);
-    EXPECT_EQ(editor->EnteredRecord.WattsdB, 40);
-    EXPECT_EQ(editor->EnteredRecord.MismatchWatts, 40);
+    EXPECT_EQ(editor->Session().EnteredRecord.WattsLed, 20);
+    EXPECT_EQ(editor->Session().EnteredRecord.WattsdB, 40);
+    EXPECT_EQ(editor->Session().EnteredRecord.MismatchWatts, 40);
 
-    Open(1);
+    Open(CalDirection::Reflected);
     EXPECT_EQ(editor->findChild<QLabel*>("RzLabel_Heading")->text(), "Relfected power calibration");
     EXPECT_TRUE(editor->findChild<QDoubleSpinBox*>("RzSpinEdit_MismatchWatts")->isVisible());
 }
 
 TEST_F(EditorTest, CapturingCounts) {
-    Open(0);
+    Open(CalDirection::Forward);
     Capture(1, 512);
     EXPECT_EQ(editor->Model()->RowById(1).ADC, 0) << "row 1 is the zero point";
     host.Invalid = true;
@@ -154,35 +155,35 @@ TEST_F(EditorTest, CapturingCounts) {
 }
 
 TEST_F(EditorTest, TypedWattsSurviveTheNormalisedView) {
-    Open(0);
+    Open(CalDirection::Forward);
     EnterWorkedExample();
     TypeWatts(3, 25.678);
     editor->SetSelection(1);
-    ASSERT_TRUE(editor->NormalisedShown);
+    ASSERT_TRUE(editor->Session().NormalisedShown);
     EXPECT_EQ(editor->Model()->RowById(2).ADC, 32);
     EXPECT_EQ(editor->Model()->RowById(2).Watts, 3.2);
     editor->SetSelection(0);
-    EXPECT_FALSE(editor->NormalisedShown);
+    EXPECT_FALSE(editor->Session().NormalisedShown);
     EXPECT_DOUBLE_EQ(editor->Model()->RowById(3).Watts, 25.67) << "kept to the hundredth";
     EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
 }
 
 TEST_F(EditorTest, FailedNormalisationReturnsToTheEnteredData) {
-    Open(0);
+    Open(CalDirection::Forward);
     Capture(2, 100);
     TypeWatts(2, 10);
     editor->SetSelection(1);
     EXPECT_EQ(Messages.value(0), "You have only 2 calibration points\n\r  - Press Abort :");
     EXPECT_EQ(editor->Selection(), 0);
-    EXPECT_FALSE(editor->NormalisedShown);
+    EXPECT_FALSE(editor->Session().NormalisedShown);
     EXPECT_EQ(editor->Model()->RowById(2).ADC, 100);
 }
 
 TEST_F(EditorTest, ChangesWhileNormalisedAreNotSaved) {
-    Open(0);
+    Open(CalDirection::Forward);
     EnterWorkedExample();
     editor->RzBitBtn_CalClick();
-    ASSERT_TRUE(editor->NormalisedShown);
+    ASSERT_TRUE(editor->Session().NormalisedShown);
     editor->findChild<QDoubleSpinBox*>("RzSpinEdit_WattsLed")->setValue(5.0);
     saveAnswer = Dir.filePath("a.fwd");
     editor->RzBitBtn_SaveClick();
@@ -191,12 +192,12 @@ TEST_F(EditorTest, ChangesWhileNormalisedAreNotSaved) {
     EXPECT_EQ(saved.WattsLed, 20);
     EXPECT_EQ(saved.Points[5], (CalPoint{500, 10000}));
     EXPECT_EQ(saved.Table[16], 13000);
-    EXPECT_EQ(IniData.fwdcalfile, saveAnswer);
+    EXPECT_EQ(editor->Session().Settings.CalFile, saveAnswer);
     EXPECT_EQ(editor->windowTitle().right(7), "a.fwd ]");
 }
 
 TEST_F(EditorTest, OpenThenSaveIsByteIdentical) {
-    Open(1);
+    Open(CalDirection::Reflected);
     EnterWorkedExample();
     editor->findChild<QPlainTextEdit*>("RzMemo_Comment")->setPlainText("Dummy load\nbench 2");
     saveAnswer = Dir.filePath("first.ref");
@@ -209,7 +210,7 @@ TEST_F(EditorTest, OpenThenSaveIsByteIdentical) {
     r.Comment[200] = 0x5a;
     ASSERT_TRUE(WriteCalibrationFile(saveAnswer, r));
 
-    Open(1);
+    Open(CalDirection::Reflected);
     openAnswer = saveAnswer;
     editor->RzBitBtn_OpenClick();
     saveAnswer = Dir.filePath("second.ref");
@@ -221,25 +222,25 @@ TEST_F(EditorTest, OpenThenSaveIsByteIdentical) {
 TEST_F(EditorTest, FailedSaveAndOpenKeepTheSetting) {
     IniData.fwdcalfile = Dir.filePath("good.fwd");
     WriteIniData();
-    Open(0);
+    Open(CalDirection::Forward);
     EnterWorkedExample();
     saveAnswer = Dir.filePath("no/such/folder/x.fwd");
     editor->RzBitBtn_SaveClick();
     EXPECT_EQ(Messages.value(0), "Failed to save .. ? folder doesn't exist ?");
-    EXPECT_EQ(IniData.fwdcalfile, Dir.filePath("good.fwd"));
-    EXPECT_EQ(editor->FileName, "untitled");
+    EXPECT_EQ(editor->Session().Settings.CalFile, Dir.filePath("good.fwd"));
+    EXPECT_EQ(editor->Session().FileName, "untitled");
 
     openAnswer = Dir.filePath("missing.fwd");
     editor->RzBitBtn_OpenClick();
     EXPECT_EQ(Messages.value(1), "Faioed to save .. ? file doesn't exist ?");
-    EXPECT_EQ(IniData.fwdcalfile, Dir.filePath("good.fwd"));
+    EXPECT_EQ(editor->Session().Settings.CalFile, Dir.filePath("good.fwd"));
     ReadIniData();
     EXPECT_EQ(IniData.fwdcalfile, Dir.filePath("good.fwd")) << "the store still names the good file";
     EXPECT_EQ(editor->Model()->RowById(6).ADC, 500) << "the grid shows the held record again";
 }
 
 TEST_F(EditorTest, SavingWithoutCapturesStillSaves) {
-    Open(0);
+    Open(CalDirection::Forward);
     saveAnswer = Dir.filePath("empty.fwd");
     editor->RzBitBtn_SaveClick();
     EXPECT_EQ(Messages.value(0), "No ADC data  - Press OK to continue");
@@ -255,21 +256,21 @@ TEST_F(EditorTest, SendToTheModuleSimulator) {
     port.SetDeviceName(sim.DevicePath());
     port.Open();
     host.Port = &port;
-    Open(1);
+    Open(CalDirection::Reflected);
     EnterWorkedExample();
-    editor->Timing.settleMs = 10;
-    editor->Timing.byteGapMs = 1;
+    editor->Session().Timing.settleMs = 10;
+    editor->Session().Timing.byteGapMs = 1;
     editor->RzBitBtn_VantorClick();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("Checksum returned from Tolvex PIC16F876 is OK   = ")) << Messages[0].toStdString();
-    EXPECT_TRUE(editor->NormalisedShown);
+    EXPECT_TRUE(editor->Session().NormalisedShown);
     EXPECT_EQ(port.ReadTimeout(), 200);
     EXPECT_EQ(FileBytes(Dir.filePath("received")).size(), 500);
     EXPECT_TRUE(editor->findChild<QPushButton*>("RzBitBtn_Vantor")->isEnabled());
 }
 
 TEST_F(EditorTest, SendWithAFailingNormalisationSendsNothing) {
-    Open(0);
+    Open(CalDirection::Forward);
     Capture(2, 100);
     editor->RzBitBtn_VantorClick();
     EXPECT_EQ(Messages.value(0), "You have only 2 calibration points\n\r  - Press Abort :");
@@ -283,10 +284,10 @@ TEST_F(EditorTest, TwoQueuedClicksOnSendUploadOnce) {
     port.SetDeviceName(sim.DevicePath());
     port.Open();
     host.Port = &port;
-    Open(1);
+    Open(CalDirection::Reflected);
     EnterWorkedExample();
-    editor->Timing.settleMs = 10;
-    editor->Timing.byteGapMs = 1;
+    editor->Session().Timing.settleMs = 10;
+    editor->Session().Timing.byteGapMs = 1;
     auto* send = editor->findChild<QPushButton*>("RzBitBtn_Vantor");
     PostClick(send);
     PostClick(send); // already waiting when the first one runs
@@ -300,7 +301,7 @@ TEST_F(EditorTest, TwoQueuedClicksOnSendUploadOnce) {
 }
 
 TEST_F(EditorTest, EnterInAnyControlKeepsTheCapturesAndEscKeepsTheWindow) {
-    Open(0);
+    Open(CalDirection::Forward);
     EnterWorkedExample();
     QTableView* grid = editor->Grid();
     const auto radios = editor->findChildren<QRadioButton*>();
@@ -337,32 +338,32 @@ TEST_F(EditorTest, EnterInAnyControlKeepsTheCapturesAndEscKeepsTheWindow) {
 }
 
 TEST_F(EditorTest, AFailedOpenKeepsCapturesNotYetInTheRecord) {
-    Open(0);
+    Open(CalDirection::Forward);
     EnterWorkedExample();
     openAnswer = Dir.filePath("missing.fwd");
     editor->RzBitBtn_OpenClick();
     EXPECT_EQ(Messages.value(0), "Faioed to save .. ? file doesn't exist ?");
     EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
     EXPECT_EQ(editor->Model()->RowById(6).Watts, 100);
-    EXPECT_EQ(editor->EnteredRecord.Points[5], (CalPoint{500, 10000}));
+    EXPECT_EQ(editor->Session().EnteredRecord.Points[5], (CalPoint{500, 10000}));
 
     // The same from the normalised view: the entered data come back.
     editor->SetSelection(1);
-    ASSERT_TRUE(editor->NormalisedShown);
+    ASSERT_TRUE(editor->Session().NormalisedShown);
     editor->RzBitBtn_OpenClick();
     EXPECT_EQ(editor->Selection(), 0);
     EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
 }
 
 TEST_F(EditorTest, AMessageTooLongForTheModuleIsNotSent) {
-    Open(1);
+    Open(CalDirection::Reflected);
     EnterWorkedExample();
-    editor->Timing.settleMs = 0;
-    editor->Timing.byteGapMs = 0;
+    editor->Session().Timing.settleMs = 0;
+    editor->Session().Timing.byteGapMs = 0;
     editor->SetSelection(1);
-    ASSERT_TRUE(editor->NormalisedShown);
+    ASSERT_TRUE(editor->Session().NormalisedShown);
     // Only extreme tables get there: every entry then takes 19 bytes.
-    for (CalPoint& p : editor->NormalisedRecord.Points)
+    for (CalPoint& p : editor->Session().NormalisedRecord.Points)
         p.Watts = std::numeric_limits<int32_t>::min();
     editor->RzBitBtn_VantorClick();
     EXPECT_TRUE(host.memory.Written.isEmpty()) << host.memory.Written.size() << " bytes sent";
@@ -373,7 +374,7 @@ TEST_F(EditorTest, AMessageTooLongForTheModuleIsNotSent) {
 }
 
 TEST_F(EditorTest, NumberBoxesReadAndClampWhenLeft) {
-    Open(1);
+    Open(CalDirection::Reflected);
     struct Case {
         const char* box;
         const char* typed;
@@ -405,7 +406,7 @@ TEST_F(EditorTest, NumberBoxesReadAndClampWhenLeft) {
 }
 
 TEST_F(EditorTest, TheCommentRefusesWhatDoesNotFit) {
-    Open(0);
+    Open(CalDirection::Forward);
     auto* memo = editor->findChild<QPlainTextEdit*>("RzMemo_Comment");
     const QString text = "START" + QString(245, 'x') + "\nEND"; // 255 as stored: the break is CR LF
     memo->setPlainText(text);
@@ -424,14 +425,13 @@ TEST_F(EditorTest, TheCommentRefusesWhatDoesNotFit) {
     EXPECT_TRUE(limited.endsWith("y middle END")) << "the end of the text stays";
     EXPECT_EQ(limited.size(), 255);
     EXPECT_EQ(memo->textCursor().position(), 5 + 255 - 16);
-    editor->GridToRecord();
-    EXPECT_EQ(CommentText(editor->EnteredRecord), limited);
+    editor->Session().GridToRecord();
+    EXPECT_EQ(CommentText(editor->Session().EnteredRecord), limited);
 }
 
 TEST_F(EditorTest, BothFileDialogsAddTheDefaultExtension) {
-    for (int direction : {0, 1}) {
-        editor = std::make_unique<TfrmCal>(host);
-        editor->Direction = direction;
+    for (CalDirection direction : {CalDirection::Forward, CalDirection::Reflected}) {
+        editor = std::make_unique<TfrmCal>(host, direction, CalEditorSettings{});
         editor->Prepare();
         QStringList suffixes;
         auto capture = [&](QWidget* modal) {
@@ -444,14 +444,14 @@ TEST_F(EditorTest, BothFileDialogsAddTheDefaultExtension) {
         editor->RzBitBtn_OpenClick();
         OnNextModal(capture);
         editor->RzBitBtn_SaveClick();
-        const QString suffix = direction == 0 ? "fwd" : "ref";
+        const QString suffix = direction == CalDirection::Forward ? "fwd" : "ref";
         EXPECT_EQ(suffixes, QStringList({suffix, suffix}));
     }
 }
 
 TEST_F(EditorTest, HelpIsUsableWhileTheEditorIsOpen) {
     THtmlHelp mainHelp(nullptr);
-    Open(0);
+    Open(CalDirection::Forward);
     editor->hide();
     bool scrolled = false, expanded = false, closed = false;
     OnNextModal([&](QWidget* modal) {

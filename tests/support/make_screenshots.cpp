@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
     Save(*main.HtmlHelp.Viewer(), out, "help-viewer.png");
     main.HtmlHelp.Close();
 
-    TfrmCal editor(main, &main);
-    editor.Direction = 0;
+    TfrmCal editor(main, CalDirection::Forward, {IniData.fwdcalfile, IniData.calformleft, IniData.calformtop}, &main);
     editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
     editor.Prepare();
     editor.show();
