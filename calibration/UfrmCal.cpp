@@ -4,6 +4,7 @@
 #include "base/UMessages.h"
 #include "base/UShortenPath.h"
 #include "help/UHtmlHelp.h"
+#include "link/UPowerDisplay.h"
 #include "widgets/TCalibrationPlot.h"
 #include "widgets/TLedCounter.h"
 
@@ -417,7 +418,7 @@ void TfrmCal::ShowBox(const OptionalMessage& message) {
 
 void TfrmCal::TimerAdcTimer() {
     session_.LiveAdc = host_.LiveAdc(session_.Direction);
-    RzLEDDisplay->SetText(host_.NoValidReading() ? QStringLiteral("----") : QString::number(session_.LiveAdc));
+    RzLEDDisplay->SetText(host_.NoValidReading() ? kNoReadingText : QString::number(session_.LiveAdc));
 }
 
 void TfrmCal::dxDBGridCalDblClick() {
