@@ -9,29 +9,31 @@
 namespace merlow {
 namespace {
 
-// Pixels per point at 96 pixels per inch.
-constexpr double kA = 4.0 / 3.0;
+// Pixels per point at 96 pixels per inch is A = 4/3; multiplying before
+// dividing keeps whole values whole.
+double ToPixels(double points) { return points * 4 / 3; }
+double ToPoints(double pixels) { return pixels * 3 / 4; }
 
 int TruncToInt(double value) { return static_cast<int>(std::trunc(value)); }
 
 } // namespace
 
-int FirstMarkerLeft(const ParagraphIndents& p) { return TruncToInt(p.FirstIndent * kA) + 2; }
+int FirstMarkerLeft(const ParagraphIndents& p) { return TruncToInt(ToPixels(p.FirstIndent)) + 2; }
 
-int LeftMarkerLeft(const ParagraphIndents& p) { return TruncToInt((p.LeftIndent + p.FirstIndent) * kA) + 2; }
+int LeftMarkerLeft(const ParagraphIndents& p) { return TruncToInt(ToPixels(p.LeftIndent + p.FirstIndent)) + 2; }
 
 int RightMarkerLeft(const ParagraphIndents& p, int rulerWidth) {
-    return rulerWidth - 6 - TruncToInt((p.RightIndent + 6) * kA);
+    return rulerWidth - 6 - TruncToInt(ToPixels(p.RightIndent + 6));
 }
 
-int FirstIndentAt(int markerLeft, int dragOffset) { return TruncToInt((markerLeft + dragOffset - 6) / kA); }
+int FirstIndentAt(int markerLeft, int dragOffset) { return TruncToInt(ToPoints(markerLeft + dragOffset - 6)); }
 
 double LeftIndentAt(int markerLeft, int dragOffset, double firstIndent) {
-    return TruncToInt((markerLeft + dragOffset - 6) / kA) - firstIndent;
+    return TruncToInt(ToPoints(markerLeft + dragOffset - 6)) - firstIndent;
 }
 
 int RightIndentAt(int markerLeft, int dragOffset, int rulerWidth) {
-    return TruncToInt((rulerWidth - markerLeft + dragOffset - 2) / kA) - 12;
+    return TruncToInt(ToPoints(rulerWidth - markerLeft + dragOffset - 2)) - 12;
 }
 
 TRuler::TRuler(QWidget* parent) : QWidget(parent) {

@@ -217,7 +217,18 @@ void TfrmRtf::BuildPopupMenu() {
 
 // The text sits 6 pixels inside the area's left and right edges, where the
 // ruler's arithmetic expects it.
-void TfrmRtf::SetEditorRect() { Editor->document()->setDocumentMargin(6); }
+// The document keeps its margin through clearing and loading, so this
+// changes something once, before there is anything to undo.
+void TfrmRtf::SetEditorRect() {
+    QTextDocument* doc = Editor->document();
+    if (doc->documentMargin() == 6)
+        return;
+    const bool modified = doc->isModified();
+    doc->setUndoRedoEnabled(false); // a margin is no edit to undo
+    doc->setDocumentMargin(6);
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(modified);
+}
 
 void TfrmRtf::SetFileName(const QString& name) {
     FileName = name;
