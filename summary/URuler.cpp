@@ -1,6 +1,7 @@
 #include "summary/URuler.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -75,6 +76,11 @@ void TRuler::MarkerReleased(TIndentMarker* marker) {
         emit LeftIndentReleased();
     else
         emit RightIndentReleased();
+}
+
+void TRuler::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit Resized();
 }
 
 void TRuler::paintEvent(QPaintEvent*) {

@@ -55,9 +55,12 @@ signals:
     void FirstIndentReleased();
     void LeftIndentReleased();
     void RightIndentReleased();
+    // The ruler's width changed: the right marker's place follows it.
+    void Resized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // A small painted triangle: pointing down for the first-line indent, up for

@@ -32,6 +32,9 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       settings_(settings), help_(help), SummaryWriter(std::make_unique<TRichText>()) {
     setObjectName(QStringLiteral("frmRtf"));
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
     Ruler = new TRuler(this);
     Editor = new QTextEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
@@ -70,6 +73,7 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     connect(Ruler, &TRuler::FirstIndentReleased, this, &TfrmRtf::FirstIndReleased);
     connect(Ruler, &TRuler::LeftIndentReleased, this, &TfrmRtf::LeftIndReleased);
     connect(Ruler, &TRuler::RightIndentReleased, this, &TfrmRtf::RightIndReleased);
+    connect(Ruler, &TRuler::Resized, this, &TfrmRtf::EditorSelectionChange);
     connect(Editor, &QTextEdit::cursorPositionChanged, this, &TfrmRtf::EditorSelectionChange);
     connect(Editor, &QTextEdit::selectionChanged, this, &TfrmRtf::EditorSelectionChange);
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, &TfrmRtf::EditorSelectionChange);

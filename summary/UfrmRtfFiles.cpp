@@ -95,6 +95,7 @@ void TfrmRtf::BuildSummary() {
     }
     if (!loaded)
         ShowWarning(QStringLiteral("Data display: Failed to load file ") + settings_.TempFile);
+    Editor->moveCursor(QTextCursor::Start);
     Editor->document()->setModified(false);
     ShowModified(false);
 }
@@ -116,6 +117,7 @@ void TfrmRtf::OpenFile(const QString& name) {
         LoadPlainText(bytes, *Editor->document());
     SetEditorRect();
     SetFileName(name);
+    Editor->moveCursor(QTextCursor::Start);
     Editor->setFocus();
     Editor->document()->setModified(false);
     ShowModified(false);
