@@ -7,6 +7,7 @@
 #include "base/UShortenPath.h"
 #include "calibration/UfrmCal.h"
 #include "link/UfrmComSel.h"
+#include "summary/UfrmRtf.h"
 #include "settings/UIniData.h"
 #include "widgets/TBarMeter.h"
 #include "widgets/TClockPane.h"
@@ -103,10 +104,8 @@ void TfrmMain::BuildMenu() {
     Menu_Calibration->addAction(QStringLiteral("&Reflected calibration"), this,
                                 &TfrmMain::Menu_ReflectedCalibrationClick)
         ->setObjectName("Menu_ReflectedCalibration");
-    // The summary editor is not part of this build yet.
-    QAction* summary = Menu_Calibration->addAction(QStringLiteral("&Calibration summary"));
-    summary->setObjectName("Menu_CalSummary");
-    summary->setEnabled(false);
+    Menu_Calibration->addAction(QStringLiteral("&Calibration summary"), this, &TfrmMain::Menu_CalSummaryClick)
+        ->setObjectName("Menu_CalSummary");
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
     setup->setObjectName(QStringLiteral("Menu_Setup"));
@@ -369,6 +368,23 @@ void TfrmMain::OpenCalibrationEditor(CalDirection direction) {
 
 void TfrmMain::Menu_ForwardcalibrationClick() { OpenCalibrationEditor(CalDirection::Forward); }
 void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(CalDirection::Reflected); }
+
+void TfrmMain::Menu_CalSummaryClick() {
+    SummaryEditorSettings settings;
+    settings.Place = QRect(IniData.summformleft, IniData.summformtop, IniData.summformwidth, IniData.summformheight);
+    settings.PrintInColor = IniData.PrintInColor;
+    settings.TempFile = SummaryTempFile;
+    settings.Forward = FwdCal;
+    settings.Reflected = RefCal;
+    TfrmRtf editor(settings, HtmlHelp, this);
+    editor.PrepareSummary();
+    editor.exec();
+    IniData.summformleft = editor.ClosedPlace.x();
+    IniData.summformtop = editor.ClosedPlace.y();
+    IniData.summformwidth = editor.ClosedPlace.width();
+    IniData.summformheight = editor.ClosedPlace.height();
+    WriteCoordinates();
+}
 
 void TfrmMain::Menu_comselClick() {
     {

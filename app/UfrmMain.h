@@ -64,6 +64,7 @@ public:
     // Menu commands.
     void Menu_ForwardcalibrationClick();
     void Menu_ReflectedCalibrationClick();
+    void Menu_CalSummaryClick();
     void Menu_comselClick();
     void Help2Click();
     void About1Click();

@@ -7,6 +7,7 @@
 #include "help/UfrmHelpViewer.h"
 #include "link/UfrmComSel.h"
 #include "settings/UIniData.h"
+#include "summary/UfrmRtf.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
@@ -67,5 +68,16 @@ int main(int argc, char** argv) {
     editor.RzBitBtn_OpenClick();
     editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(4, 2));
     Save(editor, out, "calibration-editor.png");
+    editor.hide();
+
+    SummaryEditorSettings summary;
+    summary.Place = QRect(30, 30, 750, 530);
+    summary.TempFile = ui.Dir.filePath("DATA_120000000.RTF");
+    summary.Forward = main.FwdCal;
+    summary.Reflected = main.RefCal;
+    TfrmRtf summaryEditor(summary, main.HtmlHelp, &main);
+    summaryEditor.PrepareSummary();
+    summaryEditor.show();
+    Save(summaryEditor, out, "summary-editor.png");
     return 0;
 }

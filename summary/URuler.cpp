@@ -1,0 +1,124 @@
+#include "summary/URuler.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+
+namespace merlow {
+namespace {
+
+// Pixels per point at 96 pixels per inch is A = 4/3; multiplying before
+// dividing keeps whole values whole.
+double ToPixels(double points) { return points * 4 / 3; }
+double ToPoints(double pixels) { return pixels * 3 / 4; }
+
+int TruncToInt(double value) { return static_cast<int>(std::trunc(value)); }
+
+} // namespace
+
+int FirstMarkerLeft(const ParagraphIndents& p) { return TruncToInt(ToPixels(p.FirstIndent)) + 2; }
+
+int LeftMarkerLeft(const ParagraphIndents& p) { return TruncToInt(ToPixels(p.LeftIndent + p.FirstIndent)) + 2; }
+
+int RightMarkerLeft(const ParagraphIndents& p, int rulerWidth) {
+    return rulerWidth - 6 - TruncToInt(ToPixels(p.RightIndent + 6));
+}
+
+int FirstIndentAt(int markerLeft, int dragOffset) { return TruncToInt(ToPoints(markerLeft + dragOffset - 6)); }
+
+double LeftIndentAt(int markerLeft, int dragOffset, double firstIndent) {
+    return TruncToInt(ToPoints(markerLeft + dragOffset - 6)) - firstIndent;
+}
+
+int RightIndentAt(int markerLeft, int dragOffset, int rulerWidth) {
+    return TruncToInt(ToPoints(rulerWidth - markerLeft + dragOffset - 2)) - 12;
+}
+
+TRuler::TRuler(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Ruler"));
+    setFixedHeight(26);
+    QFont rulerFont(QStringLiteral("Arial"));
+    rulerFont.setPointSize(8);
+    setFont(rulerFont);
+    FirstInd = new TIndentMarker(this, 10, 9, 2, true);
+    FirstInd->setObjectName(QStringLiteral("FirstInd"));
+    LeftInd = new TIndentMarker(this, 10, 11, 12, false);
+    LeftInd->setObjectName(QStringLiteral("LeftInd"));
+    RightInd = new TIndentMarker(this, 9, 12, 14, false);
+    RightInd->setObjectName(QStringLiteral("RightInd"));
+}
+
+void TRuler::PlaceMarkers(const ParagraphIndents& p) {
+    FirstInd->move(FirstMarkerLeft(p), FirstInd->y());
+    LeftInd->move(LeftMarkerLeft(p), LeftInd->y());
+    RightInd->move(RightMarkerLeft(p, width()), RightInd->y());
+}
+
+void TRuler::MarkerPressed(TIndentMarker* marker, int x) {
+    DragOffset = marker->width() / 2;
+    marker->move(marker->x() + x - DragOffset, marker->y());
+    Dragging = true;
+}
+
+void TRuler::MarkerMoved(TIndentMarker* marker, int x) {
+    if (Dragging)
+        marker->move(marker->x() + x - DragOffset, marker->y());
+}
+
+void TRuler::MarkerReleased(TIndentMarker* marker) {
+    Dragging = false;
+    if (marker == FirstInd)
+        emit FirstIndentReleased();
+    else if (marker == LeftInd)
+        emit LeftIndentReleased();
+    else
+        emit RightIndentReleased();
+}
+
+void TRuler::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit Resized();
+}
+
+void TRuler::paintEvent(QPaintEvent*) {
+    // The top edge of a lowered bevel: a dark line over a light one.
+    QPainter painter(this);
+    const int w = RulerLineWidth();
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(kRulerLineLeft, kRulerLineTop, kRulerLineLeft + w - 1, kRulerLineTop);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(kRulerLineLeft, kRulerLineTop + 1, kRulerLineLeft + w - 1, kRulerLineTop + 1);
+}
+
+TIndentMarker::TIndentMarker(TRuler* ruler, int width, int height, int top, bool pointsDown)
+    : QWidget(ruler), ruler_(ruler), pointsDown_(pointsDown) {
+    setGeometry(0, top, width, height);
+    setCursor(Qt::SizeHorCursor);
+}
+
+void TIndentMarker::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(palette().color(QPalette::Mid));
+    const int w = width() - 1;
+    const int h = std::min(height() - 1, 7);
+    const QPolygon down({{0, 0}, {w, 0}, {w / 2, h}});
+    const QPolygon up({{w / 2, 0}, {w, h}, {0, h}});
+    painter.drawPolygon(pointsDown_ ? down : up);
+}
+
+void TIndentMarker::mousePressEvent(QMouseEvent* event) {
+    ruler_->MarkerPressed(this, event->position().toPoint().x());
+}
+
+void TIndentMarker::mouseMoveEvent(QMouseEvent* event) {
+    ruler_->MarkerMoved(this, event->position().toPoint().x());
+}
+
+void TIndentMarker::mouseReleaseEvent(QMouseEvent*) { ruler_->MarkerReleased(this); }
+
+} // namespace merlow

@@ -1,0 +1,84 @@
+#pragma once
+// The summary editor's ruler: a bevelled line and three indent markers that
+// the user drags. Positions follow from the paragraph's indents in points at
+// 4/3 pixels per point; a released marker gives back the indent its place
+// means, and the editor then snaps all three to whole points.
+
+#include <QWidget>
+
+namespace merlow {
+
+// Indents of a paragraph in points: first line from the left edge, the
+// following lines relative to the first, right from the right edge.
+struct ParagraphIndents {
+    double FirstIndent = 0;
+    double LeftIndent = 0;
+    double RightIndent = 0;
+};
+
+// Marker places for a ruler of client width `rulerWidth`.
+int FirstMarkerLeft(const ParagraphIndents& p);
+int LeftMarkerLeft(const ParagraphIndents& p);
+int RightMarkerLeft(const ParagraphIndents& p, int rulerWidth);
+
+// Indents in whole points from where a marker was released.
+int FirstIndentAt(int markerLeft, int dragOffset);
+double LeftIndentAt(int markerLeft, int dragOffset, double firstIndent);
+int RightIndentAt(int markerLeft, int dragOffset, int rulerWidth);
+
+class TIndentMarker;
+
+class TRuler : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRuler(QWidget* parent = nullptr);
+
+    TIndentMarker* FirstInd = nullptr;
+    TIndentMarker* LeftInd = nullptr;
+    TIndentMarker* RightInd = nullptr;
+    int DragOffset = 0;
+    bool Dragging = false;
+
+    void PlaceMarkers(const ParagraphIndents& p);
+    int RulerLineWidth() const { return width() - 2 * kRulerLineLeft; }
+
+    // Mouse handling of a marker, X inside the marker.
+    void MarkerPressed(TIndentMarker* marker, int x);
+    void MarkerMoved(TIndentMarker* marker, int x);
+    void MarkerReleased(TIndentMarker* marker);
+
+    static constexpr int kRulerLineLeft = 4;
+    static constexpr int kRulerLineTop = 12;
+
+signals:
+    // The marker's left after the drag, with the drag offset to add.
+    void FirstIndentReleased();
+    void LeftIndentReleased();
+    void RightIndentReleased();
+    // The ruler's width changed: the right marker's place follows it.
+    void Resized();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// A small painted triangle: pointing down for the first-line indent, up for
+// the left and right indents.
+class TIndentMarker : public QWidget {
+    Q_OBJECT
+public:
+    TIndentMarker(TRuler* ruler, int width, int height, int top, bool pointsDown);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TRuler* ruler_;
+    bool pointsDown_;
+};
+
+} // namespace merlow

@@ -1,0 +1,311 @@
+#include "summary/UfrmRtf.h"
+
+#include "help/UHtmlHelp.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace merlow {
+
+QString SummaryCaption(const QString& fileName) {
+    return QStringLiteral(" MERLOW  -  Calibration summary: [ ") + QFileInfo(fileName).fileName() +
+           QStringLiteral(" ]");
+}
+
+TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      settings_(settings), help_(help), SummaryWriter(std::make_unique<TRichText>()) {
+    setObjectName(QStringLiteral("frmRtf"));
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+    Ruler = new TRuler(this);
+    Editor = new QTextEdit(this);
+    Editor->setObjectName(QStringLiteral("Editor"));
+    Editor->setAcceptRichText(true);
+    Editor->setLineWrapMode(QTextEdit::WidgetWidth);
+    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SetEditorRect();
+    Editor->viewport()->installEventFilter(this);
+    BuildToolBar();
+    BuildPopupMenu();
+
+    auto* status = new QWidget(this);
+    auto* statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(2, 1, 2, 1);
+    RzStatusPane_Left = new QLabel(status);
+    RzStatusPane_Left->setObjectName(QStringLiteral("RzStatusPane_Left"));
+    RzStatusPane_Left->setFixedWidth(162);
+    RzStatusPane_Left->setFrameShape(QFrame::Panel);
+    RzStatusPane_Left->setFrameShadow(QFrame::Sunken);
+    RzStatusPane_Right = new QLabel(status);
+    RzStatusPane_Right->setObjectName(QStringLiteral("RzStatusPane_Right"));
+    RzStatusPane_Right->setFrameShape(QFrame::Panel);
+    RzStatusPane_Right->setFrameShadow(QFrame::Sunken);
+    statusLayout->addWidget(RzStatusPane_Left);
+    statusLayout->addWidget(RzStatusPane_Right, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Ruler);
+    layout->addWidget(ToolBar);
+    layout->addWidget(Editor, 1);
+    layout->addWidget(status);
+
+    connect(Ruler, &TRuler::FirstIndentReleased, this, &TfrmRtf::FirstIndReleased);
+    connect(Ruler, &TRuler::LeftIndentReleased, this, &TfrmRtf::LeftIndReleased);
+    connect(Ruler, &TRuler::RightIndentReleased, this, &TfrmRtf::RightIndReleased);
+    connect(Ruler, &TRuler::Resized, this, &TfrmRtf::EditorSelectionChange);
+    connect(Editor, &QTextEdit::cursorPositionChanged, this, &TfrmRtf::EditorSelectionChange);
+    connect(Editor, &QTextEdit::selectionChanged, this, &TfrmRtf::EditorSelectionChange);
+    connect(Editor, &QTextEdit::currentCharFormatChanged, this, &TfrmRtf::EditorSelectionChange);
+    connect(Editor, &QTextEdit::textChanged, this, &TfrmRtf::EditorChange);
+    connect(Editor, &QTextEdit::undoAvailable, this, &TfrmRtf::EditorChange);
+    connect(Editor->document(), &QTextDocument::modificationChanged, this, &TfrmRtf::EditorChange);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmRtf::UpdatePasteButtons);
+
+    SetFileName(kUntitled);
+    EditorSelectionChange();
+}
+
+TfrmRtf::~TfrmRtf() = default;
+
+QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QString& themeIcon,
+                            const QString& text) {
+    auto* action = new QAction(QIcon::fromTheme(themeIcon), text, this);
+    action->setObjectName(name);
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    ToolBar->addAction(action);
+    return action;
+}
+
+void TfrmRtf::BuildToolBar() {
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setFixedHeight(33);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    OpenButton = AddButton("OpenButton", "Open|Open an existing file", "document-open", "Open");
+    connect(OpenButton, &QAction::triggered, this, &TfrmRtf::FileOpen);
+    SaveButton = AddButton("SaveButton", "Save|Save current file", "document-save", "Save");
+    connect(SaveButton, &QAction::triggered, this, &TfrmRtf::FileSave);
+    // Printing and export come with the printing and export windows.
+    ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "document-print", "Print");
+    ToolButton_Print->setEnabled(false);
+    ToolButton_PrintSetup = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
+                                      "document-print-preview", "Setup");
+    ToolButton_PrintSetup->setEnabled(false);
+    ToolBar->addSeparator();
+    UndoButton = AddButton("UndoButton", "Undo|Undo the last action", "edit-undo", "Undo");
+    UndoButton->setEnabled(false);
+    connect(UndoButton, &QAction::triggered, Editor, &QTextEdit::undo);
+    CutButton = AddButton("CutButton", "Cut|Delete selected item", "edit-cut", "Cut");
+    connect(CutButton, &QAction::triggered, Editor, &QTextEdit::cut);
+    CopyButton = AddButton("CopyButton", "Copy|Copy selected item to clipboard", "edit-copy", "Copy");
+    connect(CopyButton, &QAction::triggered, Editor, &QTextEdit::copy);
+    PasteButton = AddButton("PasteButton", "Paste|Paste contents of clipboard", "edit-paste", "Paste");
+    connect(PasteButton, &QAction::triggered, Editor, &QTextEdit::paste);
+    ToolBar->addSeparator();
+    BuildFontControls();
+    BoldButton = AddButton("BoldButton", "Bold", "format-text-bold", "B");
+    ItalicButton = AddButton("ItalicButton", "Italic", "format-text-italic", "I");
+    UnderlineButton = AddButton("UnderlineButton", "Underline", "format-text-underline", "U");
+    for (QAction* toggle : {BoldButton, ItalicButton, UnderlineButton})
+        toggle->setCheckable(true);
+    connect(BoldButton, &QAction::triggered, this, &TfrmRtf::BoldButtonClick);
+    connect(ItalicButton, &QAction::triggered, this, &TfrmRtf::ItalicButtonClick);
+    connect(UnderlineButton, &QAction::triggered, this, &TfrmRtf::UnderlineButtonClick);
+    ToolBar->addSeparator();
+    LeftAlign = AddButton("LeftAlign", "Align Left", "format-justify-left", "Left");
+    CenterAlign = AddButton("CenterAlign", "Center", "format-justify-center", "Center");
+    RightAlign = AddButton("RightAlign", "Align Right", "format-justify-right", "Right");
+    alignGroup_ = new QActionGroup(this);
+    alignGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const std::pair<QAction*, int> alignments[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
+    for (const auto& [toggle, value] : alignments) {
+        toggle->setCheckable(true);
+        alignGroup_->addAction(toggle);
+        connect(toggle, &QAction::triggered, this, [this, value = value] { AlignClick(value); });
+    }
+    LeftAlign->setChecked(true);
+    ToolBar->addSeparator();
+    BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "format-list-unordered", "Bullets");
+    BulletsButton->setCheckable(true);
+    connect(BulletsButton, &QAction::triggered, this, &TfrmRtf::BulletsButtonClick);
+    ToolBar->addSeparator();
+    ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "document-send", "Export");
+    ToolButton_Export->setEnabled(false);
+    ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help-contents", "Help");
+    connect(ToolButton_Help, &QAction::triggered, this, &TfrmRtf::ToolButton_HelpClick);
+}
+
+void TfrmRtf::BuildFontControls() {
+    FontName = new QComboBox(ToolBar);
+    FontName->setObjectName(QStringLiteral("FontName"));
+    FontName->setEditable(true);
+    FontName->setInsertPolicy(QComboBox::NoInsert);
+    FontName->setFixedWidth(172);
+    FontName->setToolTip(QStringLiteral("Font Name"));
+    FontName->setStatusTip(QStringLiteral("Select font name"));
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    FontName->addItems(families);
+    connect(FontName, &QComboBox::activated, this, &TfrmRtf::FontNameChange);
+    connect(FontName, &QComboBox::editTextChanged, this, &TfrmRtf::FontNameChange);
+    ToolBar->addWidget(FontName);
+    ToolBar->addSeparator();
+
+    FontSize = new QLineEdit(ToolBar);
+    FontSize->setObjectName(QStringLiteral("FontSize"));
+    FontSize->setFixedWidth(32);
+    FontSize->setToolTip(QStringLiteral("Font Size"));
+    FontSize->setStatusTip(QStringLiteral("Select font size"));
+    connect(FontSize, &QLineEdit::textChanged, this, &TfrmRtf::FontSizeChange);
+    ToolBar->addWidget(FontSize);
+    // The up-down control right of the size box: 0 to 100 in steps of 1.
+    auto* upDown = new QWidget(ToolBar);
+    upDown->setObjectName(QStringLiteral("UpDown1"));
+    auto* arrows = new QVBoxLayout(upDown);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    for (const auto& [arrow, step] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+        auto* button = new QToolButton(upDown);
+        button->setArrowType(arrow);
+        button->setFixedSize(16, 11);
+        button->setAutoRepeat(true);
+        connect(button, &QToolButton::clicked, this, [this, step = step] { StepFontSize(step); });
+        arrows->addWidget(button);
+    }
+    ToolBar->addWidget(upDown);
+}
+
+void TfrmRtf::StepFontSize(int step) {
+    bool ok = false;
+    const int size = FontSize->text().toInt(&ok);
+    FontSize->setText(QString::number(std::clamp(ok ? size + step : 0, 0, 100)));
+}
+
+void TfrmRtf::BuildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("Undo"), Editor, &QTextEdit::undo);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Cut"), Editor, &QTextEdit::cut);
+    PopupMenu1->addAction(QStringLiteral("Copy"), Editor, &QTextEdit::copy);
+    PopupMenu1->addAction(QStringLiteral("Paste"), Editor, &QTextEdit::paste);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Select all"), Editor, &QTextEdit::selectAll);
+    Editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Editor, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(Editor->mapToGlobal(at)); });
+}
+
+// The text sits 6 pixels inside the area's left and right edges, where the
+// ruler's arithmetic expects it.
+// The document keeps its margin through clearing and loading, so this
+// changes something once, before there is anything to undo.
+void TfrmRtf::SetEditorRect() {
+    QTextDocument* doc = Editor->document();
+    if (doc->documentMargin() == 6)
+        return;
+    const bool modified = doc->isModified();
+    doc->setUndoRedoEnabled(false); // a margin is no edit to undo
+    doc->setDocumentMargin(6);
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(modified);
+}
+
+void TfrmRtf::SetFileName(const QString& name) {
+    FileName = name;
+    setWindowTitle(SummaryCaption(name));
+}
+
+void TfrmRtf::ShowModified(bool flag) { RzStatusPane_Left->setText(flag ? QStringLiteral("Modified") : QString()); }
+
+void TfrmRtf::EditorChange() {
+    ShowModified(Editor->document()->isModified());
+    UndoButton->setEnabled(Editor->document()->isUndoAvailable());
+}
+
+void TfrmRtf::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
+
+void TfrmRtf::ToolButton_HelpClick() { help_.ShowContext(2700); }
+
+void TfrmRtf::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    setAcceptDrops(true);
+    EditorChange();
+    Editor->setFocus();
+    UpdatePasteButtons();
+}
+
+void TfrmRtf::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    EditorSelectionChange();
+}
+
+void TfrmRtf::done(int result) {
+    ClosedPlace = QRect(x(), y(), width(), height());
+    QDialog::done(result);
+}
+
+void TfrmRtf::DropFiles(const QStringList& paths) {
+    if (!paths.isEmpty())
+        OpenFile(paths.first());
+}
+
+void TfrmRtf::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmRtf::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    DropFiles(paths);
+    event->acceptProposedAction();
+}
+
+// Files dropped on the editing area open like files dropped on the window,
+// instead of landing in the text as their addresses.
+bool TfrmRtf::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Editor->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                dropEvent(drop);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace merlow

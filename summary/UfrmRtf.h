@@ -1,0 +1,146 @@
+#pragma once
+// The summary editor: a small word processor around a QTextEdit in which the
+// user reads the calibration summary, edits it, and opens and saves rich-text
+// or text files. It takes what it needs from the window that opens it and
+// hands back its place when it closes; it writes no settings itself.
+
+#include "base/UCalibrationRecord.h"
+#include "summary/URichText.h"
+#include "summary/URuler.h"
+
+#include <QDialog>
+#include <QRect>
+#include <QTextCharFormat>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTextEdit;
+class QToolBar;
+
+namespace merlow {
+
+class THtmlHelp;
+
+// What the opening window hands over.
+struct SummaryEditorSettings {
+    QRect Place;               // summformleft, summformtop, summformwidth, summformheight
+    bool PrintInColor = true;
+    QString TempFile;          // the summary's temporary RTF file
+    CalibrationRecord Forward;
+    CalibrationRecord Reflected;
+};
+
+inline const QString kUntitled = QStringLiteral("Untitled");
+
+class TfrmRtf : public QDialog {
+    Q_OBJECT
+public:
+    TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr); // FormCreate
+    ~TfrmRtf() override;
+
+    // The window's place when it closed, for the opener to store.
+    QRect ClosedPlace;
+
+    // Seams: the file dialogs (empty answer: cancelled).
+    using FileQuestion = std::function<QString(const QString& start)>;
+    FileQuestion AskOpenFile;
+    FileQuestion AskSaveFile;
+
+    QString FileName;
+    bool Updating = false;
+
+    void PrepareSummary();
+    void BuildSummary();
+    void SetFileName(const QString& name);
+    void SetEditorRect();
+    void OpenFile(const QString& name);
+    void DropFiles(const QStringList& paths);
+    QTextCharFormat CurrentTextAttributes() const;
+    ParagraphIndents CurrentIndents() const;
+    void UpdatePasteButtons();
+    void ShowModified(bool flag);
+
+    // Handlers.
+    void EditorSelectionChange();
+    void EditorChange();
+    void BoldButtonClick();
+    void ItalicButtonClick();
+    void UnderlineButtonClick();
+    void AlignClick(int value); // 0 left, 1 right, 2 centre
+    void BulletsButtonClick();
+    void FontNameChange();
+    void FontSizeChange();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void ToolButton_HelpClick();
+
+    // Controls, for the handlers and for tests.
+    TRuler* Ruler = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QTextEdit* Editor = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QLabel* RzStatusPane_Left = nullptr;
+    QLabel* RzStatusPane_Right = nullptr;
+    QComboBox* FontName = nullptr;
+    QLineEdit* FontSize = nullptr;
+    QAction* OpenButton = nullptr;
+    QAction* SaveButton = nullptr;
+    QAction* ToolButton_Print = nullptr;
+    QAction* ToolButton_PrintSetup = nullptr;
+    QAction* UndoButton = nullptr;
+    QAction* CutButton = nullptr;
+    QAction* CopyButton = nullptr;
+    QAction* PasteButton = nullptr;
+    QAction* BoldButton = nullptr;
+    QAction* ItalicButton = nullptr;
+    QAction* UnderlineButton = nullptr;
+    QAction* LeftAlign = nullptr;
+    QAction* CenterAlign = nullptr;
+    QAction* RightAlign = nullptr;
+    QAction* BulletsButton = nullptr;
+    QAction* ToolButton_Export = nullptr;
+    QAction* ToolButton_Help = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+    void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;             // FormClose, however closed
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildToolBar();
+    void BuildFontControls();
+    void BuildPopupMenu();
+    QAction* AddButton(const QString& name, const QString& hint, const QString& themeIcon, const QString& text);
+    void MergeFormat(const QTextCharFormat& format);
+    void SetIndents(const ParagraphIndents& p);
+    void StepFontSize(int step);
+    bool SaveTo(const QString& path);
+    void FirstIndReleased();
+    void LeftIndReleased();
+    void RightIndReleased();
+
+    SummaryEditorSettings settings_;
+    THtmlHelp& help_;
+    std::unique_ptr<TRichText> SummaryWriter;
+    QActionGroup* alignGroup_ = nullptr;
+};
+
+// The caption for a document name.
+QString SummaryCaption(const QString& fileName);
+// The save dialog's name with ".RTF" added when it has no extension.
+QString WithDefaultExtension(const QString& path);
+// The message for a size box that holds no integer.
+QString InvalidIntegerText(const QString& text);
+
+} // namespace merlow
