@@ -248,7 +248,7 @@ void TfrmRtf::EditorChange() {
 
 void TfrmRtf::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
 
-void TfrmRtf::ToolButton_HelpClick() { help_.ShowContext(2700); }
+void TfrmRtf::ToolButton_HelpClick() { help_.ShowContext(kHelpSummaryEditor); }
 
 void TfrmRtf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
