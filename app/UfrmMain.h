@@ -64,6 +64,7 @@ public:
     void Menu_ForwardcalibrationClick();
     void Menu_ReflectedCalibrationClick();
     void Menu_comselClick();
+    void Internetupdates1Click();
     void Help2Click();
     void About1Click();
 
