@@ -9,6 +9,7 @@
 #include "link/UfrmComSel.h"
 #include "summary/UfrmRtf.h"
 #include "settings/UIniData.h"
+#include "update/UfrmUpdate.h"
 #include "widgets/TBarMeter.h"
 #include "widgets/TClockPane.h"
 #include "widgets/TLedCounter.h"
@@ -114,10 +115,8 @@ void TfrmMain::BuildMenu() {
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ools1"));
-    // Internet updates are not part of this build yet.
-    QAction* updates = tools->addAction(QStringLiteral("&Internet updates"));
-    updates->setObjectName("Internetupdates1");
-    updates->setEnabled(false);
+    tools->addAction(QStringLiteral("&Internet updates"), this, &TfrmMain::Internetupdates1Click)
+        ->setObjectName("Internetupdates1");
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Menu_Help"));
@@ -393,6 +392,18 @@ void TfrmMain::Menu_comselClick() {
         dialog.exec();
     }
     SetComPort();
+}
+
+// Polling pauses while the update window is open: the update may end the
+// program. It goes on afterwards only where the port is in use.
+void TfrmMain::Internetupdates1Click() {
+    Poller.Suspend();
+    {
+        TfrmUpdate window(TempFolder, HtmlHelp, this);
+        window.PrepareUpdate();
+        window.exec();
+    }
+    Poller.Resume();
 }
 
 void TfrmMain::Help2Click() {

@@ -66,6 +66,7 @@ public:
     void Menu_ReflectedCalibrationClick();
     void Menu_CalSummaryClick();
     void Menu_comselClick();
+    void Internetupdates1Click();
     void Help2Click();
     void About1Click();
 

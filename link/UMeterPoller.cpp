@@ -34,6 +34,20 @@ bool TMeterPoller::OpenAndStart(const QString& name, QString* error) {
     return true;
 }
 
+void TMeterPoller::Suspend() {
+    suspendedWaiting_ = suspendedWaiting_ || reopenTimer_.isActive();
+    pollTimer_.stop();
+    reopenTimer_.stop();
+}
+
+void TMeterPoller::Resume() {
+    if (port_.IsOpen())
+        pollTimer_.start(link_.IntervalMs);
+    else if (suspendedWaiting_)
+        reopenTimer_.start();
+    suspendedWaiting_ = false;
+}
+
 void TMeterPoller::PollOnce() {
     pollTimer_.stop();
     PollOutcome outcome;

@@ -27,6 +27,11 @@ public:
     // when it does not open; polling and reopening then stay off.
     bool OpenPort(const QString& name, QString* error = nullptr);
 
+    // Polling, or waiting for a lost port, pauses while another window needs
+    // the program to itself, and goes on as it was afterwards.
+    void Suspend();
+    void Resume();
+
     bool PortOpen() const { return port_.IsOpen(); }
     bool WaitingForPort() const { return reopenTimer_.isActive(); }
     ISerialPort& Port() { return port_; }
@@ -55,6 +60,7 @@ private:
     TMeterLink link_{port_};
     QTimer pollTimer_;
     QTimer reopenTimer_;
+    bool suspendedWaiting_ = false;
 };
 
 } // namespace merlow

@@ -3,7 +3,6 @@
 #include "settings/UIniData.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QSettings>
 #include <QTimer>
 
@@ -17,16 +16,6 @@ void OnNextModal(std::function<void(QWidget*)> action) {
         QTimer::singleShot(10, *attempt);
     };
     QTimer::singleShot(0, *attempt);
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 UiFixture::UiFixture() {

@@ -1,0 +1,197 @@
+#include "update/UfrmUpdate.h"
+
+#include "base/UGlobals.h"
+#include "help/UHtmlHelp.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace merlow {
+namespace {
+
+ProgramEnder& Ender() {
+    static ProgramEnder ender = [] { QCoreApplication::exit(0); };
+    return ender;
+}
+
+// Hidden controls keep their place, so the window does not jump between
+// states.
+void KeepPlaceWhenHidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
+} // namespace
+
+ProgramEnder SetProgramEnder(ProgramEnder ender) { return std::exchange(Ender(), std::move(ender)); }
+
+TfrmUpdate::TfrmUpdate(const QString& tempFolder, THtmlHelp& help, QWidget* parent)
+    : QDialog(parent), help_(help), flow_(tempFolder) {
+    setObjectName(QStringLiteral("frmUpdate"));
+    setWindowTitle(QStringLiteral(" TOLVEX / MERLOW internet updates"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(BuildButtonRow());
+    layout->addWidget(BuildMainPanel(), 1);
+    setFixedSize(602, 378);
+
+    connect(&flow_, &TUpdateFlow::viewChanged, this, &TfrmUpdate::ShowView);
+    connect(&flow_, &TUpdateFlow::terminateRequested, this, &TfrmUpdate::EndProgram);
+    ShowView();
+}
+
+QLabel* TfrmUpdate::NewLabel(const char* name, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    // Texts from the server are shown as they are: never markup, never links.
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setOpenExternalLinks(false);
+    return label;
+}
+
+QPushButton* TfrmUpdate::NewButton(const char* name, const QString& text) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLayout* TfrmUpdate::BuildButtonRow() {
+    RzBitBtn_LookForUpdate = NewButton("RzBitBtn_LookForUpdate", QStringLiteral("Look for updates"));
+    RzLabel_Looking = NewLabel("RzLabel_Looking", kLookingText);
+    RzLabel_Looking->setVisible(false);
+    KeepPlaceWhenHidden(RzLabel_Looking);
+    RzBitBtn_Help = NewButton("RzBitBtn_Help", QStringLiteral("Help"));
+    RzBitBtn_Help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    RzBitBtn1 = NewButton("RzBitBtn1", QStringLiteral("Exit"));
+    RzBitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(RzBitBtn_LookForUpdate, &QPushButton::clicked, this, &TfrmUpdate::RzBitBtn_LookForUpdateClick);
+    connect(RzBitBtn_Help, &QPushButton::clicked, this, &TfrmUpdate::RzBitBtn_HelpClick);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(RzBitBtn_LookForUpdate);
+    row->addWidget(RzLabel_Looking, 1);
+    row->addWidget(RzBitBtn_Help);
+    row->addWidget(RzBitBtn1);
+    return row;
+}
+
+QWidget* TfrmUpdate::BuildMainPanel() {
+    auto* panel = new QGroupBox(this);
+    QLabel* RzLabel1 = NewLabel("RzLabel1", QStringLiteral("Program update"));
+    QFont heading = RzLabel1->font();
+    heading.setBold(true);
+    RzLabel1->setFont(heading);
+    QLabel* RzLabel3 = NewLabel("RzLabel3", QStringLiteral("Version currently installed:"));
+    QLabel* RzLabel4 = NewLabel("RzLabel4", QStringLiteral("Latest version on ") + UpdateSiteWebAddress());
+    RzLabel_AppLocalVersion = NewLabel("RzLabel_AppLocalVersion");
+    RzLabel_AppNewVersion = NewLabel("RzLabel_AppNewVersion");
+    RzLabel_AppReport1 = NewLabel("RzLabel_AppReport1");
+    RzLabel_AppReport2 = NewLabel("RzLabel_AppReport2");
+    RzLabel_AppReport3 = NewLabel("RzLabel_AppReport3");
+    for (QLabel* report : {RzLabel_AppReport1, RzLabel_AppReport2, RzLabel_AppReport3})
+        report->setWordWrap(true);
+    RzLabel_AppActionMsg = NewLabel("RzLabel_AppActionMsg");
+    RzLabel_AppActionMsg->setStyleSheet(QStringLiteral("color: red;"));
+
+    auto* versions = new QGridLayout;
+    versions->addWidget(RzLabel3, 0, 0);
+    versions->addWidget(RzLabel_AppLocalVersion, 0, 1);
+    versions->addWidget(RzLabel4, 1, 0);
+    versions->addWidget(RzLabel_AppNewVersion, 1, 1);
+    versions->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->addWidget(RzLabel1);
+    layout->addLayout(versions);
+    layout->addWidget(RzLabel_AppReport1);
+    layout->addWidget(RzLabel_AppReport2);
+    layout->addWidget(RzLabel_AppReport3);
+    layout->addStretch(1);
+    layout->addWidget(RzLabel_AppActionMsg);
+    layout->addLayout(BuildDownloadRow());
+    return panel;
+}
+
+QLayout* TfrmUpdate::BuildDownloadRow() {
+    RzBitBtn_GetUpdateApp = NewButton("RzBitBtn_GetUpdateApp", QStringLiteral("Get program update"));
+    RzBitBtn_CancelApp = NewButton("RzBitBtn_CancelApp", QStringLiteral("Cancel download"));
+    RzLabel_BytesApp = NewLabel("RzLabel_BytesApp");
+    RzPB_App = new QProgressBar(this);
+    RzPB_App->setObjectName(QStringLiteral("RzPB_App"));
+    RzPB_App->setRange(0, 100);
+    for (QWidget* w : std::initializer_list<QWidget*>{RzBitBtn_GetUpdateApp, RzBitBtn_CancelApp, RzPB_App})
+        KeepPlaceWhenHidden(w);
+    connect(RzBitBtn_GetUpdateApp, &QPushButton::clicked, this, &TfrmUpdate::RzBitBtn_GetUpdateAppClick);
+    connect(RzBitBtn_CancelApp, &QPushButton::clicked, this, &TfrmUpdate::RzBitBtn_CancelAppClick);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(RzBitBtn_GetUpdateApp);
+    row->addWidget(RzBitBtn_CancelApp);
+    row->addWidget(RzLabel_BytesApp, 1);
+    row->addWidget(RzPB_App, 1);
+    return row;
+}
+
+void TfrmUpdate::ShowView() {
+    const TUpdateView& view = flow_.View();
+    RzLabel_Looking->setVisible(view.lookingVisible);
+    RzBitBtn_LookForUpdate->setEnabled(view.lookEnabled);
+    RzBitBtn_GetUpdateApp->setVisible(view.getVisible);
+    RzBitBtn_CancelApp->setVisible(view.cancelVisible);
+    RzPB_App->setVisible(view.progressVisible);
+    // An installer larger than expected fills the bar and no more.
+    RzPB_App->setValue(qBound(0, view.progress, 100));
+    RzLabel_BytesApp->setText(view.bytesText);
+    QFont bytesFont = RzLabel_BytesApp->font();
+    bytesFont.setBold(view.bytesBold);
+    RzLabel_BytesApp->setFont(bytesFont);
+    RzLabel_AppLocalVersion->setText(view.labels.AppLocalVersion);
+    RzLabel_AppNewVersion->setText(view.labels.AppNewVersion);
+    RzLabel_AppActionMsg->setText(view.labels.AppActionMsg);
+    RzLabel_AppReport1->setText(view.labels.AppReport1);
+    RzLabel_AppReport2->setText(view.labels.AppReport2);
+    RzLabel_AppReport3->setText(view.labels.AppReport3);
+}
+
+void TfrmUpdate::RzBitBtn_LookForUpdateClick() {
+    flow_.PrepareUpdate();
+    flow_.LookForUpdate();
+}
+
+void TfrmUpdate::RzBitBtn_HelpClick() {
+    help_.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
+    help_.ShowContext(4000);
+}
+
+// The program ends; the window closes too, so a modal loop that is not
+// ended with it (in tests) returns.
+void TfrmUpdate::EndProgram() {
+    Ender()();
+    done(QDialog::Rejected);
+}
+
+void TfrmUpdate::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+} // namespace merlow
