@@ -399,7 +399,11 @@ void TfrmMain::Menu_comselClick() {
 void TfrmMain::Internetupdates1Click() {
     Poller.Suspend();
     {
-        TfrmUpdate window(TempFolder, HtmlHelp, this);
+        // Before the start-up timer has named the temporary folder the
+        // download must still land there, never in the root folder.
+        const QString folder = TempFolder.isEmpty() ? TempFolderLocation() : TempFolder;
+        CreateFolder(folder);
+        TfrmUpdate window(folder, HtmlHelp, this);
         window.PrepareUpdate();
         window.exec();
     }

@@ -175,7 +175,7 @@ void TfrmUpdate::RzBitBtn_LookForUpdateClick() {
 
 void TfrmUpdate::RzBitBtn_HelpClick() {
     help_.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
-    help_.ShowContext(4000);
+    help_.ShowContext(kHelpUpdate);
 }
 
 // The program ends; the window closes too, so a modal loop that is not
