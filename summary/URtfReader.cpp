@@ -2,6 +2,9 @@
 
 #include "summary/URtfDocumentBuilder.h"
 #include "summary/URtfTokenizer.h"
+#include "summary/URtfUnits.h"
+
+#include <QTextOption>
 
 namespace merlow {
 
@@ -18,6 +21,11 @@ void ReadRtf(QByteArrayView rtf, QTextDocument& doc) {
     while (builder.Feed(tokens.Next())) {
     }
     builder.Finish();
+    // Tabs past the last stop a paragraph sets fall on RTF's default grid of
+    // half an inch, not on Qt's wider one; the summary's tables rely on it.
+    QTextOption option = doc.defaultTextOption();
+    option.setTabStopDistance(TwipsToPixels(kRtfDefaultTabTwips));
+    doc.setDefaultTextOption(option);
 }
 
 } // namespace merlow

@@ -7,6 +7,8 @@
 namespace merlow {
 
 constexpr double kTwipsPerPixel = 15.0;
+// RTF's default tab width (deftab) when a document names none.
+constexpr int kRtfDefaultTabTwips = 720;
 
 inline double TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 inline int PixelsToTwips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }

@@ -5,6 +5,7 @@
 #include "tests/summary/RtfSamples.h"
 
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,11 @@ TEST(RtfReader, ReadsTheSummaryForm) {
         "li800 fi-720 tx800 \"1   \t\t\"{9pt Ariel #008700} \"20\"{9pt Ariel #0000c3}",
         "li800 fi-720 tx800"};
     EXPECT_EQ(Read(kSummaryExcerpt), expected);
+    // Tabs past the paragraph's own stop fall every half inch (48 pixels),
+    // as in every RTF reader, so the summary's columns fit the window.
+    QTextDocument doc;
+    ReadRtf(kSummaryExcerpt, doc);
+    EXPECT_DOUBLE_EQ(doc.defaultTextOption().tabStopDistance(), 48.0);
 }
 
 QByteArray Repeat(char c, int n) { return QByteArray(n, c); }
