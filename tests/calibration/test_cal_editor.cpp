@@ -118,6 +118,17 @@ struct EditorTest : testing::Test, UiFixture {
             TypeWatts(r + 1, watts[r]);
         }
     }
+    // The reflected editor with the worked example, its uploads going to the
+    // simulator at a quick pace.
+    void OpenWorkedExampleOnModule(SimProcess& sim, TComPort& port) {
+        port.SetDeviceName(sim.DevicePath());
+        port.Open();
+        host.Port = &port;
+        Open(CalDirection::Reflected);
+        EnterWorkedExample();
+        editor->Session().Timing.settleMs = 10;
+        editor->Session().Timing.byteGapMs = 1;
+    }
     QByteArray FileBytes(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -253,13 +264,7 @@ TEST_F(EditorTest, SavingWithoutCapturesStillSaves) {
 TEST_F(EditorTest, SendToTheModuleSimulator) {
     SimProcess sim({"--upload-file", Dir.filePath("received")});
     TComPort port;
-    port.SetDeviceName(sim.DevicePath());
-    port.Open();
-    host.Port = &port;
-    Open(CalDirection::Reflected);
-    EnterWorkedExample();
-    editor->Session().Timing.settleMs = 10;
-    editor->Session().Timing.byteGapMs = 1;
+    OpenWorkedExampleOnModule(sim, port);
     editor->RzBitBtn_VantorClick();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("Checksum returned from Tolvex PIC16F876 is OK   = ")) << Messages[0].toStdString();
@@ -281,13 +286,7 @@ TEST_F(EditorTest, SendWithAFailingNormalisationSendsNothing) {
 TEST_F(EditorTest, TwoQueuedClicksOnSendUploadOnce) {
     SimProcess sim({"--upload-file", Dir.filePath("received")});
     TComPort port;
-    port.SetDeviceName(sim.DevicePath());
-    port.Open();
-    host.Port = &port;
-    Open(CalDirection::Reflected);
-    EnterWorkedExample();
-    editor->Session().Timing.settleMs = 10;
-    editor->Session().Timing.byteGapMs = 1;
+    OpenWorkedExampleOnModule(sim, port);
     auto* send = editor->findChild<QPushButton*>("RzBitBtn_Vantor");
     PostClick(send);
     PostClick(send); // already waiting when the first one runs
