@@ -42,4 +42,11 @@ FontStyles FontStylesFromText(const QString& text);
 // The letters of the styles present, in the order B, I, U, S.
 QString FontStylesToText(const FontStyles& styles);
 
+struct TPrintReportSettings;
+// Sets the report's page and report settings from the print block of IniData,
+// in the stored order (later settings override earlier ones where they meet).
+void ApplyPrintSettings(TPrintReportSettings& printer);
+// Reads the same settings back from the report into the print block.
+void CapturePrintSettings(const TPrintReportSettings& printer);
+
 } // namespace merlow
