@@ -1,5 +1,5 @@
 #pragma once
-// The print settings of a report: the printer page of a report (paper, margins,
+// The print settings of a report: its printer page (paper, margins,
 // header and footer, scaling) and the report's own switches. The page setup
 // dialog edits them, the stored print profile is applied to them and read
 // back from them, and the renderer lays the document out by them. Lengths
