@@ -1,9 +1,14 @@
 // Writing the calibration summary, as the summary editor's build step does
 // before it loads the file.
 #include "summary/URichText.h"
+#include "summary/URtfReader.h"
 #include "summary/USummaryNumber.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +45,29 @@ void BM_WriteSummary(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSummary)->Unit(benchmark::kMicrosecond);
 
+// The editor's whole build step: write the file, read it back, turn it into
+// a document and lay that out (goal: under 20 ms).
+void BM_WriteAndLoadSummary(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DATA_000000000.RTF");
+    const CalibrationRecord fwd = FilledCalibration(1), ref = FilledCalibration(-1);
+    TRichText writer;
+    writer.BaseFontName = QStringLiteral("Ariel");
+    writer.BaseFontSize = 9;
+    writer.TabUnit = 40;
+    for (auto _ : state) {
+        WriteSummaryDocument(writer, path, fwd, ref, true);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("summary not written");
+        QTextDocument doc;
+        doc.setTextWidth(730);
+        ReadRtf(file.readAll(), doc);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    }
+}
+BENCHMARK(BM_WriteAndLoadSummary)->Unit(benchmark::kMillisecond);
+
 void BM_Hundredths(benchmark::State& state) {
     int32_t stored = 0;
     for (auto _ : state) {
@@ -51,4 +79,12 @@ BENCHMARK(BM_Hundredths);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Laying a document out needs fonts, which need a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,6 +11,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev python3-pyftpdlib openssl
     xvfb xauth imagemagick
     libreoffice-writer-nogui
+    fonts-liberation2
 )
 
 missing=()

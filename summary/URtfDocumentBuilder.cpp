@@ -491,13 +491,28 @@ void TRtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
     LastListParagraph = Paragraph;
 }
 
+namespace {
+
+QStringList FamiliesForFace(const QString& face) {
+    // Our summaries name their font "Ariel"; their tables are laid out for
+    // Arial's widths, so a system without that face falls back to Arial or a
+    // face with Arial's widths rather than to the first sans face at hand
+    // (the table's columns would run over their tab stops). The name itself
+    // is kept, so a save writes it back unchanged.
+    if (face.compare(QLatin1String("Ariel"), Qt::CaseInsensitive) == 0)
+        return {face, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+    return {face};
+}
+
+} // namespace
+
 QTextCharFormat TRtfDocumentBuilder::CharFormat(const RtfCharState& state) {
     if (CachedFormatState && *CachedFormatState == state)
         return CachedFormat;
     QTextCharFormat f;
     const auto font = Fonts.constFind(state.Font < 0 ? DefaultFont : state.Font);
     if (font != Fonts.cend() && !font->Name.isEmpty())
-        f.setFontFamilies(QStringList{font->Name});
+        f.setFontFamilies(FamiliesForFace(font->Name));
     f.setFontPointSize(state.HalfPoints / 2.0);
     f.setFontWeight(state.Bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(state.Italic);

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -51,6 +52,13 @@ TRuler::TRuler(QWidget* parent) : QWidget(parent) {
     RightInd->setObjectName(QStringLiteral("RightInd"));
 }
 
+QString RulerTickText() { return QStringLiteral("\t|").repeated(100); }
+
+void TRuler::SetCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
 void TRuler::PlaceMarkers(const ParagraphIndents& p) {
     FirstInd->move(FirstMarkerLeft(p), FirstInd->y());
     LeftInd->move(LeftMarkerLeft(p), LeftInd->y());
@@ -91,6 +99,12 @@ void TRuler::paintEvent(QPaintEvent*) {
     painter.drawLine(kRulerLineLeft, kRulerLineTop, kRulerLineLeft + w - 1, kRulerLineTop);
     painter.setPen(palette().color(QPalette::Light));
     painter.drawLine(kRulerLineLeft, kRulerLineTop + 1, kRulerLineLeft + w - 1, kRulerLineTop + 1);
+    // Tabs stop every eight average characters, as a label expands them.
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(8 * fontMetrics().averageCharWidth());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(QRectF(rect()), caption_, option);
 }
 
 TIndentMarker::TIndentMarker(TRuler* ruler, int width, int height, int top, bool pointsDown)

@@ -39,6 +39,10 @@ public:
     int DragOffset = 0;
     bool Dragging = false;
 
+    // The tick text, drawn from the top left with its tabs expanded.
+    void SetCaption(const QString& caption);
+    QString Caption() const { return caption_; }
+
     void PlaceMarkers(const ParagraphIndents& p);
     int RulerLineWidth() const { return width() - 2 * kRulerLineLeft; }
 
@@ -61,7 +65,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString caption_;
 };
+
+// 100 tabs, each followed by "|": a tick at every tab stop.
+QString RulerTickText();
 
 // A small painted triangle: pointing down for the first-line indent, up for
 // the left and right indents.

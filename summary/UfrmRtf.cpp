@@ -1,6 +1,7 @@
 #include "summary/UfrmRtf.h"
 
 #include "help/UHtmlHelp.h"
+#include "summary/UTextLengthLimit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -42,6 +43,7 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     Editor->setLineWrapMode(QTextEdit::WidgetWidth);
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    new TTextLengthLimit(Editor->document(), kEditorMaxLength);
     SetEditorRect();
     Editor->viewport()->installEventFilter(this);
     BuildToolBar();
@@ -83,6 +85,7 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmRtf::UpdatePasteButtons);
 
     SetFileName(kUntitled);
+    Ruler->SetCaption(RulerTickText());
     EditorSelectionChange();
 }
 

@@ -38,6 +38,7 @@ struct SummaryEditorSettings {
 };
 
 inline const QString kUntitled = QStringLiteral("Untitled");
+inline constexpr int kEditorMaxLength = 1000000; // characters the editing area holds
 
 class TfrmRtf : public QDialog {
     Q_OBJECT

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUrl>
@@ -156,6 +158,38 @@ TEST_F(SummaryEditorTest, BuiltSummaryLoadsAndTheTemporaryFileGoes) {
     Type("x");
     EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
     EXPECT_TRUE(editor->UndoButton->isEnabled());
+}
+
+// The x of every field's start in a table row (fields are separated by tabs).
+QList<int> FieldStarts(const QTextBlock& block) {
+    QList<int> starts;
+    const QString text = block.text();
+    const QTextLine line = block.layout()->lineAt(0);
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] != '\t' && (i == 0 || text[i - 1] == '\t'))
+            starts << qRound(line.cursorToX(i));
+    return starts;
+}
+
+TEST_F(SummaryEditorTest, SummaryTableRowsStayOnOneLineInTheDefaultWindow) {
+    editor->show();
+    editor->PrepareSummary();
+    ASSERT_EQ(editor->width(), 750);
+    QTextDocument& doc = *editor->Editor->document();
+    doc.documentLayout(); // laid out at the editor's width
+    int tableRows = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const qsizetype tabs = block.text().count('\t');
+        if (tabs != 12 && tabs != 6) // the calibration table's and the LED table's rows
+            continue;
+        ++tableRows;
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+        // Every field starts on a tab stop of the half-inch grid (48 pixels).
+        const QList<int> starts = FieldStarts(block);
+        for (int x : starts.mid(1))
+            EXPECT_EQ((x - starts[1]) % 48, 0) << block.text().toStdString();
+    }
+    EXPECT_EQ(tableRows, 2 + 32 + 12); // with the two header rows
 }
 
 TEST_F(SummaryEditorTest, MissingTemporaryFolderOpensEmpty) {
@@ -377,6 +411,22 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     EXPECT_EQ(editor->CurrentIndents().FirstIndent, 9);
     EXPECT_EQ(editor->CurrentIndents().LeftIndent, 24 - 9);
     EXPECT_EQ(ruler.FirstInd->x(), 14);
+}
+
+TEST_F(SummaryEditorTest, RulerShowsTicksAndTheEditorHoldsAMillionCharacters) {
+    EXPECT_EQ(editor->Ruler->Caption(), QStringLiteral("\t|").repeated(100));
+
+    const QString line = QString(99, QLatin1Char('x')) + QLatin1Char('\n');
+    auto* clipboard = QApplication::clipboard();
+    clipboard->setText(line.repeated(kEditorMaxLength / 100 + 10));
+    editor->Editor->paste();
+    EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
+
+    // A file larger than the limit loads its first million characters.
+    WriteFile(Path("big.txt"), line.repeated(kEditorMaxLength / 100 + 1).toLatin1());
+    editor->OpenFile(Path("big.txt"));
+    EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
+    EXPECT_TRUE(editor->Editor->toPlainText().startsWith(line));
 }
 
 TEST_F(SummaryEditorTest, PasteFollowsTheClipboardAndCloseHandsBackThePlace) {
