@@ -94,6 +94,14 @@ void TfrmPageSetup::LoadScaling() {
     Adjust->setChecked(s.PrinterPage.Scale != ScaleMode::Fit);
     bindings_.Keep([this] { return Fit->isChecked(); },
                    [](TPrintReportSettings& t, bool fit) { t.PrinterPage.Scale = fit ? ScaleMode::Fit : ScaleMode::Adjust; });
+    // The figures of the mode not chosen are kept, but greyed.
+    const auto enableFigures = [this] {
+        ScaleFactor->setEnabled(Adjust->isChecked());
+        FitWide->setEnabled(Fit->isChecked());
+        FitTall->setEnabled(Fit->isChecked());
+    };
+    connect(Fit, &QRadioButton::toggled, this, enableFigures);
+    enableFigures();
     BindNumber(bindings_, s, ScaleFactor, [](auto& t) -> auto& { return t.PrinterPage.ScaleFactor; });
     BindNumber(bindings_, s, FitWide, [](auto& t) -> auto& { return t.PrinterPage.FitToPagesByWide; });
     BindNumber(bindings_, s, FitTall, [](auto& t) -> auto& { return t.PrinterPage.FitToPagesByTall; });
