@@ -1,5 +1,6 @@
 #include "tests/summary/PdfReadBack.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -48,4 +49,11 @@ QList<PdfWord> PdfPageWords(const QString& path, int page) {
         words.push_back({Unligature(m.captured(5)), box});
     }
     return words;
+}
+
+QImage PdfPageImage(const QString& path, int page, int dpi) {
+    const QString p = QString::number(page);
+    const QString root = path + ".page";
+    Run("pdftoppm", {"-png", "-singlefile", "-r", QString::number(dpi), "-f", p, "-l", p, path, root});
+    return QImage(root + ".png");
 }

@@ -21,3 +21,7 @@ struct PdfWord {
     QRectF box; // points, from the page's top-left corner
 };
 QList<PdfWord> PdfPageWords(const QString& path, int page);
+
+class QImage;
+// The page rendered at `dpi`.
+QImage PdfPageImage(const QString& path, int page, int dpi);
