@@ -9,6 +9,7 @@
 #include "summary/UfrmPageSetup.h"
 #include "summary/UfrmPreSetup.h"
 #include "summary/UfrmRtf.h"
+#include "tests/summary/PdfReadBack.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -283,10 +283,8 @@ TEST_F(SummaryPrintTest, PrintSendsTheSelectionOrTheWholeDocument) {
             EXPECT_FALSE(QFile::exists(pdf));
             continue;
         }
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(30000));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_EQ(ReadPdfInfo(pdf).pages, 1);
+        const QString printed = PdfPageText(pdf, 1);
         for (const QString& word : c.present)
             EXPECT_TRUE(printed.contains(word)) << word.toStdString() << " in " << printed.toStdString();
         for (const QString& word : c.absent)
