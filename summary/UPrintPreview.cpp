@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -20,6 +21,7 @@ struct PreviewControls {
     QToolBar* toolBar = nullptr;
     QPrintPreviewWidget* pages = nullptr;
     QAction* pageSetup = nullptr;
+    QAction* print = nullptr;
     QAction* portrait = nullptr;
     QAction* landscape = nullptr;
 };
@@ -33,6 +35,8 @@ PreviewControls FindControls(QPrintPreviewDialog& preview) {
     for (QAction* action : c.toolBar->actions()) {
         if (action->text() == PreviewText("Page setup"))
             c.pageSetup = action;
+        else if (action->text() == PreviewText("Print"))
+            c.print = action;
         else if (action->text() == PreviewText("Portrait"))
             c.portrait = action;
         else if (action->text() == PreviewText("Landscape"))
@@ -76,7 +80,32 @@ void AddPageSetup(const PreviewControls& c, TPrintReport& report, QWidget* previ
     });
 }
 
+// Printing from the preview asks with the report's print dialog.
+void ReplacePrint(const PreviewControls& c, QPrintPreviewDialog* preview) {
+    if (!c.print)
+        return;
+    auto* action = new QAction(c.print->icon(), c.print->text(), preview);
+    action->setObjectName(QStringLiteral("PrintAction"));
+    c.print->setVisible(false);
+    c.toolBar->insertAction(c.print, action);
+    QObject::connect(action, &QAction::triggered, preview, [c, preview] {
+        if (!AskWithPrintDialog(*preview->printer(), preview))
+            return;
+        c.pages->print();
+        preview->accept();
+    });
+}
+
 } // namespace
+
+bool AskWithPrintDialog(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    // The report paints every page it lays out, so the dialog's own from-to
+    // range would print everything; without it, a CUPS printer offers its
+    // server-side page selection instead.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 void ShowPrintPreview(TPrintReport& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
@@ -90,6 +119,7 @@ void ShowPrintPreview(TPrintReport& report, QWidget* parent) {
     if (controls.toolBar && controls.pages) {
         BindOrientation(controls, report);
         AddPageSetup(controls, report, &preview);
+        ReplacePrint(controls, &preview);
     }
     preview.exec();
 }

@@ -9,17 +9,17 @@
 #include "summary/UfrmPreSetup.h"
 
 #include <QAction>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextEdit>
 
 namespace merlow {
-
 namespace {
+
 const QString kSaveDefaultsQuestion =
     QStringLiteral("Do you want to save your changes as defaults for this workstation ?");
-}
+
+} // namespace
 
 void TfrmRtf::BindPrinting() {
     connect(ToolButton_Print, &QAction::triggered, this, &TfrmRtf::PrintSummary);
@@ -36,8 +36,7 @@ void TfrmRtf::PrintSummary() {
     PreparePrint();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Calibration summary"));
-    const bool confirmed = AskPrinter ? AskPrinter(printer) : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
-    if (confirmed)
+    if (AskPrinter ? AskPrinter(printer) : AskWithPrintDialog(printer, this))
         dxCP_Rtf.Print(printer);
 }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -104,6 +105,34 @@ TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
     };
     editor->ToolButton_PrintSetup->trigger();
     EXPECT_EQ(asked, 2);
+}
+
+// The report prints every page it lays out: neither the editor's print
+// dialog nor the preview's may offer a from-to range that would be ignored.
+TEST_F(SummaryPrintTest, PrintDialogsOfferNoRangeTheReportWouldIgnore) {
+    int seen = 0;
+    const auto expectNoRange = [&seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ++seen;
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        dialog->reject();
+    };
+    OnNextModal(expectNoRange);
+    editor->PrintSummary();
+    EXPECT_EQ(seen, 1);
+
+    editor->AskPreSetup = [] { return true; };
+    OnNextModal([&](QWidget* modal) {
+        auto* print = modal->findChild<QAction*>("PrintAction");
+        ASSERT_NE(print, nullptr);
+        OnNextModal(expectNoRange);
+        print->trigger();
+        EXPECT_TRUE(modal->isVisible()) << "a cancelled print leaves the preview open";
+        static_cast<QDialog*>(modal)->reject();
+    });
+    editor->PrintSetup();
+    EXPECT_EQ(seen, 2);
 }
 
 // The window itself, its help, and Exit: no preview and no question follow.
@@ -204,9 +233,10 @@ TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
     EXPECT_EQ(StoredProfile(), defaults);
 }
 
-// The real preview: its page setup is ours, what is changed there shows in
-// the preview at once and is what Yes stores.
-TEST_F(SummaryPrintTest, PageSetupFromThePreviewIsWhatGetsStored) {
+// The real preview: its page setup is ours and its orientation buttons set
+// the report's orientation; each change shows in the preview at once and
+// is what Yes stores.
+TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
     AnswerQuestion(MessageAnswer::Yes);
     editor->AskPreSetup = [] { return true; };
     bool previewed = false;
@@ -214,29 +244,40 @@ TEST_F(SummaryPrintTest, PageSetupFromThePreviewIsWhatGetsStored) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
         ASSERT_NE(preview, nullptr);
         previewed = true;
+        const auto shownSize = [preview] { return preview->printer()->pageLayout().pageSize().sizePoints(); };
+        EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        QAction* landscape = nullptr;
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text() == "Landscape")
+                landscape = action;
+        ASSERT_NE(landscape, nullptr);
+        landscape->trigger();
+        EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_TRUE(landscape->isChecked());
+
         auto* pageSetup = preview->findChild<QAction*>("PageSetupAction");
         ASSERT_NE(pageSetup, nullptr);
         EXPECT_TRUE(pageSetup->isEnabled());
-        EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Portrait);
         OnNextModal([](QWidget* dialog) {
             auto* setup = qobject_cast<TfrmPageSetup*>(dialog);
             ASSERT_NE(setup, nullptr);
-            SelectChoice(setup->Orientation, int(PageOrientation::Landscape));
+            EXPECT_EQ(ChosenValue(setup->Orientation), int(PageOrientation::Landscape));
+            SelectChoice(setup->Paper, kPaperA5);
             setup->MarginLeft->setValue(30.0);
             setup->accept();
         });
         pageSetup->trigger();
-        EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Landscape)
-            << "the preview shows the change";
+        EXPECT_EQ(shownSize(), QPageSize(QPageSize::A5).sizePoints()) << "the preview shows the change";
+        EXPECT_TRUE(landscape->isChecked());
         preview->reject();
     });
     editor->PrintSetup();
     ASSERT_TRUE(previewed);
     EXPECT_EQ(Messages, QStringList{kQuestion});
     const QStringList stored = StoredProfile();
-    EXPECT_TRUE(stored.contains("Orientation=poLandscape")) << stored.join(' ').toStdString();
-    EXPECT_TRUE(stored.contains("MarginsLeft=30000"));
-    EXPECT_TRUE(stored.contains("MarginsTop=18300"));
+    for (const char* line : {"Orientation=poLandscape", "DMPaper=11", "PageSizeX=148000", "PageSizeY=210000",
+                             "MarginsLeft=30000", "MarginsTop=18300"})
+        EXPECT_TRUE(stored.contains(line)) << line << " in " << stored.join(' ').toStdString();
 }
 
 TEST_F(SummaryPrintTest, SelectionDecidesSelectionOnly) {
