@@ -10,7 +10,7 @@ packages=(
     libchm-dev fp-utils
     libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev python3-pyftpdlib openssl
     xvfb xauth imagemagick
-    libreoffice-writer-nogui
+    libreoffice-writer-nogui poppler-utils
     fonts-liberation2
 )
 

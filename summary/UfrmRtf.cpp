@@ -111,12 +111,10 @@ void TfrmRtf::BuildToolBar() {
     connect(OpenButton, &QAction::triggered, this, &TfrmRtf::FileOpen);
     SaveButton = AddButton("SaveButton", "Save|Save current file", "document-save", "Save");
     connect(SaveButton, &QAction::triggered, this, &TfrmRtf::FileSave);
-    // Printing and export come with the printing and export windows.
     ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "document-print", "Print");
-    ToolButton_Print->setEnabled(false);
     ToolButton_PrintSetup = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
                                       "document-print-preview", "Setup");
-    ToolButton_PrintSetup->setEnabled(false);
+    BindPrinting();
     ToolBar->addSeparator();
     UndoButton = AddButton("UndoButton", "Undo|Undo the last action", "edit-undo", "Undo");
     UndoButton->setEnabled(false);

@@ -5,6 +5,7 @@
 // hands back its place when it closes; it writes no settings itself.
 
 #include "base/UCalibrationRecord.h"
+#include "summary/UPrintReport.h"
 #include "summary/URichText.h"
 #include "summary/URuler.h"
 
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QTextEdit;
 class QToolBar;
 
@@ -110,6 +112,18 @@ public:
     QAction* ToolButton_Export = nullptr;
     QAction* ToolButton_Help = nullptr;
 
+    // Printing: the report that lays the editor's document out on pages.
+    TPrintReport dxCP_Rtf;
+    void PreparePrint();
+    void PrintSummary();
+    void PrintSetup();
+    // Seams for the printing windows (unset: the real ones): the printing
+    // information window (true: Proceed), the modal preview of dxCP_Rtf,
+    // and the print dialog (true: print on the printer it set up).
+    std::function<bool()> AskPreSetup;
+    std::function<void()> ShowPreview;
+    std::function<bool(QPrinter& printer)> AskPrinter;
+
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
     void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +144,7 @@ private:
     void FirstIndReleased();
     void LeftIndReleased();
     void RightIndReleased();
+    void BindPrinting();
 
     SummaryEditorSettings settings_;
     THtmlHelp& help_;

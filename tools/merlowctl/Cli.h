@@ -35,3 +35,7 @@ int RunMessage(const QStringList& args);
 int RunSend(const QStringList& args);
 int RunSummary(const QStringList& args);
 int RunUpdate(const QStringList& args);
+
+// Prints the RTF summary at `rtfPath` as the summary editor prints it, into
+// a PDF file; needs a QGuiApplication.
+void PrintSummaryPdf(const QString& rtfPath, const QString& pdfPath);

@@ -18,11 +18,12 @@ using namespace merlow;
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "usage: merlowctl summary FWDFILE REFFILE [-o OUT] [--colour|--mono] [--tab-unit N]");
+    "usage: merlowctl summary FWDFILE REFFILE [-o OUT] [--pdf OUT.pdf] [--colour|--mono] [--tab-unit N]");
 
 struct SummaryOptions {
     QStringList files;
     QString out;
+    QString pdf;
     std::optional<bool> colour;
     int32_t tabUnit = 40;
 };
@@ -34,6 +35,8 @@ SummaryOptions ParseSummaryOptions(const QStringList& args) {
         const bool hasValue = i + 1 < args.size();
         if (a == "-o" && hasValue)
             o.out = args[++i];
+        else if (a == "--pdf" && hasValue)
+            o.pdf = args[++i];
         else if (a == "--tab-unit" && hasValue)
             o.tabUnit = ParseIntOrFail(args[++i], "N");
         else if (a == "--colour" || a == "--mono") {
@@ -103,7 +106,8 @@ int RunSummary(const QStringList& args) {
     const CalibrationRecord fwd = LoadExactRecordOrFail(o.files[0]);
     const CalibrationRecord ref = LoadExactRecordOrFail(o.files[1]);
     const bool colour = o.colour ? *o.colour : ColourFromSettings();
-    // Standard output gets the summary only once it is whole.
+    // Standard output gets the summary only once it is whole; with a PDF
+    // and no RTF file asked for, nothing goes there.
     std::optional<QTemporaryDir> scratch;
     if (o.out.isEmpty())
         scratch.emplace();
@@ -115,7 +119,9 @@ int RunSummary(const QStringList& args) {
     } catch (const RtfWriteError& e) {
         Failure(QStringLiteral("Error creating RTF file (%1)").arg(QString::fromStdString(e.what())));
     }
-    if (scratch)
+    if (!o.pdf.isEmpty())
+        PrintSummaryPdf(path, o.pdf);
+    else if (scratch)
         CopyToStandardOutput(path);
     return 0;
 }

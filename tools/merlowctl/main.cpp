@@ -4,10 +4,13 @@
 #include "Cli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -27,17 +30,37 @@ const char* kUsage =
     "                                  the upload message and its checksum\n"
     "  send PORT FILE --forward|--reflected\n"
     "                                  upload FILE's calibration to the module on PORT\n"
-    "  summary FWDFILE REFFILE [-o OUT] [--colour|--mono] [--tab-unit N]\n"
+    "  summary FWDFILE REFFILE [-o OUT] [--pdf OUT.pdf] [--colour|--mono] [--tab-unit N]\n"
     "                                  the calibration summary as RTF (colour from the\n"
-    "                                  settings, tab unit 40 unless given)\n"
+    "                                  settings, tab unit 40 unless given); --pdf prints it\n"
+    "                                  into a PDF with the stored summary page settings\n"
     "  update check [--password-stdin] look for an update as the update window does, as JSON\n"
     "  update get DIR [--password-stdin] [--key PEM]\n"
     "                                  download and verify the installer into DIR; never starts it\n";
 
+// Printing needs fonts and a paint engine, hence a GUI application; every
+// other verb runs on a plain core application, with or without a display.
+bool NeedsGui(int argc, char** argv) {
+    if (argc < 2 || std::string_view(argv[1]) != "summary")
+        return false;
+    for (int i = 2; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--pdf")
+            return true;
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+    if (!NeedsGui(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = MakeApplication(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const std::map<QString, std::function<int(const QStringList&)>> verbs = {
         {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings},

@@ -1,0 +1,71 @@
+#include "settings/UPrintPage.h"
+
+#include <array>
+#include <cmath>
+
+namespace merlow {
+namespace {
+
+// Pixels per inch at which a font's height is given.
+constexpr int kFontPixelsPerInch = 96;
+
+// a * b / c rounded to the nearest, halves away from zero.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+    return static_cast<int32_t>(std::lround(static_cast<double>(a) * b / c));
+}
+
+struct Paper {
+    int32_t code;
+    int32_t width, height; // portrait, thousandths of a millimetre
+};
+
+constexpr int32_t Inches(double inches) { return static_cast<int32_t>(inches * 25400 + 0.5); }
+
+// The printer-driver paper codes whose sizes no other code shares.
+constexpr std::array<Paper, 20> kPapers = {{
+    {kPaperLetter, Inches(8.5), Inches(11)},
+    {3, Inches(11), Inches(17)},        // Tabloid
+    {kPaperLegal, Inches(8.5), Inches(14)},
+    {6, Inches(5.5), Inches(8.5)},      // Statement
+    {7, Inches(7.25), Inches(10.5)},    // Executive
+    {kPaperA3, 297000, 420000},
+    {kPaperA4, 210000, 297000},
+    {kPaperA5, 148000, 210000},
+    {12, 257000, 364000},               // B4 (JIS)
+    {kPaperB5, 182000, 257000},         // B5 (JIS)
+    {14, Inches(8.5), Inches(13)},      // Folio
+    {20, Inches(4.125), Inches(9.5)},   // Envelope #10
+    {27, 110000, 220000},               // Envelope DL
+    {28, 162000, 229000},               // Envelope C5
+    {30, 229000, 324000},               // Envelope C4
+    {31, 114000, 162000},               // Envelope C6
+    {33, 250000, 353000},               // B4 (ISO)
+    {34, 176000, 250000},               // B5 (ISO)
+    {66, 420000, 594000},               // A2
+    {70, 105000, 148000},               // A6
+}};
+
+} // namespace
+
+int32_t TPrintFont::Size() const { return -MulDiv(height_, 72, kFontPixelsPerInch); }
+
+void TPrintFont::SetSize(int32_t points) { height_ = -MulDiv(points, kFontPixelsPerInch, 72); }
+
+void TPrintFont::SetHeight(int32_t pixels) { height_ = pixels; }
+
+void TPrinterPage::SetDMPaper(int32_t code) {
+    paper_ = code;
+    for (const Paper& p : kPapers)
+        if (p.code == code)
+            size_ = QSize(p.width, p.height);
+}
+
+void TPrinterPage::SetPageSize(QSize size) {
+    size_ = size;
+    paper_ = kPaperUser;
+    for (const Paper& p : kPapers)
+        if (QSize(p.width, p.height) == size)
+            paper_ = p.code;
+}
+
+} // namespace merlow

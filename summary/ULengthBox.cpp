@@ -1,0 +1,43 @@
+#include "summary/ULengthBox.h"
+
+#include <cmath>
+
+namespace merlow {
+
+TLengthBox::TLengthBox(int32_t minimum, int32_t maximum, QWidget* parent)
+    : QDoubleSpinBox(parent), minimum_(minimum), maximum_(maximum) {
+    setKeyboardTracking(false);
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        if (showing_)
+            return;
+        length_ = int32_t(std::lround(value * PerUnit()));
+        emit LengthEdited();
+    });
+    Show();
+}
+
+// The profile's "default" units are millimetres here.
+double TLengthBox::PerUnit() const { return units_ == MeasurementUnits::Inches ? 25400.0 : 1000.0; }
+
+void TLengthBox::SetLength(int32_t length) {
+    length_ = length;
+    Show();
+}
+
+void TLengthBox::SetUnits(MeasurementUnits units) {
+    units_ = units;
+    Show();
+}
+
+void TLengthBox::Show() {
+    showing_ = true;
+    const bool inches = units_ == MeasurementUnits::Inches;
+    setDecimals(inches ? 3 : 2);
+    setSingleStep(inches ? 0.1 : 1.0);
+    setSuffix(inches ? QStringLiteral(" in") : QStringLiteral(" mm"));
+    setRange(minimum_ / PerUnit(), maximum_ / PerUnit());
+    setValue(length_ / PerUnit());
+    showing_ = false;
+}
+
+} // namespace merlow

@@ -1,0 +1,127 @@
+#include "summary/UPrintPreview.h"
+
+#include "summary/UPrintReport.h"
+#include "summary/UfrmPageSetup.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace merlow {
+namespace {
+
+QString PreviewText(const char* text) { return QCoreApplication::translate("QPrintPreviewDialog", text); }
+
+// The preview's tool bar and what it offers, as Qt builds them.
+struct PreviewControls {
+    QToolBar* toolBar = nullptr;
+    QPrintPreviewWidget* pages = nullptr;
+    QAction* pageSetup = nullptr;
+    QAction* print = nullptr;
+    QAction* portrait = nullptr;
+    QAction* landscape = nullptr;
+};
+
+PreviewControls FindControls(QPrintPreviewDialog& preview) {
+    PreviewControls c;
+    c.toolBar = preview.findChild<QToolBar*>();
+    c.pages = preview.findChild<QPrintPreviewWidget*>();
+    if (!c.toolBar || !c.pages)
+        return c;
+    for (QAction* action : c.toolBar->actions()) {
+        if (action->text() == PreviewText("Page setup"))
+            c.pageSetup = action;
+        else if (action->text() == PreviewText("Print"))
+            c.print = action;
+        else if (action->text() == PreviewText("Portrait"))
+            c.portrait = action;
+        else if (action->text() == PreviewText("Landscape"))
+            c.landscape = action;
+    }
+    return c;
+}
+
+// The orientation buttons set the report's orientation, and show it.
+void BindOrientation(const PreviewControls& c, TPrintReport& report) {
+    if (!c.portrait || !c.landscape)
+        return;
+    const auto show = [c, &report] {
+        const bool landscape = report.Settings.PrinterPage.Orientation == PageOrientation::Landscape;
+        (landscape ? c.landscape : c.portrait)->setChecked(true);
+    };
+    for (auto [action, orientation] : {std::pair{c.portrait, PageOrientation::Portrait},
+                                       std::pair{c.landscape, PageOrientation::Landscape}}) {
+        QObject::disconnect(action, &QAction::triggered, c.pages, nullptr);
+        QObject::connect(action, &QAction::triggered, c.pages, [c, &report, orientation = orientation] {
+            report.Settings.PrinterPage.Orientation = orientation;
+            c.pages->updatePreview();
+        });
+    }
+    QObject::connect(c.pages, &QPrintPreviewWidget::previewChanged, c.pages, show);
+    show();
+}
+
+void AddPageSetup(const PreviewControls& c, TPrintReport& report, QWidget* preview) {
+    auto* action = new QAction(QStringLiteral("Page setup..."), preview);
+    action->setObjectName(QStringLiteral("PageSetupAction"));
+    action->setToolTip(QStringLiteral("Paper, margins, header and footer, scaling"));
+    if (c.pageSetup) {
+        action->setIcon(c.pageSetup->icon());
+        c.pageSetup->setVisible(false);
+    }
+    c.toolBar->insertAction(c.pageSetup, action);
+    QObject::connect(action, &QAction::triggered, preview, [c, &report, preview] {
+        if (EditPageSetup(report.Settings, preview))
+            c.pages->updatePreview();
+    });
+}
+
+// Printing from the preview asks with the report's print dialog.
+void ReplacePrint(const PreviewControls& c, QPrintPreviewDialog* preview) {
+    if (!c.print)
+        return;
+    auto* action = new QAction(c.print->icon(), c.print->text(), preview);
+    action->setObjectName(QStringLiteral("PrintAction"));
+    c.print->setVisible(false);
+    c.toolBar->insertAction(c.print, action);
+    QObject::connect(action, &QAction::triggered, preview, [c, preview] {
+        if (!AskWithPrintDialog(*preview->printer(), preview))
+            return;
+        c.pages->print();
+        preview->accept();
+    });
+}
+
+} // namespace
+
+bool AskWithPrintDialog(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    // The report paints every page it lays out, so the dialog's own from-to
+    // range would print everything; without it, a CUPS printer offers its
+    // server-side page selection instead.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ShowPrintPreview(TPrintReport& report, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    if (parent)
+        preview.resize(parent->window()->size());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter* device) { report.Print(*device); });
+    const PreviewControls controls = FindControls(preview);
+    if (controls.toolBar && controls.pages) {
+        BindOrientation(controls, report);
+        AddPageSetup(controls, report, &preview);
+        ReplacePrint(controls, &preview);
+    }
+    preview.exec();
+}
+
+} // namespace merlow

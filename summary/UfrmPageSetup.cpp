@@ -1,0 +1,172 @@
+#include "summary/UfrmPageSetup.h"
+
+#include "summary/ULengthBox.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace merlow {
+namespace {
+
+struct Paper {
+    const char* name;
+    int32_t code;
+};
+constexpr Paper kPapers[] = {{"Letter", kPaperLetter}, {"Legal", kPaperLegal}, {"A3", kPaperA3},
+                             {"A4", kPaperA4},         {"A5", kPaperA5},       {"B5", kPaperB5}};
+
+// Lengths of up to a metre for margins and distances, two for paper.
+constexpr int32_t kMaxMargin = 1000000;
+constexpr int32_t kMaxPaper = 2000000;
+
+QCheckBox* NewCheck(const QString& text, QWidget* parent) { return new QCheckBox(text, parent); }
+
+QSpinBox* NewSpin(int minimum, int maximum, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(minimum, maximum);
+    return box;
+}
+
+} // namespace
+
+TfrmPageSetup::TfrmPageSetup(const TPrintReportSettings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+    setObjectName(QStringLiteral("frmPageSetup"));
+    setWindowTitle(QStringLiteral("Page setup"));
+    Tabs = new QTabWidget(this);
+    Tabs->addTab(BuildPageTab(), QStringLiteral("Page"));
+    Tabs->addTab(BuildMarginsTab(), QStringLiteral("Margins"));
+    Header = new TTitleEditor(QStringLiteral("Print the page header"), this);
+    Footer = new TTitleEditor(QStringLiteral("Print the page footer"), this);
+    Tabs->addTab(Header, QStringLiteral("Header"));
+    Tabs->addTab(Footer, QStringLiteral("Footer"));
+    Tabs->addTab(BuildScalingTab(), QStringLiteral("Scaling"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Tabs);
+    layout->addWidget(buttons);
+
+    LoadPage();
+    LoadMargins();
+    Header->Bind(settings_, [](TPrintReportSettings& s) -> TPrintTitle& { return s.PrinterPage.PageHeader; },
+                 [](TPrintReportSettings& s) -> bool& { return s.ShowPageHeader; }, bindings_);
+    Footer->Bind(settings_, [](TPrintReportSettings& s) -> TPrintTitle& { return s.PrinterPage.PageFooter; },
+                 [](TPrintReportSettings& s) -> bool& { return s.ShowPageFooter; }, bindings_);
+    LoadScaling();
+}
+
+TPrintReportSettings TfrmPageSetup::Result() const {
+    TPrintReportSettings result = settings_;
+    bindings_.Store(result);
+    return result;
+}
+
+QWidget* TfrmPageSetup::BuildPageTab() {
+    auto* tab = new QWidget(this);
+    auto* paper = new QGroupBox(QStringLiteral("Paper"), tab);
+    auto* paperForm = new QFormLayout(paper);
+    Paper = new QComboBox(paper);
+    for (const auto& [name, code] : kPapers)
+        AddChoice(Paper, QString::fromLatin1(name), code);
+    AddChoice(Paper, QStringLiteral("Custom size"), kPaperUser);
+    PaperWidth = new TLengthBox(10000, kMaxPaper, paper);
+    PaperHeight = new TLengthBox(10000, kMaxPaper, paper);
+    Orientation = new QComboBox(paper);
+    AddChoice(Orientation, QStringLiteral("Portrait"), int(PageOrientation::Portrait));
+    AddChoice(Orientation, QStringLiteral("Landscape"), int(PageOrientation::Landscape));
+    paperForm->addRow(QStringLiteral("Size:"), Paper);
+    paperForm->addRow(QStringLiteral("Width:"), PaperWidth);
+    paperForm->addRow(QStringLiteral("Height:"), PaperHeight);
+    paperForm->addRow(QStringLiteral("Orientation:"), Orientation);
+
+    auto* report = new QGroupBox(QStringLiteral("Report"), tab);
+    auto* reportForm = new QFormLayout(report);
+    Units = new QComboBox(report);
+    AddChoice(Units, QStringLiteral("Default (millimetres)"), int(MeasurementUnits::Default));
+    AddChoice(Units, QStringLiteral("Inches"), int(MeasurementUnits::Inches));
+    AddChoice(Units, QStringLiteral("Millimetres"), int(MeasurementUnits::Millimeters));
+    Order = new QComboBox(report);
+    AddChoice(Order, QStringLiteral("Over, then down"), int(PageOrder::OverThenDown));
+    AddChoice(Order, QStringLiteral("Down, then over"), int(PageOrder::DownThenOver));
+    NumberFormat = new QComboBox(report);
+    AddChoice(NumberFormat, QStringLiteral("1, 2, 3"), int(PageNumberFormat::Numeral));
+    AddChoice(NumberFormat, QStringLiteral("a, b, c"), int(PageNumberFormat::Chars));
+    AddChoice(NumberFormat, QStringLiteral("A, B, C"), int(PageNumberFormat::UpperChars));
+    AddChoice(NumberFormat, QStringLiteral("i, ii, iii"), int(PageNumberFormat::Roman));
+    AddChoice(NumberFormat, QStringLiteral("I, II, III"), int(PageNumberFormat::UpperRoman));
+    TitleMode = new QComboBox(report);
+    AddChoice(TitleMode, QStringLiteral("None"), int(ReportTitleMode::None));
+    AddChoice(TitleMode, QStringLiteral("On the first page"), int(ReportTitleMode::OnFirstPage));
+    AddChoice(TitleMode, QStringLiteral("On every top page"), int(ReportTitleMode::OnEveryTopPage));
+    GrayShading = NewCheck(QStringLiteral("Print in shades of grey"), report);
+    ReverseTitles = NewCheck(QStringLiteral("Swap left and right titles on even pages"), report);
+    reportForm->addRow(QStringLiteral("Units:"), Units);
+    reportForm->addRow(QStringLiteral("Page order:"), Order);
+    reportForm->addRow(QStringLiteral("Page numbers:"), NumberFormat);
+    reportForm->addRow(QStringLiteral("Report title:"), TitleMode);
+    reportForm->addRow(GrayShading);
+    reportForm->addRow(ReverseTitles);
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(paper);
+    layout->addWidget(report);
+    layout->addStretch(1);
+    connect(Paper, &QComboBox::currentIndexChanged, this, &TfrmPageSetup::PaperChosen);
+    connect(PaperWidth, &TLengthBox::LengthEdited, this, &TfrmPageSetup::SizeEdited);
+    connect(PaperHeight, &TLengthBox::LengthEdited, this, &TfrmPageSetup::SizeEdited);
+    connect(Units, &QComboBox::currentIndexChanged, this, &TfrmPageSetup::UnitsChosen);
+    return tab;
+}
+
+QWidget* TfrmPageSetup::BuildMarginsTab() {
+    auto* tab = new QWidget(this);
+    auto* form = new QFormLayout(tab);
+    TLengthBox** boxes[] = {&MarginLeft, &MarginTop, &MarginRight, &MarginBottom, &HeaderDistance, &FooterDistance};
+    const char* labels[] = {"Left:", "Top:", "Right:", "Bottom:", "Header from the top edge:",
+                            "Footer from the bottom edge:"};
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        *boxes[i] = new TLengthBox(0, kMaxMargin, tab);
+        form->addRow(QString::fromLatin1(labels[i]), *boxes[i]);
+    }
+    CenterH = NewCheck(QStringLiteral("Centre horizontally on the page"), tab);
+    CenterV = NewCheck(QStringLiteral("Centre vertically on the page"), tab);
+    form->addRow(CenterH);
+    form->addRow(CenterV);
+    return tab;
+}
+
+QWidget* TfrmPageSetup::BuildScalingTab() {
+    auto* tab = new QWidget(this);
+    auto* form = new QFormLayout(tab);
+    Adjust = new QRadioButton(QStringLiteral("Adjust to"), tab);
+    Fit = new QRadioButton(QStringLiteral("Fit to"), tab);
+    auto* modes = new QButtonGroup(tab);
+    modes->addButton(Adjust);
+    modes->addButton(Fit);
+    ScaleFactor = NewSpin(1, 1000, tab);
+    ScaleFactor->setSuffix(QStringLiteral(" %"));
+    FitWide = NewSpin(1, 999, tab);
+    FitWide->setSuffix(QStringLiteral(" pages wide"));
+    FitTall = NewSpin(1, 999, tab);
+    FitTall->setSuffix(QStringLiteral(" pages tall"));
+    ShrinkToWidth = NewCheck(QStringLiteral("Shrink to the page width"), tab);
+    form->addRow(Adjust, ScaleFactor);
+    form->addRow(Fit, FitWide);
+    form->addRow(QString(), FitTall);
+    form->addRow(ShrinkToWidth);
+    return tab;
+}
+
+} // namespace merlow

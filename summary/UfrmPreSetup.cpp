@@ -1,0 +1,92 @@
+#include "summary/UfrmPreSetup.h"
+
+#include "base/UGlobals.h"
+#include "help/UHtmlHelp.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace merlow {
+
+TfrmPreSetup::TfrmPreSetup(THtmlHelp& help, QWidget* parent) : QDialog(parent), help_(help) {
+    setObjectName(QStringLiteral("frmPreSetup"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    RzLabel1 = NewLabel("RzLabel1", QStringLiteral("Click Proceed to display a print preview window. This allows "
+                                                   "margin setting."));
+    RzLabel2 = NewLabel("RzLabel2", QStringLiteral("You can click the page-setup button to set header and footer "
+                                                   "parameters, paper size etc etc."));
+    RzLabel3 = NewLabel("RzLabel3", QStringLiteral("After closing the preview window you will be given the option "
+                                                   "of saving your changes as default settings for this "
+                                                   "workstation."));
+    RzLabel4 = NewLabel("RzLabel4", QStringLiteral("Note that printer selection and paper source are not saved "
+                                                   "and so wil l not be applied to subsequent printing."));
+    RzLabel5 = NewLabel("RzLabel5", QStringLiteral("Thus Quillmark always defaults to the default printer and "
+                                                   "paper source settings.  To alter these, you have to change "
+                                                   "the workstation's default printer/source or change the "
+                                                   "printer/source at the time of printing."));
+    for (QLabel* label : {RzLabel1, RzLabel2, RzLabel3, RzLabel4, RzLabel5})
+        texts->addWidget(label);
+    texts->addStretch(1);
+
+    auto* buttons = new QVBoxLayout;
+    RzBitBtn_Proceed = NewButton("RzBitBtn_Proceed", QStringLiteral("Proceed"), QStyle::SP_DialogOkButton);
+    RzBitBtn_Exit = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStyle::SP_DialogCancelButton);
+    RzBitBtn_Help = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
+    RzBitBtn_Proceed->setDefault(true);
+    buttons->addWidget(RzBitBtn_Proceed);
+    buttons->addWidget(RzBitBtn_Exit);
+    buttons->addWidget(RzBitBtn_Help);
+    buttons->addStretch(1);
+    connect(RzBitBtn_Proceed, &QPushButton::clicked, this, &QDialog::accept);
+    connect(RzBitBtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn_Help, &QPushButton::clicked, this, &TfrmPreSetup::RzBitBtn_HelpClick);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addLayout(texts, 1);
+    layout->addLayout(buttons);
+    setFixedSize(472, 189);
+}
+
+QLabel* TfrmPreSetup::NewLabel(const char* name, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QPalette navy = label->palette();
+    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    label->setPalette(navy);
+    return label;
+}
+
+QPushButton* TfrmPreSetup::NewButton(const char* name, const QString& text, int icon) {
+    auto* button = new QPushButton(style()->standardIcon(QStyle::StandardPixmap(icon)), text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void TfrmPreSetup::RzBitBtn_HelpClick() {
+    const QString ownersFile = help_.ChmFile();
+    help_.SetChmFile(ProgramFolder() + kSummaryHelpFile);
+    help_.ShowContext(kHelpPrintSetup);
+    help_.SetChmFile(ownersFile);
+}
+
+bool ShowPreSetup(THtmlHelp& help, QWidget* parent) {
+    TfrmPreSetup window(help, parent);
+    window.setWindowTitle(kPreSetupCaption);
+    return window.exec() == QDialog::Accepted;
+}
+
+} // namespace merlow

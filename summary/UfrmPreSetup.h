@@ -1,0 +1,45 @@
+#pragma once
+// The small window shown before the summary's print preview: it says what
+// the preview offers and what will be kept, and lets the user go on or stop.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace merlow {
+
+class THtmlHelp;
+
+inline const QString kPreSetupCaption = QStringLiteral(" Summary builder SUMMARY printing setup");
+
+class TfrmPreSetup : public QDialog {
+    Q_OBJECT
+public:
+    // The help front end is borrowed for the window's Help button; the file
+    // it had is given back afterwards, so its owner's help stays its own.
+    explicit TfrmPreSetup(THtmlHelp& help, QWidget* parent = nullptr);
+
+    void RzBitBtn_HelpClick();
+
+    QLabel* RzLabel1 = nullptr;
+    QLabel* RzLabel2 = nullptr;
+    QLabel* RzLabel3 = nullptr;
+    QLabel* RzLabel4 = nullptr;
+    QLabel* RzLabel5 = nullptr;
+    QPushButton* RzBitBtn_Proceed = nullptr;
+    QPushButton* RzBitBtn_Exit = nullptr;
+    QPushButton* RzBitBtn_Help = nullptr;
+
+private:
+    QLabel* NewLabel(const char* name, const QString& text);
+    QPushButton* NewButton(const char* name, const QString& text, int icon);
+
+    THtmlHelp& help_;
+};
+
+// Creates the window, sets its caption, shows it modally over `parent` and
+// destroys it: true when the user chose Proceed.
+bool ShowPreSetup(THtmlHelp& help, QWidget* parent);
+
+} // namespace merlow

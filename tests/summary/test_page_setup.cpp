@@ -1,0 +1,203 @@
+// The page setup dialog: what it is given comes back unchanged unless the
+// user changes it, and each control writes the setting it stands for.
+#include "summary/ULengthBox.h"
+#include "summary/UfrmPageSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+// Values the controls cannot show exactly or at all: lengths that inches
+// round, a pixel height that is no whole point size, a negative colour,
+// numbers beyond the boxes' ranges, an uninstalled font, an empty line.
+TPrintReportSettings Awkward() {
+    TPrintReportSettings s;
+    TPrinterPage& page = s.PrinterPage;
+    page.Units = MeasurementUnits::Inches;
+    page.Margins = {21401, 18299, 12703, 12697};
+    page.Header = 6101;
+    page.Footer = 6349;
+    page.SetPageSize(QSize(215001, 279399));
+    page.ScaleFactor = 5000;
+    page.FitToPagesByWide = 0;
+    page.Scale = ScaleMode::Adjust;
+    page.PageHeader.Font.Name = QStringLiteral("No Such Font");
+    page.PageHeader.Font.SetHeight(-13);
+    page.PageHeader.Font.Color = -16777201;
+    page.PageHeader.Font.Charset = 204;
+    page.PageHeader.Font.Pitch = FontPitch::Fixed;
+    page.PageHeader.LeftTitle = {QString()};
+    page.PageHeader.CenterTitle = {QStringLiteral("one"), QString(), QStringLiteral("[Page #]")};
+    page.PageFooter.RightTitle = {QStringLiteral("Page [Page #] of [Total Pages]")};
+    page.PageFooter.LeftTextAlignY = TextAlignY::CenterY;
+    s.NumberFormat = PageNumberFormat::Roman;
+    s.SelectionOnly = true;
+    s.ReportTitle = QStringLiteral("kept");
+    return s;
+}
+
+} // namespace
+
+TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
+    for (const TPrintReportSettings& given : {TPrintReportSettings(), Awkward()}) {
+        TfrmPageSetup dialog(given);
+        EXPECT_EQ(dialog.Result(), given);
+        // Looking at every tab and switching the units back and forth is no change either.
+        for (int i = 0; i < dialog.Tabs->count(); ++i)
+            dialog.Tabs->setCurrentIndex(i);
+        const int units = dialog.Units->currentIndex();
+        dialog.Units->setCurrentIndex((units + 1) % dialog.Units->count());
+        dialog.Units->setCurrentIndex(units);
+        EXPECT_EQ(dialog.Result(), given);
+    }
+}
+
+TEST(PageSetup, EachControlWritesItsSetting) {
+    using Edit = std::function<void(TfrmPageSetup&)>;
+    using Expect = std::function<void(TPrintReportSettings&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"landscape", [](TfrmPageSetup& d) { SelectChoice(d.Orientation, int(PageOrientation::Landscape)); },
+         [](TPrintReportSettings& s) { s.PrinterPage.Orientation = PageOrientation::Landscape; }},
+        {"left margin in millimetres", [](TfrmPageSetup& d) { d.MarginLeft->setValue(30.0); },
+         [](TPrintReportSettings& s) { s.PrinterPage.Margins.Left = 30000; }},
+        {"top margin in inches, others kept",
+         [](TfrmPageSetup& d) {
+             SelectChoice(d.Units, int(MeasurementUnits::Inches));
+             d.MarginTop->setValue(1.0);
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.Units = MeasurementUnits::Inches;
+             s.PrinterPage.Margins.Top = 25400;
+         }},
+        {"footer distance", [](TfrmPageSetup& d) { d.FooterDistance->setValue(10.5); },
+         [](TPrintReportSettings& s) { s.PrinterPage.Footer = 10500; }},
+        {"A3 paper", [](TfrmPageSetup& d) { SelectChoice(d.Paper, kPaperA3); },
+         [](TPrintReportSettings& s) { s.PrinterPage.SetDMPaper(kPaperA3); }},
+        {"typed width", [](TfrmPageSetup& d) { d.PaperWidth->setValue(200.0); },
+         [](TPrintReportSettings& s) { s.PrinterPage.SetPageSize(QSize(200000, 297000)); }},
+        {"centred both ways",
+         [](TfrmPageSetup& d) {
+             d.CenterH->setChecked(true);
+             d.CenterV->setChecked(true);
+         },
+         [](TPrintReportSettings& s) { s.PrinterPage.CenterOnPageH = s.PrinterPage.CenterOnPageV = true; }},
+        {"grey, down then over",
+         [](TfrmPageSetup& d) {
+             d.GrayShading->setChecked(true);
+             SelectChoice(d.Order, int(PageOrder::DownThenOver));
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.GrayShading = true;
+             s.PrinterPage.Order = PageOrder::DownThenOver;
+         }},
+        {"adjust to 50 %",
+         [](TfrmPageSetup& d) {
+             d.Adjust->setChecked(true);
+             d.ScaleFactor->setValue(50);
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.Scale = ScaleMode::Adjust;
+             s.PrinterPage.ScaleFactor = 50;
+         }},
+        {"fit 2 wide 3 tall, no shrink",
+         [](TfrmPageSetup& d) {
+             d.FitWide->setValue(2);
+             d.FitTall->setValue(3);
+             d.ShrinkToWidth->setChecked(false);
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.FitToPagesByWide = 2;
+             s.PrinterPage.FitToPagesByTall = 3;
+             s.ShrinkToPageWidth = false;
+         }},
+        {"numbering and titles",
+         [](TfrmPageSetup& d) {
+             SelectChoice(d.NumberFormat, int(PageNumberFormat::UpperRoman));
+             SelectChoice(d.TitleMode, int(ReportTitleMode::None));
+             d.ReverseTitles->setChecked(true);
+         },
+         [](TPrintReportSettings& s) {
+             s.NumberFormat = PageNumberFormat::UpperRoman;
+             s.TitleMode = ReportTitleMode::None;
+             s.PrinterPage.ReverseTitlesOnEvenPages = true;
+         }},
+        {"header shown with lines at its centre, right part top-aligned",
+         [](TfrmPageSetup& d) {
+             d.Header->Shown->setChecked(true);
+             d.Header->Text[1]->setPlainText("Calibration\n[Page #]");
+             SelectChoice(d.Header->AlignY[2], int(TextAlignY::Bottom));
+         },
+         [](TPrintReportSettings& s) {
+             s.ShowPageHeader = true;
+             s.PrinterPage.PageHeader.CenterTitle = {"Calibration", "[Page #]"};
+             s.PrinterPage.PageHeader.RightTextAlignY = TextAlignY::Bottom;
+         }},
+        {"footer font",
+         [](TfrmPageSetup& d) {
+             d.Footer->FontName->setEditText("DejaVu Sans");
+             d.Footer->FontSize->setValue(12);
+             d.Footer->Italic->setChecked(true);
+             d.Footer->StrikeOut->setChecked(true);
+             d.Footer->SetColor(0x0000FF);
+         },
+         [](TPrintReportSettings& s) {
+             TPrintFont& font = s.PrinterPage.PageFooter.Font;
+             font.Name = "DejaVu Sans";
+             font.SetSize(12);
+             font.Style.italic = font.Style.strikeOut = true;
+             font.Color = 0x0000FF;
+         }},
+        {"footer hidden, its left text emptied",
+         [](TfrmPageSetup& d) {
+             d.Footer->Shown->setChecked(false);
+             d.Footer->Text[0]->setPlainText("");
+         },
+         [](TPrintReportSettings& s) {
+             s.ShowPageFooter = false;
+             s.PrinterPage.PageFooter.LeftTitle.clear();
+         }},
+    };
+    TPrintReportSettings given;
+    given.PrinterPage.Scale = ScaleMode::Fit;
+    given.PrinterPage.PageFooter.LeftTitle = {" Printed by MERLOW"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmPageSetup dialog(given);
+        c.edit(dialog);
+        TPrintReportSettings expected = given;
+        c.expect(expected);
+        EXPECT_EQ(dialog.Result(), expected);
+    }
+}
+
+TEST(PageSetup, PaperAndSizeFollowEachOther) {
+    TfrmPageSetup dialog{TPrintReportSettings()};
+    SelectChoice(dialog.Paper, kPaperLetter);
+    TPrinterPage letter;
+    letter.SetDMPaper(kPaperLetter);
+    EXPECT_EQ(dialog.PaperWidth->Length(), letter.PageSize().width());
+    EXPECT_EQ(dialog.PaperHeight->Length(), letter.PageSize().height());
+    dialog.PaperWidth->setValue(210.0);
+    dialog.PaperHeight->setValue(297.0);
+    EXPECT_EQ(ChosenValue(dialog.Paper), kPaperA4);
+    dialog.PaperWidth->setValue(100.0);
+    EXPECT_EQ(ChosenValue(dialog.Paper), kPaperUser);
+    SelectChoice(dialog.Units, int(MeasurementUnits::Inches));
+    EXPECT_EQ(dialog.PaperWidth->suffix(), " in");
+    EXPECT_EQ(dialog.PaperWidth->Length(), 100000);
+}

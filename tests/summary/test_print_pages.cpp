@@ -1,0 +1,173 @@
+// Page furniture and the arrangement of pages: numbering styles, reversed
+// titles, centring, grey shading, and the order of pages of wide content.
+
+#include "settings/UIniData.h"
+#include "summary/UPageNumbers.h"
+#include "summary/URtfReader.h"
+#include "summary/USummaryPrint.h"
+#include "tests/summary/PdfReadBack.h"
+#include "tests/summary/SummaryFixture.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPdfWriter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+class PrintPagesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        IniData = IniData_type();
+        doc_.setDefaultFont(QFont("DejaVu Sans", 10));
+    }
+    // The report as the summary prepares it with the stored defaults, in
+    // adjust mode at 100 %, then changed by `adjust`.
+    int Print(const std::function<void(TPrintReport&)>& adjust) {
+        TPrintReport report;
+        report.SetDocument(&doc_);
+        PreparePrint(report, false);
+        report.Settings.PrinterPage.Scale = ScaleMode::Adjust;
+        adjust(report);
+        QPdfWriter writer(Pdf());
+        return report.Print(writer);
+    }
+    void Lines(int count, const QString& text) {
+        QTextCursor c(&doc_);
+        for (int i = 1; i <= count; ++i)
+            c.insertText(text.arg(i, 3, 10, QChar('0')) + (i < count ? "\n" : ""));
+    }
+    double Left(int page, const QString& word) const {
+        for (const PdfWord& w : PdfPageWords(Pdf(), page))
+            if (w.text == word)
+                return w.box.left();
+        return -1;
+    }
+    QString Pdf() const { return dir_.filePath("out.pdf"); }
+
+    QTemporaryDir dir_;
+    QTextDocument doc_;
+};
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+} // namespace
+
+TEST(PageNumbers, EveryStyle) {
+    struct Case {
+        int number;
+        PageNumberFormat format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12, PageNumberFormat::Numeral, "12"},    {1, PageNumberFormat::Chars, "a"},
+        {26, PageNumberFormat::Chars, "z"},       {27, PageNumberFormat::Chars, "aa"},
+        {53, PageNumberFormat::UpperChars, "BA"}, {4, PageNumberFormat::Roman, "iv"},
+        {14, PageNumberFormat::Roman, "xiv"},     {1994, PageNumberFormat::UpperRoman, "MCMXCIV"},
+        {0, PageNumberFormat::UpperRoman, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPageNumber(c.number, c.format), c.text) << c.number;
+    EXPECT_EQ(ReplacePageFields("[Page #]/[Total Pages] [Page #]", 3, 9, PageNumberFormat::Chars), "c/i c");
+}
+
+TEST_F(PrintPagesTest, EvenPagesSwapTheTitlesSidesWhenAsked) {
+    Lines(120, "Line %1");
+    for (bool reversed : {false, true}) {
+        const int pages = Print([&](TPrintReport& r) {
+            TPrinterPage& p = r.Settings.PrinterPage;
+            r.Settings.ShowPageHeader = true;
+            p.ReverseTitlesOnEvenPages = reversed;
+            p.PageHeader.LeftTitle = {"West"};
+            p.PageHeader.RightTitle = {"East"};
+        });
+        ASSERT_GE(pages, 2);
+        for (int page = 1; page <= 2; ++page) {
+            const bool swapped = reversed && page == 2;
+            EXPECT_EQ(Left(page, "West") < Left(page, "East"), !swapped) << page;
+            EXPECT_EQ(Left(page, "Printed") < Left(page, "Page"), !swapped) << page;
+        }
+    }
+}
+
+TEST_F(PrintPagesTest, ShortContentCentresOnThePage) {
+    doc_.setPlainText("Middle");
+    Print([](TPrintReport& r) {
+        r.Settings.PrinterPage.CenterOnPageH = true;
+        r.Settings.PrinterPage.CenterOnPageV = true;
+        r.Settings.ShowPageFooter = false;
+    });
+    const QList<PdfWord> words = PdfPageWords(Pdf(), 1);
+    ASSERT_EQ(words.size(), 1);
+    // The body lies between the margins: 21.4 to 210 - 12.7 across, 18.3 to 297 - 12.7 down.
+    EXPECT_NEAR(words[0].box.center().x(), (21.4 + 210 - 12.7) / 2 * kPointsPerMm, 2);
+    EXPECT_NEAR(words[0].box.center().y(), (18.3 + 297 - 12.7) / 2 * kPointsPerMm, 3);
+}
+
+TEST_F(PrintPagesTest, GreyShadingPrintsNoColour) {
+    ReadRtf(WriteSummaryBytes(DefaultCalibration("fwd"), DefaultCalibration("ref")), doc_);
+    const auto colouredPixels = [&] {
+        const QImage image = PdfPageImage(Pdf(), 1, 40).convertToFormat(QImage::Format_RGB32);
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                coloured += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 16;
+            }
+        return coloured;
+    };
+    Print([](TPrintReport&) {});
+    EXPECT_GT(colouredPixels(), 100) << "the summary is in colour";
+    Print([](TPrintReport& r) {
+        r.Settings.PrinterPage.GrayShading = true;
+        r.Settings.PrinterPage.PageFooter.Font.Color = 0x0000FF; // red
+    });
+    EXPECT_EQ(colouredPixels(), 0);
+}
+
+TEST_F(PrintPagesTest, WideContentTilesInPageOrderOrShrinksToTheWidth) {
+    // Lines that never wrap, half as wide again as the body of an A4 page.
+    QPdfWriter probe(dir_.filePath("probe.pdf"));
+    const double body = (210 - 21.4 - 12.7) / 25.4 * probe.logicalDpiX();
+    const QFontMetricsF metrics(doc_.defaultFont(), &probe);
+    QString wide = "W%1";
+    while (metrics.horizontalAdvance(wide + " E000") < 1.5 * body)
+        wide += " filler";
+    Lines(150, wide + " E%1");
+    QTextCursor all(&doc_);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat nowrap;
+    nowrap.setNonBreakableLines(true);
+    all.mergeBlockFormat(nowrap);
+
+    const auto print = [&](PageOrder order, bool shrink) {
+        return Print([&](TPrintReport& r) {
+            r.Settings.PrinterPage.Order = order;
+            r.Settings.ShrinkToPageWidth = shrink;
+        });
+    };
+    const int pages = print(PageOrder::OverThenDown, false);
+    ASSERT_GE(pages, 4);
+    ASSERT_EQ(pages % 2, 0) << "two pages wide";
+    EXPECT_GE(Left(1, "W001"), 0);
+    EXPECT_GE(Left(2, "E001"), 0) << "over, then down";
+    EXPECT_LT(Left(2, "W001"), 0);
+    EXPECT_EQ(print(PageOrder::DownThenOver, false), pages);
+    EXPECT_GE(Left(1, "W001"), 0);
+    EXPECT_LT(Left(2, "E001"), 0) << "down, then over";
+    EXPECT_GE(Left(pages / 2 + 1, "E001"), 0);
+
+    const int shrunk = print(PageOrder::OverThenDown, true);
+    EXPECT_LT(shrunk, pages);
+    EXPECT_GE(Left(1, "W001"), 0);
+    EXPECT_GT(Left(1, "E001"), Left(1, "W001")) << "a whole line on one page";
+}

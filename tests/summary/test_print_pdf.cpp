@@ -1,0 +1,214 @@
+// The summary's print layer, printed into PDF files and read back by
+// poppler: page size, header and footer, numbering, scaling, selection.
+
+#include "settings/UIniData.h"
+#include "summary/URtfReader.h"
+#include "summary/USummaryPrint.h"
+#include "tests/summary/PdfReadBack.h"
+#include "tests/summary/SummaryFixture.h"
+#include "tests/support/ToolProcess.h"
+
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+QTextDocument* NumberedLines(int count, QTextDocument* doc) {
+    QTextCursor c(doc);
+    for (int i = 1; i <= count; ++i)
+        c.insertText(QString("Line %1 of the long calibration document").arg(i, 3, 10, QChar('0')) +
+                     (i < count ? "\n" : ""));
+    return doc;
+}
+
+// A private settings store and a scratch folder for the PDF files.
+class PrintPdfTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        IniData = IniData_type();
+    }
+    // Prints `doc` prepared as the summary editor prepares it, after `adjust`
+    // has changed the report as a page setup would.
+    PdfInfo Print(const QTextDocument& doc, const std::function<void(TPrintReport&)>& adjust = {},
+                  std::pair<int, int> selection = {0, 0}) {
+        TPrintReport report;
+        report.SetDocument(&doc, selection.first, selection.second);
+        PreparePrint(report, selection.first != selection.second);
+        if (adjust)
+            adjust(report);
+        {
+            QPdfWriter writer(Pdf());
+            pages_ = report.Print(writer);
+        }
+        return ReadPdfInfo(Pdf());
+    }
+    void StoreProfile(const std::function<void(PrintSettings_type&)>& change) {
+        ReadPrintSettings('S');
+        change(IniData.Print);
+        WritePrintSettings('S');
+        IniData = IniData_type();
+    }
+    QString Pdf() const { return dir_.filePath("out.pdf"); }
+
+    QTemporaryDir dir_;
+    int pages_ = 0;
+};
+
+QString Squeezed(QString text) { return text.simplified(); }
+
+// The page's lines that hold more than white space, squeezed.
+QStringList PageLines(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << Squeezed(line);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(PrintPdfTest, WithoutAStoredProfileTheSummaryPrintsOnA4WithTheFooterOnly) {
+    QTextDocument doc;
+    ReadRtf(WriteSummaryBytes(DefaultCalibration("fwd"), DefaultCalibration("ref")), doc);
+    const PdfInfo info = Print(doc);
+    EXPECT_NEAR(info.pageSize.width(), 595, 1);
+    EXPECT_NEAR(info.pageSize.height(), 842, 1);
+    ASSERT_GE(info.pages, 1);
+    EXPECT_EQ(info.pages, pages_);
+    for (int page = 1; page <= info.pages; ++page) {
+        const QString text = PdfPageText(Pdf(), page);
+        const QStringList lines = PageLines(text);
+        ASSERT_FALSE(lines.isEmpty());
+        // The footer is the page's last line: attribution left, numbers right.
+        const QString footer = lines.last();
+        EXPECT_TRUE(footer.startsWith("Printed by MERLOW 1.1.1.0 on ")) << footer.toStdString();
+        EXPECT_TRUE(footer.endsWith(QString("Page %1 of %2").arg(page).arg(info.pages))) << footer.toStdString();
+        EXPECT_EQ(text.count("Page "), 1) << "no header";
+    }
+    const QString first = PdfPageText(Pdf(), 1);
+    EXPECT_TRUE(Squeezed(first).startsWith("MERLOW calibration summary"));
+    EXPECT_TRUE(first.contains("Reflected mismatch watts = 4.0"));
+    // The body starts at the top and left margins (18.3 and 21.4 mm).
+    const QList<PdfWord> words = PdfPageWords(Pdf(), 1);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.first().text, "MERLOW");
+    EXPECT_NEAR(words.first().box.left(), 21.4 / 25.4 * 72, 2);
+    EXPECT_NEAR(words.first().box.top(), 18.3 / 25.4 * 72, 4);
+}
+
+TEST_F(PrintPdfTest, AStoredProfileComesOutAsStored) {
+    StoreProfile([](PrintSettings_type& p) {
+        p.Orientation = "poLandscape";
+        p.DMPaper = 1;
+        p.PageSizeX = 215900;
+        p.PageSizeY = 279400;
+        p.ShowPageHeader = true;
+        p.PageNumberFormat = "pnfUpperRoman";
+        p.MarginsLeft = p.MarginsTop = 40000;
+        p.MarginsRight = p.MarginsBottom = 30000;
+        p.Header = 15000;
+        p.ScaleMode = "smAdjust";
+        p.ScaleFactor = 50;
+    });
+    QTextDocument doc;
+    NumberedLines(200, &doc);
+    const auto centreHeader = [](TPrintReport& r) { r.Settings.PrinterPage.PageHeader.CenterTitle = {"[Page #]"}; };
+    const PdfInfo info = Print(doc, centreHeader);
+    EXPECT_NEAR(info.pageSize.width(), 792, 1);
+    EXPECT_NEAR(info.pageSize.height(), 612, 1);
+    ASSERT_GE(info.pages, 2);
+    const char* roman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"};
+    ASSERT_LE(info.pages, 8);
+    for (int page = 1; page <= info.pages; ++page) {
+        const QStringList lines = PageLines(PdfPageText(Pdf(), page));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.first(), roman[page - 1]);
+        EXPECT_TRUE(lines.last().endsWith(QString("Page %1 of %2").arg(roman[page - 1], roman[info.pages - 1])));
+    }
+    const QList<PdfWord> words = PdfPageWords(Pdf(), 1);
+    ASSERT_GE(words.size(), 3);
+    EXPECT_EQ(words[0].text, "I");
+    EXPECT_NEAR(words[0].box.top(), 15.0 / 25.4 * 72, 3) << "the header's distance from the top";
+    EXPECT_NEAR((words[0].box.left() + words[0].box.right()) / 2, (40.0 + (279.4 - 30.0)) / 2 / 25.4 * 72, 2);
+    EXPECT_EQ(words[1].text, "Line");
+    EXPECT_NEAR(words[1].box.left(), 40.0 / 25.4 * 72, 2) << "the left margin";
+    EXPECT_NEAR(words[1].box.top(), 40.0 / 25.4 * 72, 4) << "the top margin";
+
+    // Half size: the lines stand half as far apart as at full size.
+    const QList<PdfWord> half = PdfPageWords(Pdf(), 1);
+    Print(doc, [&](TPrintReport& r) {
+        centreHeader(r);
+        r.Settings.PrinterPage.ScaleFactor = 100;
+    });
+    const auto lineGap = [](const QList<PdfWord>& w) {
+        QList<double> tops;
+        for (const PdfWord& word : w)
+            if (word.text == "Line")
+                tops << word.box.top();
+        return tops.size() > 2 ? tops[2] - tops[1] : 0.0;
+    };
+    const double full = lineGap(PdfPageWords(Pdf(), 1));
+    EXPECT_GT(full, 0);
+    EXPECT_NEAR(lineGap(half) * 2, full, 0.5);
+}
+
+TEST_F(PrintPdfTest, OnlyTheSelectionPrints) {
+    QTextDocument doc;
+    doc.setPlainText("Alpha first paragraph\nBravo second paragraph\nCharlie third paragraph");
+    const int start = doc.toPlainText().indexOf("Bravo");
+    const int end = doc.toPlainText().indexOf("Charlie") - 1;
+    Print(doc, {}, {end, start});
+    const QString text = PdfPageText(Pdf(), 1);
+    EXPECT_TRUE(text.contains("Bravo second paragraph"));
+    EXPECT_FALSE(text.contains("Alpha"));
+    EXPECT_FALSE(text.contains("Charlie"));
+    EXPECT_TRUE(text.contains("Page 1 of 1"));
+    Print(doc);
+    EXPECT_TRUE(PdfPageText(Pdf(), 1).contains("Alpha first paragraph")) << "no selection: the whole document";
+}
+
+TEST_F(PrintPdfTest, FitToPagesBoundsThePageCount) {
+    QTextDocument doc;
+    NumberedLines(400, &doc);
+    StoreProfile([](PrintSettings_type& p) { p.ScaleMode = "smAdjust"; });
+    const int natural = Print(doc).pages;
+    EXPECT_GE(natural, 4);
+    StoreProfile([](PrintSettings_type& p) { p.ScaleMode = "smFit"; });
+    const PdfInfo one = Print(doc);
+    EXPECT_EQ(one.pages, 1);
+    const QString text = PdfPageText(Pdf(), 1);
+    EXPECT_TRUE(text.contains("Line 001 of the long calibration document"));
+    EXPECT_TRUE(text.contains("Line 400 of the long calibration document"));
+    StoreProfile([](PrintSettings_type& p) { p.FitToPagesByTall = 2; });
+    EXPECT_EQ(Print(doc).pages, 2);
+}
+
+TEST(SummaryPdfCommand, PrintsWithoutADisplay) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("summary.pdf");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    p.setProcessEnvironment(env);
+    p.start(ToolPath("merlowctl"), {"summary", MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd",
+                                    MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref", "--pdf", pdf});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    const QString text = PdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains("MERLOW calibration summary"));
+    EXPECT_TRUE(text.contains("Forward watts per LED = 10.0"));
+    EXPECT_TRUE(text.contains("Printed by MERLOW"));
+    EXPECT_NEAR(ReadPdfInfo(pdf).pageSize.width(), 595, 1);
+}

@@ -1,0 +1,335 @@
+// The summary editor's printing offscreen: the information window, the
+// question after the preview and what it stores, the page setup, and what
+// reaches the printer.
+#include "base/UGlobals.h"
+#include "help/UHtmlHelp.h"
+#include "help/UfrmHelpViewer.h"
+#include "settings/UIniData.h"
+#include "summary/ULengthBox.h"
+#include "summary/UfrmPageSetup.h"
+#include "summary/UfrmPreSetup.h"
+#include "summary/UfrmRtf.h"
+#include "tests/summary/PdfReadBack.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <memory>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Do you want to save your changes as defaults for this workstation ?");
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct SummaryPrintTest : testing::Test, UiFixture {
+    SummaryPrintTest() : help(nullptr) {
+        editor = std::make_unique<TfrmRtf>(SummaryEditorSettings{}, help);
+        editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
+    }
+    // Answers the question after the preview, and counts it.
+    void AnswerQuestion(MessageAnswer answer) {
+        SetMessageHandler([this, answer](const MessageRequest& r) {
+            Messages << r.text;
+            EXPECT_EQ(r.buttons, MessageButtons::YesNo);
+            EXPECT_EQ(r.icon, MessageIcon::Question);
+            return answer;
+        });
+    }
+    // A stored summary profile with some values away from their defaults.
+    static PrintSettings_type StoreProfile() {
+        ReadPrintSettings('S');
+        IniData.Print.MarginsLeft = 25000;
+        IniData.Print.PageNumberFormat = QStringLiteral("pnfUpperRoman");
+        IniData.Print.ScaleMode = QStringLiteral("smAdjust");
+        IniData.Print.ScaleFactor = 80;
+        IniData.Print.PageHeaderFontStyle = QStringLiteral("BI");
+        IniData.Print.ShowPageHeader = true;
+        WritePrintSettings('S');
+        return IniData.Print;
+    }
+    // The stored profile as "name=value" lines, so a difference reads plainly.
+    static QStringList StoredProfile() {
+        IniData.Print = PrintSettings_type();
+        ReadPrintSettings('S');
+        return Described(IniData.Print);
+    }
+    static QStringList Described(const PrintSettings_type& block) {
+        QStringList lines;
+        for (const PrintSettingField& f : PrintSettingFields())
+            std::visit([&](auto member) { lines << QStringLiteral("%1=%2").arg(f.name).arg(block.*member); },
+                       f.member);
+        return lines;
+    }
+
+    THtmlHelp help;
+    std::unique_ptr<TfrmRtf> editor;
+};
+
+} // namespace
+
+TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
+    EXPECT_TRUE(editor->ToolButton_Print->isEnabled());
+    EXPECT_TRUE(editor->ToolButton_PrintSetup->isEnabled());
+    int asked = 0;
+    editor->AskPrinter = [&](QPrinter&) {
+        ++asked;
+        return false;
+    };
+    editor->ToolButton_Print->trigger();
+    EXPECT_EQ(asked, 1);
+    editor->AskPreSetup = [&] {
+        ++asked;
+        return false;
+    };
+    editor->ToolButton_PrintSetup->trigger();
+    EXPECT_EQ(asked, 2);
+}
+
+// The report prints every page it lays out: neither the editor's print
+// dialog nor the preview's may offer a from-to range that would be ignored.
+TEST_F(SummaryPrintTest, PrintDialogsOfferNoRangeTheReportWouldIgnore) {
+    int seen = 0;
+    const auto expectNoRange = [&seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ++seen;
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        dialog->reject();
+    };
+    OnNextModal(expectNoRange);
+    editor->PrintSummary();
+    EXPECT_EQ(seen, 1);
+
+    editor->AskPreSetup = [] { return true; };
+    OnNextModal([&](QWidget* modal) {
+        auto* print = modal->findChild<QAction*>("PrintAction");
+        ASSERT_NE(print, nullptr);
+        OnNextModal(expectNoRange);
+        print->trigger();
+        EXPECT_TRUE(modal->isVisible()) << "a cancelled print leaves the preview open";
+        static_cast<QDialog*>(modal)->reject();
+    });
+    editor->PrintSetup();
+    EXPECT_EQ(seen, 2);
+}
+
+// The window itself, its help, and Exit: no preview and no question follow.
+TEST_F(SummaryPrintTest, InformationWindowAndExit) {
+    int previews = 0;
+    editor->ShowPreview = [&] { ++previews; };
+    const QString ownersHelp = ProgramFolder() + kMainHelpFile;
+    help.SetChmFile(ownersHelp);
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* window = qobject_cast<TfrmPreSetup*>(modal);
+        ASSERT_NE(window, nullptr);
+        seen = true;
+        EXPECT_EQ(window->windowTitle(), " Summary builder SUMMARY printing setup");
+        EXPECT_EQ(window->size(), QSize(472, 189));
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+        const char* texts[] = {
+            "Click Proceed to display a print preview window. This allows margin setting.",
+            "You can click the page-setup button to set header and footer parameters, paper size etc etc.",
+            "After closing the preview window you will be given the option of saving your changes as default "
+            "settings for this workstation.",
+            "Note that printer selection and paper source are not saved and so wil l not be applied to subsequent "
+            "printing.",
+            "Thus Quillmark always defaults to the default printer and paper source settings.  To alter these, you "
+            "have to change the workstation's default printer/source or change the printer/source at the time of "
+            "printing."};
+        QLabel* labels[] = {window->RzLabel1, window->RzLabel2, window->RzLabel3, window->RzLabel4, window->RzLabel5};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(labels[i]->text(), texts[i]);
+            EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+            if (i > 0) {
+                EXPECT_GT(labels[i]->y(), labels[i - 1]->y());
+            }
+        }
+        EXPECT_EQ(window->RzBitBtn_Proceed->text(), "Proceed");
+        EXPECT_EQ(window->RzBitBtn_Exit->text(), "Exit");
+        EXPECT_EQ(window->RzBitBtn_Help->text(), "Help");
+
+        window->RzBitBtn_Help->click();
+        EXPECT_TRUE(window->isVisible()) << "the window stays open for its help";
+        ASSERT_NE(help.Viewer(), nullptr);
+        EXPECT_TRUE(help.Viewer()->FilePath().endsWith("/Dazezira.chm"));
+        EXPECT_EQ(help.Viewer()->CurrentTopic(), "/printing.htm");
+        window->RzBitBtn_Exit->click();
+    });
+    editor->PrintSetup();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(StorePath()));
+    // The editor's own help is still the program's.
+    EXPECT_EQ(help.ChmFile(), ownersHelp);
+    editor->ToolButton_HelpClick();
+    ASSERT_NE(help.Viewer(), nullptr);
+    EXPECT_EQ(help.Viewer()->CurrentTopic(), "/summary.htm");
+    help.Close();
+}
+
+// After the preview, whatever happened in it: No keeps the store as it was
+// to the byte, Yes stores the profile as applied with the preview's changes.
+TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
+    for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
+        QFile::remove(StorePath());
+        const PrintSettings_type stored = StoreProfile();
+        const QByteArray before = ReadAll(StorePath());
+        ASSERT_TRUE(before.contains("[DxSummaryPrinting]"));
+        Messages.clear();
+        AnswerQuestion(answer);
+        int previews = 0;
+        editor->AskPreSetup = [] { return true; };
+        editor->ShowPreview = [&] {
+            ++previews;
+            EXPECT_EQ(editor->dxCP_Rtf.Settings.PrinterPage.Margins.Left, 25000) << "the stored profile is applied";
+            editor->dxCP_Rtf.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
+        };
+        editor->PrintSetup();
+        EXPECT_EQ(previews, 1);
+        EXPECT_EQ(Messages, QStringList{kQuestion});
+        if (answer == MessageAnswer::No) {
+            EXPECT_EQ(ReadAll(StorePath()), before);
+        } else {
+            PrintSettings_type expected = stored;
+            expected.Orientation = QStringLiteral("poLandscape");
+            EXPECT_EQ(StoredProfile(), Described(expected));
+        }
+    }
+}
+
+// With nothing stored, Yes after an untouched preview stores the defaults.
+TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
+    const QStringList defaults = StoredProfile();
+    AnswerQuestion(MessageAnswer::Yes);
+    editor->AskPreSetup = [] { return true; };
+    editor->ShowPreview = [] {};
+    editor->PrintSetup();
+    EXPECT_TRUE(ReadAll(StorePath()).contains("[DxSummaryPrinting]"));
+    EXPECT_EQ(StoredProfile(), defaults);
+}
+
+// The real preview: its page setup is ours and its orientation buttons set
+// the report's orientation; each change shows in the preview at once and
+// is what Yes stores.
+TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
+    AnswerQuestion(MessageAnswer::Yes);
+    editor->AskPreSetup = [] { return true; };
+    bool previewed = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+        ASSERT_NE(preview, nullptr);
+        previewed = true;
+        const auto shownSize = [preview] { return preview->printer()->pageLayout().pageSize().sizePoints(); };
+        EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        QAction* landscape = nullptr;
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text() == "Landscape")
+                landscape = action;
+        ASSERT_NE(landscape, nullptr);
+        landscape->trigger();
+        EXPECT_EQ(preview->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_TRUE(landscape->isChecked());
+
+        auto* pageSetup = preview->findChild<QAction*>("PageSetupAction");
+        ASSERT_NE(pageSetup, nullptr);
+        EXPECT_TRUE(pageSetup->isEnabled());
+        OnNextModal([](QWidget* dialog) {
+            auto* setup = qobject_cast<TfrmPageSetup*>(dialog);
+            ASSERT_NE(setup, nullptr);
+            EXPECT_EQ(ChosenValue(setup->Orientation), int(PageOrientation::Landscape));
+            SelectChoice(setup->Paper, kPaperA5);
+            setup->MarginLeft->setValue(30.0);
+            setup->accept();
+        });
+        pageSetup->trigger();
+        EXPECT_EQ(shownSize(), QPageSize(QPageSize::A5).sizePoints()) << "the preview shows the change";
+        EXPECT_TRUE(landscape->isChecked());
+        preview->reject();
+    });
+    editor->PrintSetup();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(Messages, QStringList{kQuestion});
+    const QStringList stored = StoredProfile();
+    for (const char* line : {"Orientation=poLandscape", "DMPaper=11", "PageSizeX=148000", "PageSizeY=210000",
+                             "MarginsLeft=30000", "MarginsTop=18300"})
+        EXPECT_TRUE(stored.contains(line)) << line << " in " << stored.join(' ').toStdString();
+}
+
+TEST_F(SummaryPrintTest, SelectionDecidesSelectionOnly) {
+    QTextCursor cursor = editor->Editor->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(10, QTextCursor::KeepAnchor);
+    editor->Editor->setTextCursor(cursor);
+    editor->PreparePrint();
+    EXPECT_TRUE(editor->dxCP_Rtf.Settings.SelectionOnly);
+    cursor.clearSelection();
+    editor->Editor->setTextCursor(cursor);
+    editor->PreparePrint();
+    EXPECT_FALSE(editor->dxCP_Rtf.Settings.SelectionOnly);
+}
+
+// What the print dialog's printer receives: the selection or everything;
+// nothing when the dialog is cancelled.
+TEST_F(SummaryPrintTest, PrintSendsTheSelectionOrTheWholeDocument) {
+    struct Case {
+        int from, to;
+        bool confirm;
+        QStringList present, absent;
+    };
+    const Case cases[] = {
+        {6, 10, true, {"beta"}, {"alpha", "gamma"}},
+        {3, 3, true, {"alpha", "beta", "gamma"}, {}},
+        {3, 3, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const QString pdf = Dir.filePath("print.pdf");
+        QFile::remove(pdf);
+        QTextCursor cursor = editor->Editor->textCursor();
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        editor->Editor->setTextCursor(cursor);
+        editor->AskPrinter = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return c.confirm;
+        };
+        editor->PrintSummary();
+        if (!c.confirm) {
+            EXPECT_FALSE(QFile::exists(pdf));
+            continue;
+        }
+        EXPECT_EQ(ReadPdfInfo(pdf).pages, 1);
+        const QString printed = PdfPageText(pdf, 1);
+        for (const QString& word : c.present)
+            EXPECT_TRUE(printed.contains(word)) << word.toStdString() << " in " << printed.toStdString();
+        for (const QString& word : c.absent)
+            EXPECT_FALSE(printed.contains(word)) << word.toStdString() << " in " << printed.toStdString();
+        EXPECT_TRUE(printed.contains("Printed by MERLOW"));
+    }
+}
