@@ -71,10 +71,10 @@ TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
     EXPECT_FALSE(editor->Editor->document()->isModified());
     EXPECT_EQ(editor->RzStatusPane_Left->text(), "");
     EXPECT_FALSE(editor->UndoButton->isEnabled());
-    // Printing and export come later.
+    // Printing comes later.
     EXPECT_FALSE(editor->ToolButton_Print->isEnabled());
     EXPECT_FALSE(editor->ToolButton_PrintSetup->isEnabled());
-    EXPECT_FALSE(editor->ToolButton_Export->isEnabled());
+    EXPECT_TRUE(editor->ToolButton_Export->isEnabled());
 
     int asked = 0;
     editor->AskSaveFile = [&](const QString& start) {
