@@ -165,10 +165,12 @@ QLayout* TfrmSummaryExport::BuildButtonRow() {
     RzBitBtn_Help = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QString());
     RzBitBtn_Help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(NewLabel(
+    QLabel* RzLabel2 = NewLabel(
         "RzLabel2", QStringLiteral("The 'Save' button saves the settings on this window as default for this wokstation."),
-        kGreen), 1);
+        kGreen);
+    RzLabel2->setWordWrap(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(RzLabel2, 1);
     for (QPushButton* button : {RzBitBtn_Execute, RzBitBtn_Exit, RzBitBtn_Save, RzBitBtn_Help})
         row->addWidget(button);
     return row;
