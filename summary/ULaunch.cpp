@@ -20,8 +20,10 @@ DocumentOpener SetDocumentOpener(DocumentOpener opener) { return std::exchange(O
 
 void Launch(const QString& target, const QString& parameters) {
     const QFileInfo info(target);
-    if (info.isFile() && !info.isExecutable()) {
-        const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    // A bare name is a program, even where a file of that name lies in the
+    // current folder.
+    if (info.isAbsolute() && info.isFile() && !info.isExecutable()) {
+        const QUrl url = QUrl::fromLocalFile(target);
         if (Opener())
             Opener()(url);
         else

@@ -15,8 +15,10 @@ using DocumentOpener = std::function<void(const QUrl&)>;
 // An empty opener restores the desktop's. Returns the one installed before.
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
 
-// An existing file that is not itself a program is a document; anything
-// else is started as a program with the parameters split as a command line.
+// An existing file, named by its full path, that is not itself a program is a
+// document: it opens without the parameters, which a document cannot take.
+// Anything else is started as a program with the parameters split as a
+// command line.
 void Launch(const QString& target, const QString& parameters);
 
 } // namespace merlow

@@ -113,8 +113,12 @@ TEST_F(LaunchTest, ADocumentGoesToTheDesktopAndAMissingProgramToNothing) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(document));
 
-    // Neither a file nor a program: nothing is opened, nothing is said.
+    // Neither a file nor a program: nothing is opened, nothing is said. A
+    // bare name is looked for as a program, not in the current folder.
     Launch(dir.filePath("no-such-program"), "\"x\"");
-    Launch("no-such-program-on-the-path", "");
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Launch("a b;c.rtf", "");
+    QDir::setCurrent(current);
     EXPECT_EQ(opened.size(), 1);
 }
