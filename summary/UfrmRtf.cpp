@@ -154,7 +154,7 @@ void TfrmRtf::BuildToolBar() {
     connect(BulletsButton, &QAction::triggered, this, &TfrmRtf::BulletsButtonClick);
     ToolBar->addSeparator();
     ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "document-send", "Export");
-    ToolButton_Export->setEnabled(false);
+    connect(ToolButton_Export, &QAction::triggered, this, &TfrmRtf::ToolButton_ExportClick);
     ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help-contents", "Help");
     connect(ToolButton_Help, &QAction::triggered, this, &TfrmRtf::ToolButton_HelpClick);
 }

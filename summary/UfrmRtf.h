@@ -29,6 +29,7 @@ class QToolBar;
 namespace merlow {
 
 class THtmlHelp;
+class TfrmSummaryExport;
 
 // What the opening window hands over.
 struct SummaryEditorSettings {
@@ -55,6 +56,8 @@ public:
     using FileQuestion = std::function<QString(const QString& start)>;
     FileQuestion AskOpenFile;
     FileQuestion AskSaveFile;
+    // Seam: shows the export window modally.
+    std::function<void(TfrmSummaryExport&)> ShowExportWindow;
 
     QString FileName;
     bool Updating = false;
@@ -84,6 +87,7 @@ public:
     void FileSave();
     void FileSaveAs();
     void ToolButton_HelpClick();
+    void ToolButton_ExportClick();
 
     // Controls, for the handlers and for tests.
     TRuler* Ruler = nullptr;

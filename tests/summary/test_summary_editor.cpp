@@ -75,8 +75,7 @@ TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
     EXPECT_FALSE(editor->UndoButton->isEnabled());
     EXPECT_TRUE(editor->ToolButton_Print->isEnabled());
     EXPECT_TRUE(editor->ToolButton_PrintSetup->isEnabled());
-    // Export comes later.
-    EXPECT_FALSE(editor->ToolButton_Export->isEnabled());
+    EXPECT_TRUE(editor->ToolButton_Export->isEnabled());
 
     int asked = 0;
     editor->AskSaveFile = [&](const QString& start) {

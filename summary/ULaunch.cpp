@@ -1,0 +1,37 @@
+#include "summary/ULaunch.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <utility>
+
+namespace merlow {
+namespace {
+
+DocumentOpener& Opener() {
+    static DocumentOpener opener;
+    return opener;
+}
+
+} // namespace
+
+DocumentOpener SetDocumentOpener(DocumentOpener opener) { return std::exchange(Opener(), std::move(opener)); }
+
+void Launch(const QString& target, const QString& parameters) {
+    const QFileInfo info(target);
+    // A bare name is a program, even where a file of that name lies in the
+    // current folder.
+    if (info.isAbsolute() && info.isFile() && !info.isExecutable()) {
+        const QUrl url = QUrl::fromLocalFile(target);
+        if (Opener())
+            Opener()(url);
+        else
+            QDesktopServices::openUrl(url);
+        return;
+    }
+    // startDetached runs the program itself, never a shell, and returns at once.
+    QProcess::startDetached(target, QProcess::splitCommand(parameters));
+}
+
+} // namespace merlow

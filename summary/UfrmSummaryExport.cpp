@@ -1,0 +1,277 @@
+#include "summary/UfrmSummaryExport.h"
+
+#include "base/UGlobals.h"
+#include "base/UMessages.h"
+#include "base/UShortenPath.h"
+#include "settings/UIniData.h"
+#include "summary/USummaryExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace merlow {
+namespace {
+
+const char* const kGreen = "#008000";
+const char* const kBlue = "#0000ff";
+// The overwrite question shows the path within this width of the window's font.
+constexpr int kQuestionPathWidth = 500;
+
+} // namespace
+
+TfrmSummaryExport::TfrmSummaryExport(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      help_(this) {
+    setObjectName(QStringLiteral("frmSummaryExport"));
+    setWindowTitle(QStringLiteral(" Export the summary as a *.RTF file to another program"));
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(BuildFolderTree());
+    top->addLayout(BuildEntries(), 1);
+
+    RzLabel_Command = NewLabel("RzLabel_Command", QString());
+    RzLabel_Command->setFrameShape(QFrame::StyledPanel);
+    QLabel* RzLabel1 = NewLabel(
+        "RzLabel1", QStringLiteral("The executed command is:  \"Text_before  Folder/Filename.rtf  Text_after\""), kBlue);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(RzLabel_Command);
+    layout->addWidget(RzLabel1);
+    layout->addLayout(BuildButtonRow());
+    setFixedSize(704, 443);
+
+    connect(RzEdit_ExportFile, &QLineEdit::textChanged, this, &TfrmSummaryExport::RzEdit_ExportFileChange);
+    connect(RzEdit_Before, &QLineEdit::textChanged, this, &TfrmSummaryExport::UpdateCommandLabel);
+    connect(RzEdit_AFter, &QLineEdit::textChanged, this, &TfrmSummaryExport::UpdateCommandLabel);
+    connect(RzDirectoryTree_Export->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmSummaryExport::RzDirectoryTree_ExportChange);
+    connect(RzBitBtn_Execute, &QPushButton::clicked, this, &TfrmSummaryExport::RzBitBtn_ExecuteClick);
+    connect(RzBitBtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn_Save, &QPushButton::clicked, this, &TfrmSummaryExport::RzBitBtn_SaveClick);
+    connect(RzBitBtn_Help, &QPushButton::clicked, this, &TfrmSummaryExport::RzBitBtn_HelpClick);
+    RzDirectoryTree_ExportChange();
+}
+
+QLabel* TfrmSummaryExport::NewLabel(const char* name, const QString& text, const char* colour) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    // Paths and entries are shown as typed, never as markup.
+    label->setTextFormat(Qt::PlainText);
+    if (colour)
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    return label;
+}
+
+QLineEdit* TfrmSummaryExport::NewEdit(const char* name) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QPushButton* TfrmSummaryExport::NewButton(const char* name, const QString& text, const QString& hint) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    // Return in an edit presses no button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QWidget* TfrmSummaryExport::BuildFolderTree() {
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setReadOnly(true);
+    folders_->setRootPath(QDir::rootPath());
+    RzDirectoryTree_Export = new QTreeView(this);
+    RzDirectoryTree_Export->setObjectName(QStringLiteral("RzDirectoryTree_Export"));
+    RzDirectoryTree_Export->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        RzDirectoryTree_Export->hideColumn(column);
+    RzDirectoryTree_Export->setHeaderHidden(true);
+    RzDirectoryTree_Export->setSelectionMode(QAbstractItemView::SingleSelection);
+    RzDirectoryTree_Export->setFixedSize(409, 317);
+
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(NewLabel("Label4", QStringLiteral("Folder")));
+    layout->addWidget(RzDirectoryTree_Export);
+    layout->addStretch(1);
+    return box;
+}
+
+QLayout* TfrmSummaryExport::BuildEntries() {
+    RzEdit_ExportFile = NewEdit("RzEdit_ExportFile");
+    RzEdit_Before = NewEdit("RzEdit_Before");
+    RzEdit_AFter = NewEdit("RzEdit_AFter");
+    auto* edits = new QGridLayout;
+    edits->addWidget(NewLabel("Label1", QStringLiteral("Filename.rtf")), 0, 0);
+    edits->addWidget(RzEdit_ExportFile, 0, 1);
+    edits->addWidget(NewLabel("Label2", QStringLiteral("Text_before")), 1, 0);
+    edits->addWidget(RzEdit_Before, 1, 1);
+    edits->addWidget(NewLabel("Label3", QStringLiteral("Text_after")), 2, 0);
+    edits->addWidget(RzEdit_AFter, 2, 1);
+
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(edits);
+    const std::pair<const char*, const char*> notes[] = {
+        {"RzLabel3", "The window allows you to export the summary to another program  The Summary is first saved as "
+                     "a *.rtf file specified by the 'Folder ' and 'Filename' control.  The save file is then launched "
+                     "in the new program."},
+        {"RzLabel4", "If the 'Text_before' and 'Text_after' fields are clear, then the *.rtf file is launched just as "
+                     "if you had doubled-clicked the file in explorer. A *.rtf file will open in the default program "
+                     "for *rtf files. This is usually your default wordprocessor (eg: MS Word)."},
+        {"RzLabel5", "The 'Text_before' field can be used to specify a program name. The *.rtf filename is then the "
+                     "first command line parameter for the file and 'Text_after' is an optional second command line "
+                     "parameter."},
+        {"RzLabel6", "Eg:  Setting Text_before to 'Word' will execute the command: 'Word  filename.rtf' which will "
+                     "force Word to open the *rtf file."},
+    };
+    for (const auto& [name, text] : notes) {
+        QLabel* note = NewLabel(name, QString::fromLatin1(text), kGreen);
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
+    layout->addStretch(1);
+    return layout;
+}
+
+QLayout* TfrmSummaryExport::BuildButtonRow() {
+    RzBitBtn_Execute = NewButton("RzBitBtn_Execute", QStringLiteral("Execute"),
+                                 QStringLiteral("Accept any changes made."));
+    RzBitBtn_Execute->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    RzBitBtn_Exit = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStringLiteral("Reject any changes made."));
+    RzBitBtn_Exit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    RzBitBtn_Save = NewButton("RzBitBtn_Save", QStringLiteral("Save"), QString());
+    RzBitBtn_Save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    RzBitBtn_Help = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QString());
+    RzBitBtn_Help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+
+    QLabel* RzLabel2 = NewLabel(
+        "RzLabel2", QStringLiteral("The 'Save' button saves the settings on this window as default for this wokstation."),
+        kGreen);
+    RzLabel2->setWordWrap(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(RzLabel2, 1);
+    for (QPushButton* button : {RzBitBtn_Execute, RzBitBtn_Exit, RzBitBtn_Save, RzBitBtn_Help})
+        row->addWidget(button);
+    return row;
+}
+
+void TfrmSummaryExport::TakeSettings() {
+    LaunchTarget.clear();
+    LaunchParameters.clear();
+    SelectFolder(IniData.SummaryExportFolder);
+    RzEdit_ExportFile->setText(IniData.SummaryExportFile);
+    // The rule runs even when the text was already there.
+    RzEdit_ExportFileChange();
+    RzEdit_Before->setText(IniData.SummaryExportBefore);
+    RzEdit_AFter->setText(IniData.SummaryExportAfter);
+    UpdateCommandLabel();
+}
+
+void TfrmSummaryExport::SelectFolder(const QString& path) {
+    const QModelIndex index =
+        path.isEmpty() ? QModelIndex() : folders_->index(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    if (!index.isValid() || !QFileInfo(folders_->filePath(index)).isDir()) {
+        RzDirectoryTree_Export->selectionModel()->clearSelection();
+        RzDirectoryTree_Export->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        RzDirectoryTree_Export->expand(parent);
+    RzDirectoryTree_Export->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    RzDirectoryTree_Export->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+QString TfrmSummaryExport::SelectedFolder() const {
+    const QModelIndexList selected = RzDirectoryTree_Export->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : folders_->filePath(selected.first());
+}
+
+void TfrmSummaryExport::UpdateCommandLabel() {
+    RzLabel_Command->setText(ExportCommandText(RzEdit_Before->text(), SelectedFolder(), RzEdit_ExportFile->text(),
+                                               RzEdit_AFter->text()));
+}
+
+void TfrmSummaryExport::RzEdit_ExportFileChange() {
+    const ExportFileName fixed = ExportFileNameRule(RzEdit_ExportFile->text());
+    if (fixed.Name != RzEdit_ExportFile->text()) {
+        // The rule's result is its own fixed point: no second round.
+        const QSignalBlocker quiet(RzEdit_ExportFile);
+        RzEdit_ExportFile->setText(fixed.Name);
+    }
+    RzEdit_ExportFile->setCursorPosition(fixed.Caret);
+    UpdateCommandLabel();
+}
+
+// Without a folder there is nowhere to save: Execute waits for one.
+void TfrmSummaryExport::RzDirectoryTree_ExportChange() {
+    RzBitBtn_Execute->setEnabled(!SelectedFolder().isEmpty());
+    UpdateCommandLabel();
+}
+
+void TfrmSummaryExport::RzBitBtn_ExecuteClick() {
+    const QString folder = SelectedFolder();
+    if (folder.isEmpty())
+        return;
+    const ExportLaunch launch =
+        ComposeExportLaunch(RzEdit_Before->text(), folder, RzEdit_ExportFile->text(), RzEdit_AFter->text());
+    if (QFileInfo::exists(launch.ExportPath)) {
+        const QFontMetrics metrics(font());
+        const QString shown = ShortenPath(launch.ExportPath, kQuestionPathWidth,
+                                          [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+        const MessageAnswer answer =
+            ShowMessage({kMessageTitle, QStringLiteral("File ") + shown +
+                                            QStringLiteral(" exists.\r\nDo you want to overwrite it ?"),
+                         MessageIcon::Question, MessageButtons::YesNo});
+        if (answer != MessageAnswer::Yes)
+            return;
+    }
+    ExportPath = launch.ExportPath;
+    LaunchTarget = launch.LaunchTarget;
+    LaunchParameters = launch.LaunchParameters;
+    accept();
+}
+
+void TfrmSummaryExport::RzBitBtn_SaveClick() {
+    IniData.SummaryExportFolder = SelectedFolder();
+    IniData.SummaryExportFile = RzEdit_ExportFile->text();
+    IniData.SummaryExportBefore = RzEdit_Before->text();
+    IniData.SummaryExportAfter = RzEdit_AFter->text();
+    WriteIniData();
+}
+
+void TfrmSummaryExport::RzBitBtn_HelpClick() {
+    help_.SetChmFile(ProgramFolder() + kSummaryHelpFile);
+    help_.ShowContext(kHelpSummaryExport);
+}
+
+void TfrmSummaryExport::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+} // namespace merlow

@@ -1,0 +1,293 @@
+// The export window offscreen, and the editor's "Open in another program"
+// saving the document and handing it on.
+#include "help/UHtmlHelp.h"
+#include "help/UfrmHelpViewer.h"
+#include "settings/UIniData.h"
+#include "summary/ULaunch.h"
+#include "summary/URtfReader.h"
+#include "summary/UfrmRtf.h"
+#include "summary/UfrmSummaryExport.h"
+#include "tests/summary/ExportScript.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Type(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+// Settings in a private folder, with the home folder in it too: the default
+// export folder is home.
+struct ExportTest : testing::Test, UiFixture {
+    ExportTest() : home(Dir.filePath("home")), oldHome(qgetenv("HOME")) {
+        QDir().mkpath(home);
+        qputenv("HOME", QFile::encodeName(home));
+        ReadIniData();
+        previousOpener = SetDocumentOpener([this](const QUrl& url) { opened.push_back(url); });
+    }
+    ~ExportTest() override {
+        SetDocumentOpener(previousOpener);
+        qputenv("HOME", oldHome);
+    }
+    // Answers the overwrite question, recording it.
+    void AnswerQuestions(MessageAnswer answer) {
+        SetMessageHandler([this, answer](const MessageRequest& r) {
+            Messages.push_back(r.text);
+            return answer;
+        });
+    }
+    QString home;
+    QByteArray oldHome;
+    DocumentOpener previousOpener;
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
+    TfrmSummaryExport window;
+    window.TakeSettings();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), " Export the summary as a *.RTF file to another program");
+    EXPECT_EQ(window.size(), QSize(704, 443));
+    EXPECT_EQ(window.SelectedFolder(), home);
+    EXPECT_EQ(window.RzEdit_ExportFile->text(), "TempSummary.rtf");
+    EXPECT_EQ(window.RzLabel_Command->text(), " " + home + "/TempSummary.rtf ");
+    EXPECT_EQ(window.RzBitBtn_Execute->toolTip(), "Accept any changes made.");
+    EXPECT_EQ(window.RzBitBtn_Exit->toolTip(), "Reject any changes made.");
+
+    window.RzBitBtn_Execute->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.ExportPath, home + "/TempSummary.rtf");
+    EXPECT_EQ(window.LaunchTarget, home + "/TempSummary.rtf");
+    EXPECT_EQ(window.LaunchParameters, "");
+    // The window itself writes nothing.
+    EXPECT_FALSE(QFile::exists(window.ExportPath));
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(ExportTest, EntriesFollowTheFileNameRuleAndThePreviewFollowsThem) {
+    TfrmSummaryExport window;
+    window.TakeSettings();
+    window.show();
+    window.RzEdit_ExportFile->clear();
+    window.RzEdit_ExportFile->setFocus();
+    Type(window.RzEdit_ExportFile, "summary");
+    EXPECT_EQ(window.RzEdit_ExportFile->text(), "summary.rtf");
+    EXPECT_EQ(window.RzEdit_ExportFile->cursorPosition(), 7);
+    EXPECT_FALSE(window.RzEdit_ExportFile->hasSelectedText());
+
+    window.RzEdit_ExportFile->setText("report.doc");
+    EXPECT_EQ(window.RzEdit_ExportFile->text(), "report.rtf");
+    window.RzEdit_ExportFile->setText("a.b.c");
+    EXPECT_EQ(window.RzEdit_ExportFile->text(), "a.rtf");
+    window.RzEdit_Before->setText("winword");
+    window.RzEdit_AFter->setText("/n");
+    EXPECT_EQ(window.RzLabel_Command->text(), "winword " + home + "/a.rtf /n");
+
+    window.RzBitBtn_Execute->click();
+    EXPECT_EQ(window.LaunchTarget, "winword");
+    EXPECT_EQ(window.LaunchParameters, "\"" + home + "/a.rtf\" /n");
+}
+
+TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
+    const QString deep =
+        home + "/calibration reports of the transmitter hall/station four/2026/december/transmitter room";
+    QDir().mkpath(deep);
+    for (const QString& folder : {home, deep}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString path = folder + "/TempSummary.rtf";
+        QFile(path).open(QIODevice::WriteOnly);
+        TfrmSummaryExport window;
+        window.TakeSettings();
+        window.SelectFolder(folder);
+        window.show();
+
+        Messages.clear();
+        AnswerQuestions(MessageAnswer::No);
+        window.RzBitBtn_Execute->click();
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.LaunchTarget.isEmpty());
+        EXPECT_TRUE(window.ExportPath.isEmpty());
+
+        AnswerQuestions(MessageAnswer::Yes);
+        window.RzBitBtn_Execute->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.ExportPath, path);
+        EXPECT_EQ(ReadAll(path), "");
+
+        // The path within 500 pixels of the window's font, folders first to go.
+        const QString question = Messages.front();
+        const QString prefix = "File ", suffix = " exists.\r\nDo you want to overwrite it ?";
+        ASSERT_TRUE(question.startsWith(prefix) && question.endsWith(suffix));
+        const QString shown = question.mid(prefix.size(), question.size() - prefix.size() - suffix.size());
+        EXPECT_LE(window.fontMetrics().horizontalAdvance(shown), 500);
+        EXPECT_TRUE(shown.endsWith("/TempSummary.rtf"));
+        if (folder == home)
+            EXPECT_EQ(shown, path);
+        else
+            EXPECT_TRUE(shown.startsWith("/.../")) << shown.toStdString();
+    }
+}
+
+TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {
+    IniData.SummaryExportFolder = home + "/gone";
+    TfrmSummaryExport window;
+    window.TakeSettings();
+    window.show();
+    EXPECT_EQ(window.SelectedFolder(), "");
+    EXPECT_FALSE(window.RzBitBtn_Execute->isEnabled());
+    window.RzBitBtn_Execute->click();
+    EXPECT_TRUE(window.isVisible());
+
+    window.SelectFolder(Dir.path());
+    EXPECT_TRUE(window.RzBitBtn_Execute->isEnabled());
+    EXPECT_EQ(window.RzLabel_Command->text(), " " + Dir.path() + "/TempSummary.rtf ");
+}
+
+TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
+    {
+        TfrmSummaryExport window;
+        window.TakeSettings();
+        window.RzEdit_Before->setText("lowriter");
+        window.RzBitBtn_Exit->click();
+        EXPECT_TRUE(window.LaunchTarget.isEmpty());
+        EXPECT_TRUE(window.ExportPath.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(StorePath()));
+    EXPECT_EQ(IniData.SummaryExportBefore, "");
+
+    const QString folder = Dir.filePath("exports");
+    QDir().mkpath(folder);
+    {
+        TfrmSummaryExport window;
+        window.TakeSettings();
+        window.show();
+        window.SelectFolder(folder);
+        window.RzEdit_ExportFile->setText("station4");
+        window.RzEdit_Before->setText("lowriter");
+        window.RzEdit_AFter->setText("--norestore");
+        window.RzBitBtn_Save->click();
+        EXPECT_TRUE(window.isVisible());
+        window.RzBitBtn_Exit->click();
+        EXPECT_TRUE(window.LaunchTarget.isEmpty());
+    }
+    IniData = IniData_type();
+    ReadIniData();
+    EXPECT_EQ(IniData.SummaryExportFolder, folder);
+    EXPECT_EQ(IniData.SummaryExportFile, "station4.rtf");
+    EXPECT_EQ(IniData.SummaryExportBefore, "lowriter");
+    EXPECT_EQ(IniData.SummaryExportAfter, "--norestore");
+
+    TfrmSummaryExport next;
+    next.TakeSettings();
+    EXPECT_EQ(next.SelectedFolder(), folder);
+    EXPECT_EQ(next.RzLabel_Command->text(), "lowriter " + folder + "/station4.rtf --norestore");
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
+    TfrmSummaryExport window;
+    window.TakeSettings();
+    window.show();
+    window.RzBitBtn_Help->click();
+    ASSERT_NE(window.Help().Viewer(), nullptr);
+    EXPECT_TRUE(window.Help().ChmFile().endsWith("/Dazezira.chm"));
+    EXPECT_EQ(window.Help().Viewer()->CurrentTopic(), "/export.htm");
+}
+
+namespace {
+
+struct EditorExportTest : ExportTest {
+    EditorExportTest() : help(nullptr), editor(settings, help) {
+        editor.Editor->textCursor().insertText("Forward calibration of station four");
+    }
+    QString DocumentText(const QString& path) {
+        QTextDocument doc;
+        ReadRtf(ReadAll(path), doc);
+        return doc.toPlainText();
+    }
+    SummaryEditorSettings settings;
+    THtmlHelp help;
+    TfrmRtf editor;
+};
+
+} // namespace
+
+TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
+    const QString folder = Dir.filePath("my docs; touch INJECTED \"q\"");
+    QDir().mkpath(folder);
+    ArgumentRecorder recorder(Dir.path());
+    editor.ShowExportWindow = [&](TfrmSummaryExport& window) {
+        window.SelectFolder(folder);
+        window.RzEdit_Before->setText(recorder.Program);
+        window.RzEdit_AFter->setText("/n");
+        window.RzBitBtn_Execute->click();
+    };
+    ASSERT_TRUE(editor.ToolButton_Export->isEnabled());
+    editor.ToolButton_Export->trigger();
+
+    const QString path = folder + "/TempSummary.rtf";
+    EXPECT_EQ(recorder.Arguments(), QStringList({path, "/n"}));
+    EXPECT_EQ(DocumentText(path), "Forward calibration of station four");
+    EXPECT_FALSE(QFile::exists(Dir.filePath("INJECTED")));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
+    // The real modal window, answered from inside its loop.
+    OnNextModal([](QWidget* modal) {
+        auto* window = qobject_cast<TfrmSummaryExport*>(modal);
+        ASSERT_NE(window, nullptr);
+        window->RzBitBtn_Execute->click();
+    });
+    editor.ToolButton_Export->trigger();
+    const QString path = home + "/TempSummary.rtf";
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(DocumentText(path), "Forward calibration of station four");
+}
+
+TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
+    editor.ShowExportWindow = [](TfrmSummaryExport& window) { window.RzBitBtn_Exit->click(); };
+    editor.ToolButton_Export->trigger();
+    EXPECT_FALSE(QFile::exists(home + "/TempSummary.rtf"));
+
+    // A folder that is a file cannot be written, whoever runs the test.
+    const QString file = Dir.filePath("plain");
+    QFile(file).open(QIODevice::WriteOnly);
+    editor.ShowExportWindow = [&](TfrmSummaryExport& window) {
+        window.ExportPath = window.LaunchTarget = file + "/x.rtf";
+    };
+    editor.ToolButton_Export->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_FALSE(Messages.front().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(editor.FileName, "Untitled");
+}
