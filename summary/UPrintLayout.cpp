@@ -122,18 +122,17 @@ void ToGrey(QTextDocument& doc) {
 }
 
 std::unique_ptr<QTextDocument> MakePrintCopy(const PrintCopyRequest& r) {
-    std::unique_ptr<QTextDocument> doc;
+    // A clone keeps the document's own defaults (font, tab width, options);
+    // only the selection, with its formatting, goes back into it.
+    std::unique_ptr<QTextDocument> doc(r.source->clone());
     if (r.selectionOnly) {
-        doc = std::make_unique<QTextDocument>();
-        doc->setDefaultFont(r.source->defaultFont());
-        doc->setDefaultTextOption(r.source->defaultTextOption());
-        doc->setIndentWidth(r.source->indentWidth());
-        QTextCursor from(const_cast<QTextDocument*>(r.source));
-        from.setPosition(std::clamp(r.selectionStart, 0, r.source->characterCount() - 1));
-        from.setPosition(std::clamp(r.selectionEnd, 0, r.source->characterCount() - 1), QTextCursor::KeepAnchor);
-        QTextCursor(doc.get()).insertFragment(from.selection());
-    } else {
-        doc.reset(r.source->clone());
+        const int last = doc->characterCount() - 1;
+        QTextCursor from(doc.get());
+        from.setPosition(std::clamp(r.selectionStart, 0, last));
+        from.setPosition(std::clamp(r.selectionEnd, 0, last), QTextCursor::KeepAnchor);
+        const QTextDocumentFragment selection = from.selection();
+        doc->clear();
+        QTextCursor(doc.get()).insertFragment(selection);
     }
     doc->setDocumentMargin(0);
     if (!r.title.isEmpty())

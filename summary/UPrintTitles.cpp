@@ -75,8 +75,10 @@ QRectF TitleBand(const TPrintTitle& title, const PageGeometry& g, bool header, Q
 void PaintTitle(QPainter& painter, const TPrintTitle& title, const QRectF& band, const TitlePage& page) {
     Part left{&title.LeftTitle, title.LeftTextAlignY, Qt::AlignLeft};
     Part right{&title.RightTitle, title.RightTextAlignY, Qt::AlignRight};
-    if (page.swapSides)
-        std::swap(left.lines, right.lines), std::swap(left.alignY, right.alignY);
+    if (page.swapSides) {
+        std::swap(left.lines, right.lines);
+        std::swap(left.alignY, right.alignY);
+    }
     const Part center{&title.CenterTitle, title.CenterTextAlignY, Qt::AlignHCenter};
     painter.save();
     painter.setFont(TitleFont(title.Font, painter.device()));

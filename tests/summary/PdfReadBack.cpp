@@ -37,6 +37,8 @@ QString PdfPageText(const QString& path, int page) {
     return Unligature(Run("pdftotext", {"-layout", "-f", p, "-l", p, path, "-"}));
 }
 
+QString PdfFontList(const QString& path) { return Run("pdffonts", {path}); }
+
 QList<PdfWord> PdfPageWords(const QString& path, int page) {
     const QString p = QString::number(page);
     const QString html = Run("pdftotext", {"-bbox", "-f", p, "-l", p, path, "-"});

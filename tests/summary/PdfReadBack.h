@@ -16,6 +16,9 @@ PdfInfo ReadPdfInfo(const QString& path);
 // typographic ligatures spelled out.
 QString PdfPageText(const QString& path, int page);
 
+// The fonts used, as pdffonts lists them.
+QString PdfFontList(const QString& path);
+
 struct PdfWord {
     QString text;
     QRectF box; // points, from the page's top-left corner

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMap>
 #include <QPdfWriter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -170,4 +171,54 @@ TEST_F(PrintPagesTest, WideContentTilesInPageOrderOrShrinksToTheWidth) {
     EXPECT_LT(shrunk, pages);
     EXPECT_GE(Left(1, "W001"), 0);
     EXPECT_GT(Left(1, "E001"), Left(1, "W001")) << "a whole line on one page";
+}
+
+TEST_F(PrintPagesTest, FooterPartsTakeTheirAlignmentAndFont) {
+    doc_.setPlainText("Body");
+    const auto footerWords = [&] {
+        QMap<QString, QRectF> boxes;
+        for (const PdfWord& w : PdfPageWords(Pdf(), 1))
+            boxes[w.text] = w.box;
+        return boxes;
+    };
+    // A band 20 mm tall: from the bottom margin (25 mm) to 5 mm above the edge.
+    const auto band = [](TPrintReport& r) {
+        r.Settings.PrinterPage.Margins.Bottom = 25000;
+        r.Settings.PrinterPage.Footer = 5000;
+        r.Settings.PrinterPage.PageFooter.LeftTextAlignY = TextAlignY::Top;
+        r.Settings.PrinterPage.PageFooter.RightTextAlignY = TextAlignY::Bottom;
+        r.Settings.PrinterPage.PageFooter.CenterTitle = {"Mid"};
+        r.Settings.PrinterPage.PageFooter.CenterTextAlignY = TextAlignY::CenterY;
+    };
+    Print(band);
+    QMap<QString, QRectF> small = footerWords();
+    EXPECT_NEAR(small["Printed"].top(), (297 - 25) * kPointsPerMm, 2);
+    EXPECT_NEAR(small["Page"].bottom(), (297 - 5) * kPointsPerMm, 2);
+    EXPECT_NEAR(small["Mid"].center().y(), (297 - 15) * kPointsPerMm, 2);
+    EXPECT_NEAR(small["Mid"].center().x(), (21.4 + 210 - 12.7) / 2 * kPointsPerMm, 2);
+
+    Print([&](TPrintReport& r) {
+        band(r);
+        r.Settings.PrinterPage.PageFooter.Font.SetSize(16);
+    });
+    const QMap<QString, QRectF> big = footerWords();
+    EXPECT_NEAR(big["Printed"].height() / small["Printed"].height(), 2.0, 0.15);
+    EXPECT_NEAR(big["Page"].bottom(), (297 - 5) * kPointsPerMm, 2);
+}
+
+TEST_F(PrintPagesTest, TheReportTitlePrintsAsItsModeSays) {
+    Lines(120, "Line %1");
+    const auto print = [&](ReportTitleMode mode, const QString& title) {
+        return Print([&](TPrintReport& r) {
+            r.Settings.TitleMode = mode;
+            r.Settings.ReportTitle = title;
+        });
+    };
+    ASSERT_GE(print(ReportTitleMode::OnFirstPage, {}), 2);
+    EXPECT_FALSE(PdfPageText(Pdf(), 1).contains("Bench report")) << "the summary has none";
+    print(ReportTitleMode::OnFirstPage, "Bench report");
+    EXPECT_TRUE(PdfPageText(Pdf(), 1).simplified().startsWith("Bench report Line 001"));
+    EXPECT_FALSE(PdfPageText(Pdf(), 2).contains("Bench report"));
+    print(ReportTitleMode::None, "Bench report");
+    EXPECT_FALSE(PdfPageText(Pdf(), 1).contains("Bench report"));
 }

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -163,15 +164,23 @@ TEST_F(PrintPdfTest, AStoredProfileComesOutAsStored) {
 
 TEST_F(PrintPdfTest, OnlyTheSelectionPrints) {
     QTextDocument doc;
+    doc.setDefaultFont(QFont("DejaVu Sans", 10));
     doc.setPlainText("Alpha first paragraph\nBravo second paragraph\nCharlie third paragraph");
-    const int start = doc.toPlainText().indexOf("Bravo");
-    const int end = doc.toPlainText().indexOf("Charlie") - 1;
-    Print(doc, {}, {end, start});
-    const QString text = PdfPageText(Pdf(), 1);
-    EXPECT_TRUE(text.contains("Bravo second paragraph"));
-    EXPECT_FALSE(text.contains("Alpha"));
-    EXPECT_FALSE(text.contains("Charlie"));
-    EXPECT_TRUE(text.contains("Page 1 of 1"));
+    const QString plain = doc.toPlainText();
+    QTextCursor bold(&doc);
+    bold.setPosition(plain.indexOf("second"));
+    bold.setPosition(plain.indexOf(" paragraph\nCharlie"), QTextCursor::KeepAnchor);
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(heavy);
+    // From the middle of one word to the end of the next, selected backwards.
+    Print(doc, {}, {plain.indexOf(" paragraph\nCharlie"), plain.indexOf("avo")});
+    const QStringList lines = PageLines(PdfPageText(Pdf(), 1));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "avo second");
+    EXPECT_TRUE(lines[1].endsWith("Page 1 of 1"));
+    EXPECT_TRUE(PdfFontList(Pdf()).contains("DejaVuSans-Bold")) << "the selection keeps its formatting";
+
     Print(doc);
     EXPECT_TRUE(PdfPageText(Pdf(), 1).contains("Alpha first paragraph")) << "no selection: the whole document";
 }
