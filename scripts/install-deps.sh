@@ -11,6 +11,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev python3-pyftpdlib openssl
     xvfb xauth imagemagick
     libreoffice-writer-nogui
+    scdoc librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()
