@@ -4,7 +4,8 @@
 # are listed), then the package unpacked into a fresh, read-only root and run
 # from there with a fresh HOME: merlowctl shows a default calibration, and the
 # program, offscreen against the module simulator, reaches its first
-# "Vantor data ok" and builds a summary. Nothing may be written into the
+# "Vantor data ok" and builds a summary (written to its temporary file, read
+# into the summary editor, which removes the file). Nothing may be written into the
 # installed files; the temporary folder must appear in the user's cache.
 #   bash scripts/package-check.sh        (after the default build)
 set -euo pipefail
@@ -75,12 +76,10 @@ run QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$build/tests/plugins" QT_STYLE_OVE
     timeout 60 "$bin/merlow" > "$work/merlow.out" 2> "$work/merlow.err" || true
 cat "$work/merlow.out"
 grep -qx 'probe: Vantor data ok' "$work/merlow.out" || { cat "$work/merlow.err"; fail "no \"Vantor data ok\""; }
-grep -q '^probe: summary .' "$work/merlow.out" || { cat "$work/merlow.err"; fail "no summary"; }
+grep -q '^probe: summary MERLOW calibration summary' "$work/merlow.out" || { cat "$work/merlow.err"; fail "no summary"; }
 
 temp=$home/.cache/merlow/Temp
 [ -d "$temp" ] || fail "no temporary folder in the cache folder ($temp)"
-ls "$temp"/DATA_*.RTF > /dev/null 2>&1 || fail "the summary's file is not in $temp"
-head -c 5 "$temp"/DATA_*.RTF | grep -q '{\\rtf' || fail "the summary's file is no RTF"
 (cd "$root" && find . -printf '%p %s %T@\n' | sort) > "$work/after"
 diff "$work/before" "$work/after" || fail "something was written into the installed files"
 echo "package-check: all good"
