@@ -82,7 +82,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     // FormCreate proper.
     ResetDisplay();
-    HtmlHelp.SetChmFile(ProgramFolder() + kMainHelpFile);
+    HtmlHelp.SetChmFile(DataFolder() + kMainHelpFile);
     CreateIniKey();
     ReadCoordinates();
     ReadIniData();
@@ -306,11 +306,12 @@ void TfrmMain::SetComPort() {
     Menu_Calibration->setEnabled(false);
     RzStatusPane_left->setText(QStringLiteral("Invalid serial port selection!"));
     SetPaneStyle(RzStatusPane_left, Qt::red, false);
-    ShowMessage({kMessageTitle,
-                 QStringLiteral("Failed to open serial port ") + name +
-                     QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
-                                    "select another.\r\n    Press OK:"),
-                 MessageIcon::Error, MessageButtons::Ok});
+    QString text = QStringLiteral("Failed to open serial port ") + name +
+                   QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
+                                  "select another.\r\n    Press OK:");
+    if (const QString hint = Poller.OpenFailureHint(); !hint.isEmpty())
+        text += QStringLiteral("\r\n") + hint;
+    ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
     SetPaneStyle(RzStatusPane_Middle, Qt::red, true);
 }
 
@@ -411,7 +412,7 @@ void TfrmMain::Internetupdates1Click() {
 }
 
 void TfrmMain::Help2Click() {
-    HtmlHelp.SetChmFile(ProgramFolder() + kMainHelpFile);
+    HtmlHelp.SetChmFile(DataFolder() + kMainHelpFile);
     HtmlHelp.ShowContext(kHelpMainWindow);
 }
 

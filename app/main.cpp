@@ -11,10 +11,45 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace merlow;
 
+namespace {
+
+const char* kHelp =
+    "Usage: merlow [OPTION]...\n"
+    "Calibration and monitoring utility for the TOLVEX forward/reflected power module:\n"
+    "live watts, SWR and bar meters from the module's serial line, calibrations built,\n"
+    "saved and uploaded, the calibration summary, and internet updates.\n"
+    "\n"
+    "  -h, --help     display this help and exit\n"
+    "  -V, --version  output version information and exit\n"
+    "\n"
+    "Qt's own options (such as -platform NAME) are accepted. Settings are kept in\n"
+    "~/.config/Dalmo/MerLow.conf, your calibrations in ~/.local/share/Dalmo/MerLow/Caldata\n"
+    "and temporary files in ~/.cache/merlow/Temp.\n";
+
+// Answered before the application object exists: no display is needed.
+bool AnsweredFromCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+            std::printf("merlow %s\n", qPrintable(ProgramVersion));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (AnsweredFromCommandLine(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     SetUpApplication();
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -31,18 +32,43 @@ QString CreateFolder(const QString& path) {
 }
 
 namespace {
-QString programFolderOverride;
+
+QString dataFolderOverride;
+
+bool HoldsData(const QString& folder) {
+    return QFileInfo::exists(folder + QStringLiteral("Caldata")) ||
+           QFileInfo::exists(folder + QStringLiteral("Merlow.chm"));
 }
 
-QString ProgramFolder() {
-    if (!programFolderOverride.isEmpty()) return programFolderOverride;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+} // namespace
+
+QString ResolveDataFolder(const QString& exeFolder) {
+    const QString beside = QDir::cleanPath(exeFolder) + QLatin1Char('/');
+    if (HoldsData(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(beside + QStringLiteral(MERLOW_BINDIR_TO_DATADIR)) + QLatin1Char('/');
+    return QFileInfo(installed).isDir() ? installed : beside;
 }
 
-void SetProgramFolder(const QString& folder) {
-    programFolderOverride = folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
-                                ? folder
-                                : folder + QLatin1Char('/');
+QString DataFolder() {
+    if (!dataFolderOverride.isEmpty())
+        return dataFolderOverride;
+    static const QString resolved = ResolveDataFolder(QCoreApplication::applicationDirPath());
+    return resolved;
 }
+
+void SetDataFolder(const QString& folder) {
+    dataFolderOverride = folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
+                             ? folder
+                             : folder + QLatin1Char('/');
+}
+
+QString UserDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Dalmo/MerLow/");
+}
+
+QString UserCalibrationFolder() { return UserDataFolder() + QStringLiteral("Caldata"); }
 
 } // namespace merlow

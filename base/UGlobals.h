@@ -8,12 +8,23 @@ namespace merlow {
 
 inline const QString ProgramVersion = QStringLiteral("1.1.1.0");
 
-// The folder of the running executable, with its trailing separator: where
-// the help files and the default calibrations are read from.
-QString ProgramFolder();
-// Points ProgramFolder() elsewhere, for programs that run outside the
+// Where the help files, the default calibrations and the publisher key are
+// read from, with its trailing separator: the executable's own folder when
+// it holds them (the build tree), else the installed data folder
+// (../share/merlow/ from the executable). Resolved once; read only.
+QString DataFolder();
+// The folder DataFolder() takes for an executable in `exeFolder`.
+QString ResolveDataFolder(const QString& exeFolder);
+// Points DataFolder() elsewhere, for programs that run outside the build's
 // program folder (tests, benchmarks). An empty path restores the default.
-void SetProgramFolder(const QString& folder);
+void SetDataFolder(const QString& folder);
+
+// The user's own files (~/.local/share/Dalmo/MerLow/, with its trailing
+// separator): where the summary editor's file dialogs start, in place of the
+// read-only data folder. Not created here.
+QString UserDataFolder();
+// Its "Caldata": where the calibration editor proposes to save.
+QString UserCalibrationFolder();
 
 // Set once the main window has been shown: the per-user "Temp" folder, and
 // the summary's temporary RTF file in it.

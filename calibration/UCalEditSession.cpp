@@ -1,5 +1,9 @@
 #include "calibration/UCalEditSession.h"
 
+#include "base/UGlobals.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace merlow {
@@ -85,6 +89,18 @@ OptionalMessage TCalEditSession::PrepareSave() {
     if (!NormalisedShown)
         GridToRecord();
     return RunNormalise();
+}
+
+QString TCalEditSession::SaveStart() const {
+    const QFileInfo file(Settings.CalFile);
+    const QString folder = file.absolutePath() + QLatin1Char('/');
+    const bool shipped = folder.startsWith(QDir::cleanPath(DataFolder()) + QLatin1Char('/'));
+    if (!Settings.CalFile.isEmpty() && !shipped && QFileInfo(folder).isWritable())
+        return Settings.CalFile;
+    const QString mine = UserCalibrationFolder();
+    CreateFolder(mine); // a failure leaves the dialog to start where it can
+    return mine + QLatin1Char('/') +
+           (file.fileName().isEmpty() ? QStringLiteral("untitled") : file.fileName());
 }
 
 OptionalMessage TCalEditSession::SaveTo(const QString& path) {

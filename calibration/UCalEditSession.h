@@ -80,6 +80,10 @@ public:
     // shown, the file keeps the earlier derived fields).
     OptionalMessage PrepareSave();
     OptionalMessage SaveTo(const QString& path);
+    // Where the save question starts: this direction's file, unless it lies
+    // in the read-only data folder or a folder the user cannot write; then
+    // the same name in the user's calibration folder, created here.
+    QString SaveStart() const;
     OptionalMessage OpenFrom(const QString& path);
     // The normalised view's table to the module, once Select(ViewNormalised)
     // has succeeded. `busy` hears when the exchange starts and ends.

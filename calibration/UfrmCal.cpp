@@ -450,7 +450,7 @@ void TfrmCal::RzBitBtn_CalClick() { SetSelection(ViewNormalised); }
 
 void TfrmCal::RzBitBtn_SaveClick() {
     ShowBox(session_.PrepareSave());
-    const QString path = AskSaveFile(QStringLiteral("Save calibration to disc file"), session_.Settings.CalFile);
+    const QString path = AskSaveFile(QStringLiteral("Save calibration to disc file"), session_.SaveStart());
     if (path.isEmpty())
         return;
     ShowBox(session_.SaveTo(path));
@@ -496,7 +496,7 @@ void TfrmCal::RzBitBtn_VantorClick() {
 }
 
 void TfrmCal::RzBitBtn_HelpClick() {
-    host_.Help().SetChmFile(ProgramFolder() + kMainHelpFile);
+    host_.Help().SetChmFile(DataFolder() + kMainHelpFile);
     host_.Help().ShowContext(kHelpCalibrationEditor);
 }
 

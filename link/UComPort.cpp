@@ -70,7 +70,7 @@ TComPort::~TComPort() { Close(); }
 void TComPort::Fail(int error) {
     if (error == EIO || error == ENXIO || error == ENODEV)
         throw Gone(SystemText(error));
-    throw SerialPortError(SystemText(error));
+    throw SerialPortError(SystemText(error), error);
 }
 
 void TComPort::Open() {
@@ -80,8 +80,10 @@ void TComPort::Open() {
         throw SerialPortError(QStringLiteral("No port name"));
     const QByteArray path = QFile::encodeName(SystemPortPath(deviceName_));
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw SerialPortError(SystemText(errno));
+    if (fd < 0) {
+        const int error = errno;
+        throw SerialPortError(SystemText(error), error);
+    }
     struct stat node {};
     int error = 0;
     if (!isatty(fd) || fstat(fd, &node) != 0)
@@ -94,7 +96,7 @@ void TComPort::Open() {
         ::close(fd);
         if (error == EWOULDBLOCK)
             throw SerialPortError(SystemText(EBUSY) + QStringLiteral(": the port is already in use"));
-        throw SerialPortError(SystemText(error));
+        throw SerialPortError(SystemText(error), error);
     }
     // Also keep out openers that do not lock; the owner is not kept out.
     ioctl(fd, TIOCEXCL);

@@ -1,5 +1,7 @@
 #include "link/UMeterPoller.h"
 
+#include "link/UPortAccess.h"
+
 namespace merlow {
 
 TMeterPoller::TMeterPoller(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal,
@@ -18,6 +20,7 @@ bool TMeterPoller::OpenPort(const QString& name, QString* error) {
 
 bool TMeterPoller::OpenAndStart(const QString& name, QString* error) {
     pollTimer_.stop();
+    openHint_.clear();
     try {
         port_.Close();
         port_.SetDeviceName(name);
@@ -25,6 +28,7 @@ bool TMeterPoller::OpenAndStart(const QString& name, QString* error) {
         port_.Open();
     } catch (const SerialPortError& e) {
         port_.Close();
+        openHint_ = merlow::OpenFailureHint(e, name);
         if (error)
             *error = e.text();
         return false;

@@ -26,6 +26,9 @@ public:
     // interval the loop had. False, with the port's error text in `error`,
     // when it does not open; polling and reopening then stay off.
     bool OpenPort(const QString& name, QString* error = nullptr);
+    // After an open that the system refused for want of permission, the
+    // line that says how to get it; empty otherwise.
+    QString OpenFailureHint() const { return openHint_; }
 
     // Polling, or waiting for a lost port, pauses while another window needs
     // the program to itself, and goes on as it was afterwards.
@@ -61,6 +64,7 @@ private:
     QTimer pollTimer_;
     QTimer reopenTimer_;
     bool suspendedWaiting_ = false;
+    QString openHint_;
 };
 
 } // namespace merlow

@@ -17,8 +17,14 @@ inline const QString kSerialTimeout = QStringLiteral("Timeout");
 
 class SerialPortError : public std::runtime_error {
 public:
-    explicit SerialPortError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    // `systemError`: the errno behind the failure, 0 when there is none.
+    explicit SerialPortError(const QString& text, int systemError = 0)
+        : std::runtime_error(text.toStdString()), systemError_(systemError) {}
     QString text() const { return QString::fromStdString(what()); }
+    int SystemError() const { return systemError_; }
+
+private:
+    int systemError_;
 };
 
 class ISerialPort {

@@ -1,6 +1,6 @@
 #include "link/UfrmComSel.h"
 
-#include "link/UComPort.h"
+#include "link/UPortChoices.h"
 #include "settings/UIniData.h"
 #include "widgets/UScreenPlace.h"
 
@@ -14,24 +14,29 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace merlow {
 
-QStringList AvailablePortNames() {
-    QStringList names;
-    for (int n = 1; n <= 8; ++n)
-        names << QStringLiteral("COM%1").arg(n);
-    QStringList devices;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const QString path = info.systemLocation();
-        bool shownAsCom = false;
-        for (int n = 1; n <= 8; ++n)
-            shownAsCom = shownAsCom || SystemPortPath(names[n - 1]) == path;
-        if (!shownAsCom)
-            devices << path;
-    }
-    devices.sort();
-    return names + devices;
+namespace {
+
+// What the system lists, and the stable names; a device path chosen earlier
+// that the system does not list as a serial port (a pseudo-terminal of the
+// simulator) stays choosable while it exists.
+QList<PortChoice> CurrentChoices() {
+    QList<SerialDevice> detected;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        detected.append({info.systemLocation(), info.description(), info.manufacturer()});
+    QList<PortChoice> choices = PortChoices(detected);
+    const QString stored = IniData.comport;
+    const bool listed = std::any_of(choices.begin(), choices.end(),
+                                    [&](const PortChoice& c) { return c.Name == stored; });
+    if (stored.startsWith(QLatin1Char('/')) && QFileInfo::exists(stored) && !listed)
+        choices.append({stored, stored});
+    return choices;
 }
+
+} // namespace
 
 TfrmComSel::TfrmComSel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmComSel"));
@@ -42,13 +47,8 @@ TfrmComSel::TfrmComSel(QWidget* parent) : QDialog(parent) {
     RzCB_comsel = new QComboBox(this);
     RzCB_comsel->setObjectName(QStringLiteral("RzCB_comsel"));
     RzCB_comsel->setEditable(false);
-    QStringList names = AvailablePortNames();
-    // A device path chosen earlier that the system does not list as a serial
-    // port (a pseudo-terminal of the simulator) stays choosable while it exists.
-    if (IniData.comport.startsWith(QLatin1Char('/')) && QFileInfo::exists(IniData.comport) &&
-        !names.contains(IniData.comport))
-        names << IniData.comport;
-    RzCB_comsel->addItems(names);
+    for (const PortChoice& choice : CurrentChoices())
+        RzCB_comsel->addItem(choice.Label, choice.Name);
     RzCB_comsel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* accept = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
@@ -82,7 +82,7 @@ TfrmComSel::TfrmComSel(QWidget* parent) : QDialog(parent) {
 void TfrmComSel::SelectCurrentPort() {
     RzCB_comsel->setCurrentIndex(-1);
     for (int i = 0; i < RzCB_comsel->count(); ++i) {
-        if (RzCB_comsel->itemText(i).compare(IniData.comport, Qt::CaseInsensitive) == 0) {
+        if (RzCB_comsel->itemData(i).toString().compare(IniData.comport, Qt::CaseInsensitive) == 0) {
             RzCB_comsel->setCurrentIndex(i);
             return;
         }
@@ -96,7 +96,7 @@ void TfrmComSel::showEvent(QShowEvent* event) {
 }
 
 void TfrmComSel::RzBitBtn1Click() {
-    IniData.comport = RzCB_comsel->currentText();
+    IniData.comport = RzCB_comsel->currentData().toString(); // empty when nothing is selected
     WriteIniData();
     accept();
 }

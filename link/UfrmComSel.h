@@ -12,8 +12,8 @@ class TfrmComSel : public QDialog {
 public:
     explicit TfrmComSel(QWidget* parent = nullptr);
 
-    // Selects the entry equal to the stored port, letter case aside;
-    // nothing when none matches.
+    // Selects the entry whose port is the stored one, letter case aside;
+    // nothing when none matches. Each entry's port is its item data.
     void SelectCurrentPort();
 
     QComboBox* RzCB_comsel = nullptr;
@@ -24,8 +24,5 @@ protected:
 private:
     void RzBitBtn1Click(); // Accept
 };
-
-// "COM1".."COM8", then the serial devices present, by path.
-QStringList AvailablePortNames();
 
 } // namespace merlow

@@ -12,6 +12,7 @@ packages=(
     xvfb xauth imagemagick
     libreoffice-writer-nogui poppler-utils
     fonts-liberation2
+    scdoc librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

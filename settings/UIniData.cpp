@@ -121,7 +121,7 @@ void ReadIniData() {
     auto key = OpenIniKey(false);
     if (!key)
         return;
-    const QString caldata = ProgramFolder() + QStringLiteral("Caldata/");
+    const QString caldata = DataFolder() + QStringLiteral("Caldata/");
     IniData.comport = ReadText(*key, kRs232, "Comport", "COM1");
     IniData.fwdcalfile = ReadText(*key, kFiles, "fwdcalfile", caldata + "Dalmo_default.fwd");
     IniData.refcalfile = ReadText(*key, kFiles, "refcalfile", caldata + "Dalmo_default.ref");

@@ -78,7 +78,7 @@ QPushButton* TfrmPreSetup::NewButton(const char* name, const QString& text, int 
 
 void TfrmPreSetup::RzBitBtn_HelpClick() {
     const QString ownersFile = help_.ChmFile();
-    help_.SetChmFile(ProgramFolder() + kSummaryHelpFile);
+    help_.SetChmFile(DataFolder() + kSummaryHelpFile);
     help_.ShowContext(kHelpPrintSetup);
     help_.SetChmFile(ownersFile);
 }

@@ -28,6 +28,13 @@ void ShowWarning(const QString& text) {
     ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok});
 }
 
+// The data folder is read-only once installed: the dialogs start among the
+// user's own files instead.
+QString UserFolderForDialogs() {
+    CreateFolder(UserDataFolder());
+    return UserDataFolder();
+}
+
 void ShowFileError(const QString& text) { ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok}); }
 
 QString AskOpenWithDialog(QWidget* parent, const QString& start) {
@@ -125,7 +132,7 @@ void TfrmRtf::OpenFile(const QString& name) {
 }
 
 void TfrmRtf::FileOpen() {
-    const QString start = ProgramFolder();
+    const QString start = UserFolderForDialogs();
     const QString name = AskOpenFile ? AskOpenFile(start) : AskOpenWithDialog(this, start);
     if (!name.isEmpty())
         OpenFile(name);
@@ -143,7 +150,7 @@ void TfrmRtf::FileSave() {
 }
 
 void TfrmRtf::FileSaveAs() {
-    const QString start = ProgramFolder();
+    const QString start = UserFolderForDialogs();
     const QString chosen = AskSaveFile ? AskSaveFile(start) : AskSaveWithDialog(this, start);
     if (chosen.isEmpty())
         return;

@@ -261,7 +261,7 @@ void TfrmSummaryExport::RzBitBtn_SaveClick() {
 }
 
 void TfrmSummaryExport::RzBitBtn_HelpClick() {
-    help_.SetChmFile(ProgramFolder() + kSummaryHelpFile);
+    help_.SetChmFile(DataFolder() + kSummaryHelpFile);
     help_.ShowContext(kHelpSummaryExport);
 }
 

@@ -72,7 +72,7 @@ PublisherKeyPathProvider SetPublisherKeyPathProvider(PublisherKeyPathProvider pr
 }
 
 QString PublisherKeyPath() {
-    return KeyPathProvider() ? KeyPathProvider()() : ProgramFolder() + QStringLiteral("publisher.pem");
+    return KeyPathProvider() ? KeyPathProvider()() : DataFolder() + QStringLiteral("publisher.pem");
 }
 
 QString SignatureFailureText(SignatureCheck check, const QString& installerName) {

@@ -174,7 +174,7 @@ void TfrmUpdate::RzBitBtn_LookForUpdateClick() {
 }
 
 void TfrmUpdate::RzBitBtn_HelpClick() {
-    help_.SetChmFile(ProgramFolder() + QStringLiteral("Merlow.chm"));
+    help_.SetChmFile(DataFolder() + QStringLiteral("Merlow.chm"));
     help_.ShowContext(kHelpUpdate);
 }
 

@@ -2,8 +2,10 @@
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "base/UShortenPath.h"
+#include "link/UPortAccess.h"
 #include "link/UfrmComSel.h"
 #include "settings/UIniData.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
@@ -13,11 +15,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +116,23 @@ TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
 
 TEST(Globals, SummaryTempFileName) {
     EXPECT_EQ(SummaryTempFileName("/opt/merlow/Temp", QTime(9, 5, 3, 7)), "/opt/merlow/Temp/DATA_090503007.RTF");
+}
+
+TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
+    PtyPair pty;
+    ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
+    Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    TfrmMain w;
+    {
+        AsOrdinaryUser ordinary;
+        w.SetComPort();
+    }
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], "Failed to open serial port " + pty.SlavePath() +
+                               "\r\nThis port may not exist on you computer -  If so please select another."
+                               "\r\n    Press OK:\r\n" + PortPermissionHint(pty.SlavePath()));
+    EXPECT_TRUE(Messages[0].contains("sudo usermod -aG " + QFileInfo(pty.SlavePath()).group() + " $USER"));
+    EXPECT_FALSE(w.Poller.PortOpen());
 }
 
 TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {

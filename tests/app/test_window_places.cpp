@@ -15,24 +15,6 @@
 
 using namespace merlow;
 
-namespace {
-
-// Sets an environment variable for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
-} // namespace
-
 TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     UiFixture ui;
     IniData.comport = "COM1";

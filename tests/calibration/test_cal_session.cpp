@@ -1,8 +1,11 @@
 // The calibration editor's flows without its window.
+#include "base/UGlobals.h"
 #include "calibration/UCalEditSession.h"
 #include "tests/support/MemorySerialPort.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -181,4 +184,26 @@ TEST_F(SessionTest, SendWithoutAReplySaysTheModuleTimedOut) {
     EXPECT_TRUE(outcome.Message->text.contains("RS232 data timeout")) << outcome.Message->text.toStdString();
     EXPECT_EQ(busy, QList<bool>({true, false}));
     EXPECT_EQ(port.ReadTimeout(), 200);
+}
+
+// The save question never proposes the read-only data folder: the shipped
+// defaults are saved as the user's own, in a folder made for them.
+TEST_F(SessionTest, SaveStartsInAWritableFolder) {
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    const QString mine = dir.filePath("data/Dalmo/MerLow/Caldata");
+    const struct {
+        QString calFile, start;
+    } cases[] = {
+        {DataFolder() + "Caldata/Dalmo_default.fwd", mine + "/Dalmo_default.fwd"},
+        {dir.filePath("bench/a.fwd"), dir.filePath("bench/a.fwd")},
+        {"", mine + "/untitled"},
+    };
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("bench")));
+    for (const auto& c : cases) {
+        session.Settings.CalFile = c.calFile;
+        EXPECT_EQ(session.SaveStart(), c.start) << c.calFile.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(mine).isDir()) << "made on first use";
+    qputenv("XDG_DATA_HOME", oldHome);
 }

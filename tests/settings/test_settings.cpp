@@ -68,8 +68,8 @@ TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndCreatesTheKey) {
     ReadCoordinates();
     ReadIniData();
     EXPECT_EQ(IniData.comport, "COM1");
-    EXPECT_EQ(IniData.fwdcalfile, ProgramFolder() + "Caldata/Dalmo_default.fwd");
-    EXPECT_EQ(IniData.refcalfile, ProgramFolder() + "Caldata/Dalmo_default.ref");
+    EXPECT_EQ(IniData.fwdcalfile, DataFolder() + "Caldata/Dalmo_default.fwd");
+    EXPECT_EQ(IniData.refcalfile, DataFolder() + "Caldata/Dalmo_default.ref");
     EXPECT_EQ(IniData.SummaryExportFolder, QDir::homePath() + "/");
     EXPECT_EQ(IniData.SummaryExportFile, "TempSummary.rtf");
     EXPECT_TRUE(IniData.SummaryExportBefore.isEmpty());

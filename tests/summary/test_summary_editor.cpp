@@ -80,7 +80,8 @@ TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
     int asked = 0;
     editor->AskSaveFile = [&](const QString& start) {
         ++asked;
-        EXPECT_EQ(start, ProgramFolder());
+        EXPECT_EQ(start, UserDataFolder());
+        EXPECT_TRUE(QFileInfo(start).isDir());
         return QString();
     };
     editor->SaveButton->trigger();

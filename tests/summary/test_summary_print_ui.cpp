@@ -139,7 +139,7 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferNoRangeTheReportWouldIgnore) {
 TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     int previews = 0;
     editor->ShowPreview = [&] { ++previews; };
-    const QString ownersHelp = ProgramFolder() + kMainHelpFile;
+    const QString ownersHelp = DataFolder() + kMainHelpFile;
     help.SetChmFile(ownersHelp);
     bool seen = false;
     OnNextModal([&](QWidget* modal) {

@@ -3,6 +3,7 @@
 #include "settings/UIniData.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTimer>
 
@@ -18,7 +19,7 @@ void OnNextModal(std::function<void(QWidget*)> action) {
     QTimer::singleShot(0, *attempt);
 }
 
-UiFixture::UiFixture() {
+UiFixture::UiFixture() : dataHome_("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data"))) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path());
     merlow::IniData = merlow::IniData_type();
     previous_ = merlow::SetMessageHandler([this](const merlow::MessageRequest& r) {

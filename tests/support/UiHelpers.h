@@ -4,6 +4,7 @@
 
 #include "base/UMessages.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -15,7 +16,22 @@ void OnNextModal(std::function<void(QWidget*)> action);
 // Runs the event loop until `done` holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
-// Settings in a private folder; message boxes recorded, answered with OK.
+// Sets an environment variable for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// Settings in a private folder and the user's files in its "data"; message
+// boxes recorded, answered with OK.
 class UiFixture {
 public:
     UiFixture();
@@ -25,5 +41,6 @@ public:
     QTemporaryDir Dir;
 
 private:
+    ScopedEnv dataHome_;
     merlow::MessageHandler previous_;
 };

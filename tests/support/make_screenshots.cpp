@@ -32,13 +32,13 @@ void Save(QWidget& w, const QString& dir, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    SetProgramFolder(QStringLiteral(MERLOW_BIN_DIR));
+    SetDataFolder(QStringLiteral(MERLOW_BIN_DIR));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     UiFixture ui;
     SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150"});
     IniData.comport = sim.DevicePath();
-    IniData.fwdcalfile = ProgramFolder() + "Caldata/Dalmo_default.fwd";
-    IniData.refcalfile = ProgramFolder() + "Caldata/Dalmo_default.ref";
+    IniData.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
+    IniData.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
     WriteIniData();
 
     TfrmMain main;

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The tests live outside the program folder; help files and default
     // calibrations are read from it.
-    merlow::SetProgramFolder(QStringLiteral(MERLOW_BIN_DIR));
+    merlow::SetDataFolder(QStringLiteral(MERLOW_BIN_DIR));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

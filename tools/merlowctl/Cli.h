@@ -17,6 +17,10 @@ struct CliError {
 
 [[noreturn]] inline void UsageError(const QString& message) { throw CliError{message, 2}; }
 [[noreturn]] inline void Failure(const QString& message) { throw CliError{message, 1}; }
+// `message`, and on a line of its own the hint when there is one.
+inline QString WithHint(const QString& message, const QString& hint) {
+    return hint.isEmpty() ? message : message + QLatin1Char('\n') + hint;
+}
 
 void PrintLine(const QByteArray& line);
 merlow::CalibrationRecord LoadRecordOrFail(const QString& path);

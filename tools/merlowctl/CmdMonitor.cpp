@@ -98,7 +98,8 @@ int RunMonitor(const QStringList& args) {
     TMeterPoller poller(fwdCal, refCal, UserDecimalSeparator());
     QString error;
     if (!poller.OpenPort(o.port, &error))
-        Failure(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error));
+        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error),
+                         poller.OpenFailureHint()));
     if (o.csv)
         PrintLine("time,status,fwd_adc,ref_adc,fwd_w,ref_w,swr");
     if (o.count == 0)

@@ -6,6 +6,7 @@
 
 #include "calibration/UUpload.h"
 #include "link/UComPort.h"
+#include "link/UPortAccess.h"
 
 #include <QThread>
 
@@ -95,7 +96,8 @@ int RunSend(const QStringList& arguments) {
     try {
         port.Open();
     } catch (const SerialPortError& e) {
-        Failure(QStringLiteral("Failed to open serial port %1: %2").arg(args[0], e.text()));
+        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(args[0], e.text()),
+                         OpenFailureHint(e, args[0])));
     }
     std::fprintf(stderr, "sending %lld bytes, about %lld s ...\n",
                  static_cast<long long>(upload.Message().size()),

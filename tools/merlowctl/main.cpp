@@ -3,6 +3,8 @@
 
 #include "Cli.h"
 
+#include "base/UGlobals.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -16,6 +18,7 @@ namespace {
 
 const char* kUsage =
     "usage: merlowctl VERB ...\n"
+    "       merlowctl --help | --version\n"
     "  show FILE                       print a calibration file as JSON\n"
     "  make OUT [--watts-led W] [--watts-db W] [--mismatch W] [--comment TEXT] ADC:WATTS ...\n"
     "                                  write a calibration from entered points\n"
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
         {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings},
         {"normalise", RunNormalise}, {"message", RunMessage}, {"send", RunSend},
         {"summary", RunSummary},     {"update", RunUpdate}};
+    if (!args.isEmpty() && args[0] == "--version") {
+        std::printf("merlowctl %s\n", qPrintable(merlow::ProgramVersion));
+        return 0;
+    }
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;

@@ -220,6 +220,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         "Commands on standard input, one per line: bad [N], pause [MS], partial, burst [N],\n"
         "fwd PROFILE, ref PROFILE, quit."));
     const QCommandLineOption help = p.addHelpOption();
+    const QCommandLineOption version = p.addVersionOption();
     p.addOptions({
         {"fwd", "Forward count profile (default sine:150:850:8).", "profile", "sine:150:850:8"},
         {"ref", "Reflected count profile (default sine:20:90:8).", "profile", "sine:20:90:8"},
@@ -233,6 +234,8 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         return BadArgument(p.errorText());
     if (p.isSet(help))
         p.showHelp(0);
+    if (p.isSet(version))
+        p.showVersion();
     if (!p.positionalArguments().isEmpty())
         return BadArgument(QStringLiteral("unexpected argument %1").arg(p.positionalArguments().first()));
     const auto fwd = PowerProfile::Parse(p.value("fwd"));
@@ -261,6 +264,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tolvex-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MERLOW_VERSION));
     Options options;
     if (const int rc = ParseOptions(app, options))
         return rc;

@@ -1,0 +1,40 @@
+#include "link/UPortAccess.h"
+
+#include "link/UComPort.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+
+namespace merlow {
+namespace {
+
+// The group's name, or its number where the system has no name for it
+// (usermod takes either).
+QString GroupName(gid_t gid) {
+    if (const group* g = getgrgid(gid))
+        return QString::fromLocal8Bit(g->gr_name);
+    return QString::number(gid);
+}
+
+} // namespace
+
+QString PortPermissionHint(const QString& devicePath) {
+    struct stat node {};
+    const QString group = stat(QFile::encodeName(devicePath).constData(), &node) == 0
+                              ? GroupName(node.st_gid)
+                              : QStringLiteral("dialout");
+    return QStringLiteral("You may not use %1: it belongs to the group %2. Join that group with "
+                          "\"sudo usermod -aG %2 $USER\", then log in again.")
+        .arg(devicePath, group);
+}
+
+QString OpenFailureHint(const SerialPortError& error, const QString& name) {
+    if (error.SystemError() != EACCES && error.SystemError() != EPERM)
+        return QString();
+    return PortPermissionHint(SystemPortPath(name));
+}
+
+} // namespace merlow
