@@ -108,6 +108,13 @@ QWidget* TfrmSummaryExport::BuildFolderTree() {
     RzDirectoryTree_Export->setHeaderHidden(true);
     RzDirectoryTree_Export->setSelectionMode(QAbstractItemView::SingleSelection);
     RzDirectoryTree_Export->setFixedSize(409, 317);
+    // The model fills and sorts folders in the background, which moves rows
+    // after the first scroll; each loaded ancestor of the selection scrolls again.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QString selected = SelectedFolder();
+        if (selected == loaded || selected.startsWith(loaded.endsWith('/') ? loaded : loaded + '/'))
+            ScrollToSelection();
+    });
 
     auto* box = new QWidget(this);
     auto* layout = new QVBoxLayout(box);
@@ -199,7 +206,13 @@ void TfrmSummaryExport::SelectFolder(const QString& path) {
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         RzDirectoryTree_Export->expand(parent);
     RzDirectoryTree_Export->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    RzDirectoryTree_Export->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    ScrollToSelection();
+}
+
+void TfrmSummaryExport::ScrollToSelection() {
+    const QModelIndex current = RzDirectoryTree_Export->selectionModel()->currentIndex();
+    if (current.isValid())
+        RzDirectoryTree_Export->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 QString TfrmSummaryExport::SelectedFolder() const {
@@ -267,6 +280,7 @@ void TfrmSummaryExport::RzBitBtn_HelpClick() {
 
 void TfrmSummaryExport::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    ScrollToSelection();
     if (centred_)
         return;
     centred_ = true;

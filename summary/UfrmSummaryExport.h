@@ -60,6 +60,7 @@ private:
     QLineEdit* NewEdit(const char* name);
     QPushButton* NewButton(const char* name, const QString& text, const QString& hint);
     QWidget* BuildFolderTree();
+    void ScrollToSelection();
     QLayout* BuildEntries();
     QLayout* BuildButtonRow();
 

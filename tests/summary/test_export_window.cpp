@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,28 @@ TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
         else
             EXPECT_TRUE(shown.startsWith("/.../")) << shown.toStdString();
     }
+}
+
+// The tree fills in the background; the stored folder must still be in view
+// once its ancestors have loaded, among many siblings before and after it.
+TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
+    for (int i = 0; i < 80; ++i)
+        QDir(home).mkpath(QStringLiteral("sibling%1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString stored = home + "/sibling55/reports";
+    QDir().mkpath(stored);
+    IniData.SummaryExportFolder = stored;
+    TfrmSummaryExport window;
+    window.TakeSettings();
+    window.show();
+    QTreeView* tree = window.RzDirectoryTree_Export;
+    const auto inView = [&] {
+        const QModelIndex current = tree->selectionModel()->currentIndex();
+        return current.isValid() && tree->viewport()->rect().contains(tree->visualRect(current));
+    };
+    // Long enough for the background loading to have moved rows, if it does.
+    WaitUntil([] { return false; }, 500);
+    EXPECT_TRUE(WaitUntil(inView, 3000));
+    EXPECT_EQ(window.SelectedFolder(), stored);
 }
 
 TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {

@@ -7,13 +7,18 @@
 #include "help/UfrmHelpViewer.h"
 #include "link/UfrmComSel.h"
 #include "settings/UIniData.h"
+#include "summary/UfrmPageSetup.h"
 #include "summary/UfrmRtf.h"
+#include "summary/UfrmSummaryExport.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTableView>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -35,6 +40,10 @@ int main(int argc, char** argv) {
     SetDataFolder(QStringLiteral(MERLOW_BIN_DIR));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     UiFixture ui;
+    // A home of its own: the export window shows the home folder.
+    QDir().mkpath(ui.Dir.filePath("home/technician"));
+    ScopedEnv home("HOME", QFile::encodeName(ui.Dir.filePath("home/technician")));
+    ReadIniData();
     SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150"});
     IniData.comport = sim.DevicePath();
     IniData.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
@@ -79,5 +88,20 @@ int main(int argc, char** argv) {
     summaryEditor.PrepareSummary();
     summaryEditor.show();
     Save(summaryEditor, out, "summary-editor.png");
+
+    summaryEditor.PreparePrint();
+    TfrmPageSetup pageSetup(summaryEditor.dxCP_Rtf.Settings, &summaryEditor);
+    pageSetup.show();
+    Save(pageSetup, out, "page-setup.png");
+    pageSetup.hide();
+
+    TfrmSummaryExport exportWindow(&summaryEditor);
+    exportWindow.TakeSettings();
+    exportWindow.show();
+    // The folder tree fills in the background before it settles on the folder.
+    QTreeView* tree = exportWindow.RzDirectoryTree_Export;
+    WaitUntil([&] { return false; }, 500);
+    WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }, 3000);
+    Save(exportWindow, out, "summary-export.png");
     return 0;
 }
