@@ -32,14 +32,19 @@ CalibrationRecord FilledCalibration(int32_t sign) {
     return r;
 }
 
+// The writer's settings as the editor gives them.
+void SetUpAsTheEditorDoes(TRichText& writer) {
+    writer.BaseFontName = QStringLiteral("Ariel");
+    writer.BaseFontSize = 9;
+    writer.TabUnit = 40;
+}
+
 void BM_WriteSummary(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("DATA_000000000.RTF");
     const CalibrationRecord fwd = FilledCalibration(1), ref = FilledCalibration(-1);
     TRichText writer;
-    writer.BaseFontName = QStringLiteral("Ariel");
-    writer.BaseFontSize = 9;
-    writer.TabUnit = 40;
+    SetUpAsTheEditorDoes(writer);
     for (auto _ : state)
         WriteSummaryDocument(writer, path, fwd, ref, true);
 }
@@ -52,9 +57,7 @@ void BM_WriteAndLoadSummary(benchmark::State& state) {
     const QString path = dir.filePath("DATA_000000000.RTF");
     const CalibrationRecord fwd = FilledCalibration(1), ref = FilledCalibration(-1);
     TRichText writer;
-    writer.BaseFontName = QStringLiteral("Ariel");
-    writer.BaseFontSize = 9;
-    writer.TabUnit = 40;
+    SetUpAsTheEditorDoes(writer);
     for (auto _ : state) {
         WriteSummaryDocument(writer, path, fwd, ref, true);
         QFile file(path);

@@ -5,6 +5,7 @@
 #include "base/UShortenPath.h"
 #include "settings/UIniData.h"
 #include "summary/USummaryExport.h"
+#include "widgets/UScreenPlace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeView>
@@ -284,8 +284,7 @@ void TfrmSummaryExport::showEvent(QShowEvent* event) {
     if (centred_)
         return;
     centred_ = true;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 } // namespace merlow

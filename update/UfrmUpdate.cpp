@@ -2,6 +2,7 @@
 
 #include "base/UGlobals.h"
 #include "help/UHtmlHelp.h"
+#include "widgets/UScreenPlace.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -190,8 +190,7 @@ void TfrmUpdate::showEvent(QShowEvent* event) {
     if (centred_)
         return;
     centred_ = true;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 } // namespace merlow
