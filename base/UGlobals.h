@@ -31,7 +31,7 @@ QString UserCalibrationFolder();
 extern QString TempFolder;
 extern QString SummaryTempFile;
 
-// The per-user cache folder + "Temp": the program folder may be read-only.
+// The per-user cache folder + "Temp": the data folder may be read-only.
 QString TempFolderLocation();
 // Creates `path` and its parents; empty when it exists as a folder
 // afterwards, else why not.

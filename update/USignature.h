@@ -1,7 +1,7 @@
 #pragma once
 // The publisher's signature of a downloaded installer: an Ed25519 detached
 // signature (64 bytes, the file installer name + ".sig") checked against
-// the publisher's public key "publisher.pem" in the program folder.
+// the publisher's public key "publisher.pem" in the data folder.
 
 #include <QString>
 
@@ -15,7 +15,7 @@ SignatureCheck VerifyFileSignature(const QString& filePath, const QString& signa
                                    const QString& publicKeyPath);
 
 // Where the trusted key is looked for; tests point it elsewhere. An empty
-// function restores the program folder's "publisher.pem".
+// function restores the data folder's "publisher.pem".
 using PublisherKeyPathProvider = std::function<QString()>;
 PublisherKeyPathProvider SetPublisherKeyPathProvider(PublisherKeyPathProvider provider);
 QString PublisherKeyPath();
