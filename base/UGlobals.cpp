@@ -10,6 +10,8 @@
 
 namespace merlow {
 
+const QString ProgramVersion = QStringLiteral(MERLOW_VERSION);
+
 QString TempFolder;
 QString SummaryTempFile;
 

@@ -6,7 +6,8 @@
 
 namespace merlow {
 
-inline const QString ProgramVersion = QStringLiteral("1.1.1.0");
+// The project's version, as the build gives it to the package too.
+extern const QString ProgramVersion;
 
 // Where the help files, the default calibrations and the publisher key are
 // read from, with its trailing separator: the executable's own folder when

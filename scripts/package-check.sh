@@ -60,7 +60,7 @@ run() { env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$wo
 bin=$root/usr/bin
 
 version=$(run "$bin/merlowctl" --version)
-[ "$version" = "merlowctl $(sed -n 's/.*inline const QString ProgramVersion = QStringLiteral("\(.*\)");/\1/p' base/UGlobals.h)" ] ||
+[ "$version" = "merlowctl $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" ] ||
     fail "merlowctl --version says: $version"
 run "$bin/merlowctl" show "$root/usr/share/merlow/Caldata/Dalmo_default.fwd" | grep -q '"Default forward calibration' ||
     fail "merlowctl does not show the default calibration"
