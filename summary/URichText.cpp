@@ -33,6 +33,22 @@ QByteArray Integer(int32_t value) { return QByteArray::number(value); }
 
 QByteArray ColourComponent(int32_t base) { return Integer(Div32(Mul32(3, base), 2)); }
 
+// Text in code page 1252 where it can be; any other character goes in as
+// RTF's Unicode escape (\uN with N the signed 16-bit code unit) followed by
+// one fallback character for readers that skip it (the header sets \uc1).
+QByteArray RtfText(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const QByteArray one = EncodeWin1252(QString(c));
+        if (one != "?" || c == QLatin1Char('?'))
+            bytes += one;
+        else
+            bytes += "\\u" + QByteArray::number(static_cast<int16_t>(c.unicode())) + '?';
+    }
+    return bytes;
+}
+
 const QByteArray kCalibrationSeparator = QByteArrayLiteral("    \\tab \\tab ");
 const QByteArray kLedSeparator = QByteArrayLiteral("   \\tab \\tab ");
 
@@ -65,11 +81,11 @@ QByteArray TRichText::SizeCode(char letter) const {
 }
 
 QByteArray TRichText::Tenths(int32_t stored) const {
-    return EncodeWin1252(merlow::Tenths(stored, decimalSeparator_));
+    return RtfText(merlow::Tenths(stored, decimalSeparator_));
 }
 
 QByteArray TRichText::Hundredths(int32_t stored) const {
-    return EncodeWin1252(merlow::Hundredths(stored, decimalSeparator_));
+    return RtfText(merlow::Hundredths(stored, decimalSeparator_));
 }
 
 void TRichText::Fail(const QString& what) {
@@ -109,8 +125,8 @@ void TRichText::OpenDocument(const QString& fileName) {
 }
 
 void TRichText::WriteTitle(const QString& text) {
-    const QByteArray date = EncodeWin1252(locale_.toString(QDate::currentDate(), QLocale::ShortFormat));
-    WriteLines({TitleColour + SizeCode('E') + "\\b " + EncodeWin1252(text) + "\\b0",
+    const QByteArray date = RtfText(locale_.toString(QDate::currentDate(), QLocale::ShortFormat));
+    WriteLines({TitleColour + SizeCode('E') + "\\b " + RtfText(text) + "\\b0",
                 SizeCode('L') + "     " + date + SizeCode('N') + "\\par \\par"});
 }
 
@@ -126,7 +142,7 @@ void TRichText::WriteScaling(const CalibrationRecord& forward, const Calibration
 }
 
 void TRichText::WriteHeading(const QString& text) {
-    WriteLines({HeadingColour + SizeCode('L') + "\\b " + EncodeWin1252(text) + SizeCode('N') + "\\b0 \\par \\par "});
+    WriteLines({HeadingColour + SizeCode('L') + "\\b " + RtfText(text) + SizeCode('N') + "\\b0 \\par \\par "});
 }
 
 void TRichText::WriteCalibrationTable(const CalibrationRecord& forward, const CalibrationRecord& reflected) {

@@ -188,3 +188,37 @@ TEST(SummaryLibreOffice, ReadsTheTitleAndEveryValue) {
         EXPECT_TRUE(rows.contains(row)) << row.toStdString();
     }
 }
+
+// In locales beyond code page 1252 LibreOffice shows the date and the decimal
+// separator as the locale writes them, never a '?'.
+TEST(SummaryLibreOffice, ReadsDatesAndSeparatorsOfOtherScripts) {
+    QTemporaryDir dir, profile;
+    const CalibrationRecord fwd = DefaultCalibration("fwd"), ref = DefaultCalibration("ref");
+    const QDate today = QDate::currentDate();
+    const char* names[] = {"ar_EG", "bg_BG", "my_MM"};
+    QStringList files;
+    for (const char* name : names) {
+        SummaryOptions options;
+        options.locale = QLocale(QString::fromLatin1(name));
+        files << dir.filePath(QString::fromLatin1(name) + ".rtf");
+        WriteFile(files.last(), WriteSummaryBytes(fwd, ref, options));
+    }
+    QProcess soffice;
+    soffice.start(QStringLiteral(MERLOW_SOFFICE),
+                  QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
+                              "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path()} +
+                      files);
+    ASSERT_TRUE(soffice.waitForFinished(120000));
+    if (QDate::currentDate() != today)
+        return;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromLatin1(name));
+        const QString text = QString::fromUtf8(ReadAll(dir.filePath(QString::fromLatin1(name) + ".txt")));
+        ASSERT_FALSE(text.isEmpty()) << soffice.readAllStandardError().constData();
+        EXPECT_FALSE(text.contains('?'));
+        EXPECT_TRUE(text.contains(locale.toString(today, QLocale::ShortFormat)));
+        EXPECT_TRUE(text.contains("Forward watts per LED") &&
+                    text.contains(Tenths(fwd.WattsLed, locale.decimalPoint())));
+    }
+}

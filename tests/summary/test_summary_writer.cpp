@@ -1,11 +1,14 @@
 // The summary writer against its rules: every line's bytes, the number forms,
 // the golden summary of the default calibrations and failures of the file.
+#include "base/UWin1252.h"
+#include "summary/URtfReader.h"
 #include "summary/USummaryNumber.h"
 #include "tests/summary/SummaryFixture.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,48 @@ TEST(SummaryWriter, CommaLocaleSeparatesDecimalsAndDatesItsOwnWay) {
     }
     EXPECT_TRUE(lines[15].endsWith("=  \\b 12,5\\b0 \\par "));
     EXPECT_TRUE(lines[kFirstCalibrationRow - 1].startsWith("\\cf6 100" + kS + "\\cf3 123,45" + kS));
+}
+
+// Locales whose date or decimal separator code page 1252 cannot hold: those
+// characters go in as \uN escapes, so readers show them and never a '?';
+// in every other locale the bytes are the code page's, as they always were.
+TEST(SummaryWriter, EveryLocaleReadsBackWithItsOwnCharacters) {
+    const char* names[] = {"C", "en_GB", "en_US", "de_DE", "fr_FR", "es_ES", "sv_SE", "pt_BR", "ar_EG", "fa_IR",
+                           "ne_NP", "my_MM", "bg_BG", "ru_RU", "el_GR", "ja_JP"};
+    CalibrationRecord fwd, ref;
+    fwd.WattsLed = 125;
+    fwd.Points[0] = {100, 12345};
+    for (const char* name : names) {
+        const QLocale locale(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        const QDate today = QDate::currentDate();
+        const QString date = locale.toString(today, QLocale::ShortFormat);
+        const QString tenths = Tenths(125, locale.decimalPoint());
+        SummaryOptions options;
+        options.locale = locale;
+        const QByteArray bytes = WriteSummaryBytes(fwd, ref, options);
+        const QList<QByteArray> lines = SummaryLines(bytes);
+        ASSERT_EQ(lines.size(), 76);
+        if (QDate::currentDate() != today)
+            continue;
+        const bool codePage = DecodeWin1252(EncodeWin1252(date + tenths)) == date + tenths;
+        static const QRegularExpression escape(QStringLiteral(R"(\\u-?\d)"));
+        if (codePage) {
+            EXPECT_FALSE(escape.match(QString::fromLatin1(bytes)).hasMatch());
+            EXPECT_EQ(lines[kDateLine - 1], "\\fs22      " + EncodeWin1252(date) + "\\fs18 \\par \\par");
+            EXPECT_TRUE(lines[15].endsWith("=  \\b " + EncodeWin1252(tenths) + "\\b0 \\par "));
+        } else {
+            static const QRegularExpression stray(QStringLiteral(R"((?<!\\u-?\d{1,5})\?)"));
+            EXPECT_FALSE(stray.match(QString::fromLatin1(bytes)).hasMatch()) << "every '?' follows a \\u escape";
+        }
+        QTextDocument doc;
+        ReadRtf(bytes, doc);
+        const QStringList text = doc.toPlainText().split(QLatin1Char('\n'));
+        ASSERT_GT(text.size(), 3);
+        EXPECT_EQ(text[0].simplified(), "MERLOW calibration summary " + date.simplified());
+        EXPECT_TRUE(doc.toPlainText().contains("Forward watts per LED  =  " + tenths)) << tenths.toStdString();
+        EXPECT_TRUE(doc.toPlainText().contains(Hundredths(12345, locale.decimalPoint())));
+    }
 }
 
 // The whole summary of the default calibrations that the build provides,
