@@ -45,7 +45,31 @@ constexpr std::array<Paper, 20> kPapers = {{
     {70, 105000, 148000},               // A6
 }};
 
+QString Millimetres(int32_t length) { return QString::number(length / 1000.0, 'f', 1) + QStringLiteral(" mm"); }
+
+// The margins of one direction against the paper's extent in it.
+QString TooLittleBetween(const char* sides, int32_t first, int32_t second, const char* across, int32_t extent) {
+    if (int64_t{extent} - first - second >= kMinPrintableSide)
+        return {};
+    return QStringLiteral("The %1 margins (%2 and %3) leave less than %4 to print on the paper, which is %5 %6.")
+        .arg(QLatin1String(sides), Millimetres(first), Millimetres(second), Millimetres(kMinPrintableSide),
+             Millimetres(extent), QLatin1String(across));
+}
+
 } // namespace
+
+QString NoPrintableAreaReason(const TPrinterPage& page) {
+    QSize paper = page.PageSize();
+    if (paper.width() <= 0 || paper.height() <= 0 || paper.width() > kMaxPaperSide ||
+        paper.height() > kMaxPaperSide)
+        return QStringLiteral("The paper size %1 x %2 cannot be printed: each side must be more than 0 and at most %3.")
+            .arg(Millimetres(paper.width()), Millimetres(paper.height()), Millimetres(kMaxPaperSide));
+    if (page.Orientation == PageOrientation::Landscape)
+        paper.transpose();
+    const TPageMargins& m = page.Margins;
+    const QString across = TooLittleBetween("left and right", m.Left, m.Right, "wide", paper.width());
+    return across.isEmpty() ? TooLittleBetween("top and bottom", m.Top, m.Bottom, "tall", paper.height()) : across;
+}
 
 int32_t TPrintFont::Size() const { return -MulDiv(height_, 72, kFontPixelsPerInch); }
 

@@ -24,6 +24,11 @@ inline constexpr int32_t kPaperA5 = 11;
 inline constexpr int32_t kPaperB5 = 13;
 inline constexpr int32_t kPaperUser = 256; // a size that matches no known paper
 
+// Bounds of a page that printing lays out: a side of the paper at most
+// 2 m, and at least 5 mm each way left to print between the margins.
+inline constexpr int32_t kMaxPaperSide = 2000000;
+inline constexpr int32_t kMinPrintableSide = 5000;
+
 // The font of a page header or footer. Size (points) and height (pixels at
 // 96 per inch, negative for the character height) are one value seen two
 // ways: setting either sets the other, so whichever is set last decides.
@@ -97,6 +102,10 @@ private:
     int32_t paper_ = kPaperA4;
     QSize size_{210000, 297000};
 };
+
+// Why nothing can be printed on the page (the paper is no size or too big,
+// or its margins leave too little between them), or empty when it can.
+QString NoPrintableAreaReason(const TPrinterPage& page);
 
 // The report: its printer page and its own switches.
 struct TPrintReportSettings {

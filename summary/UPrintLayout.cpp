@@ -17,6 +17,9 @@ namespace {
 constexpr double kMinScale = 0.05, kMaxScale = 10;
 // Layout units of slack before content counts as wider than a tile.
 constexpr double kWidthSlack = 0.5;
+// A paragraph with a tab and at most this many characters is a row of a
+// table laid out with tab stops; a longer one is running text.
+constexpr int kMaxRowLength = 300;
 
 QBrush GreyBrush(QBrush b) {
     if (b.style() != Qt::NoBrush && b.style() != Qt::TexturePattern) {
@@ -69,12 +72,23 @@ void InsertTitle(QTextDocument& doc, const QString& title) {
     c.insertText(title, cf);
 }
 
+// Rows laid out with tab stops keep their natural width: a row that wrapped
+// would put its values under the wrong columns. Running text still wraps.
+void KeepRowsWhole(QTextDocument& doc) {
+    QTextBlockFormat whole;
+    whole.setNonBreakableLines(true);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.length() <= kMaxRowLength && b.text().contains(QLatin1Char('\t')))
+            QTextCursor(b).mergeBlockFormat(whole);
+    }
+}
+
 // Lays the document out in tiles of the body at `scale` and returns the grid.
-PageGrid LayOutAt(QTextDocument& doc, QSizeF body, double textScale, double drawScale) {
+PageGrid LayOutAt(QTextDocument& doc, QSizeF body, double scale) {
     PageGrid g;
-    g.scale = drawScale;
-    g.tile = QSizeF(body.width() / drawScale, body.height() / drawScale);
-    doc.setPageSize(QSizeF(body.width() / textScale, g.tile.height()));
+    g.scale = scale;
+    g.tile = QSizeF(body.width() / scale, body.height() / scale);
+    doc.setPageSize(g.tile);
     const QTextBlock last = doc.lastBlock();
     const double bottom = doc.documentLayout()->blockBoundingRect(last).bottom();
     g.used = QSizeF(std::max(doc.idealWidth(), 0.0), bottom);
@@ -86,7 +100,7 @@ PageGrid LayOutAt(QTextDocument& doc, QSizeF body, double textScale, double draw
 
 double FitScale(QTextDocument& doc, QSizeF body, int wide, int tall) {
     const auto fits = [&](double s) {
-        const PageGrid g = LayOutAt(doc, body, s, s);
+        const PageGrid g = LayOutAt(doc, body, s);
         return g.columns <= wide && g.rows <= tall;
     };
     if (fits(1))
@@ -135,6 +149,7 @@ std::unique_ptr<QTextDocument> MakePrintCopy(const PrintCopyRequest& r) {
         QTextCursor(doc.get()).insertFragment(selection);
     }
     doc->setDocumentMargin(0);
+    KeepRowsWhole(*doc);
     if (!r.title.isEmpty())
         InsertTitle(*doc, r.title);
     if (r.grey)
@@ -150,10 +165,12 @@ PageGrid LayOutPages(QTextDocument& doc, QPaintDevice* device, QSizeF body, cons
         scale = FitScale(doc, body, std::max(1, page.FitToPagesByWide), std::max(1, page.FitToPagesByTall));
     else if (page.ScaleFactor > 0)
         scale = std::clamp(page.ScaleFactor / 100.0, kMinScale, kMaxScale);
-    PageGrid g = LayOutAt(doc, body, scale, scale);
+    PageGrid g = LayOutAt(doc, body, scale);
     if (s.ShrinkToPageWidth && g.columns > 1) {
+        // The running text then fills the width of the widest row.
         const double wide = std::max(doc.documentLayout()->documentSize().width(), g.used.width());
-        g = LayOutAt(doc, body, scale, body.width() / wide);
+        const double shrunk = body.width() / wide;
+        g = LayOutAt(doc, body, shrunk);
         g.columns = 1;
     }
     return g;

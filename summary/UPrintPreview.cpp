@@ -1,5 +1,6 @@
 #include "summary/UPrintPreview.h"
 
+#include "base/UMessages.h"
 #include "summary/UPrintReport.h"
 #include "summary/UfrmPageSetup.h"
 
@@ -10,6 +11,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace merlow {
 namespace {
@@ -80,46 +83,69 @@ void AddPageSetup(const PreviewControls& c, TPrintReport& report, QWidget* previ
     });
 }
 
-// Printing from the preview asks with the report's print dialog.
-void ReplacePrint(const PreviewControls& c, QPrintPreviewDialog* preview) {
+// Printing from the preview asks with the report's print dialog, and says
+// so when the report lays out or prints no page.
+void ReplacePrint(const PreviewControls& c, TPrintReport& report, const int& lastPainted,
+                  QPrintPreviewDialog* preview) {
     if (!c.print)
         return;
     auto* action = new QAction(c.print->icon(), c.print->text(), preview);
     action->setObjectName(QStringLiteral("PrintAction"));
     c.print->setVisible(false);
     c.toolBar->insertAction(c.print, action);
-    QObject::connect(action, &QAction::triggered, preview, [c, preview] {
-        if (!AskWithPrintDialog(*preview->printer(), preview))
+    QObject::connect(action, &QAction::triggered, preview, [c, &report, &lastPainted, preview] {
+        const QString title = QLatin1Char('"') + preview->printer()->docName() + QLatin1Char('"');
+        const int pages = report.PageCount(*preview->printer());
+        if (pages == 0)
+            return ReportPrintFailure(title, report.Error());
+        if (!AskWithPrintDialog(*preview->printer(), pages, preview))
             return;
         c.pages->print();
+        if (lastPainted == 0)
+            return ReportPrintFailure(title, report.Error());
         preview->accept();
     });
 }
 
 } // namespace
 
-bool AskWithPrintDialog(QPrinter& printer, QWidget* parent) {
+bool AskWithPrintDialog(QPrinter& printer, int pages, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
-    // The report paints every page it lays out, so the dialog's own from-to
-    // range would print everything; without it, a CUPS printer offers its
-    // server-side page selection instead.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // The dialog's own From/To range, which the report prints itself; the
+    // server-side page selection of CUPS printers refuses every entry.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, pages));
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void ShowPrintPreview(TPrintReport& report, QWidget* parent) {
+int PrintOnPrinter(TPrintReport& report, QPrinter& printer) {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        return report.Print(printer, printer.fromPage(), printer.toPage());
+    return report.Print(printer);
+}
+
+void ReportPrintFailure(const QString& what, const QString& why) {
+    ShowMessage({kMessageTitle, QStringLiteral("Cannot print %1: %2").arg(what, why), MessageIcon::Error,
+                 MessageButtons::Ok});
+}
+
+void ShowPrintPreview(TPrintReport& report, const QString& jobTitle, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobTitle);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     if (parent)
         preview.resize(parent->window()->size());
+    int lastPainted = 0;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&report](QPrinter* device) { report.Print(*device); });
+                     [&report, &lastPainted](QPrinter* device) { lastPainted = PrintOnPrinter(report, *device); });
     const PreviewControls controls = FindControls(preview);
     if (controls.toolBar && controls.pages) {
         BindOrientation(controls, report);
         AddPageSetup(controls, report, &preview);
-        ReplacePrint(controls, &preview);
+        ReplacePrint(controls, report, lastPainted, &preview);
     }
     preview.exec();
 }

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -50,43 +51,91 @@ void TPrintReport::SetDocument(const QTextDocument* document, int selectionStart
     selectionEnd_ = std::max(selectionStart, selectionEnd);
 }
 
-int TPrintReport::Print(QPagedPaintDevice& device) const {
-    if (!document_)
-        return 0;
+int TPrintReport::Fail(const QString& why) {
+    error_ = why;
+    return 0;
+}
+
+// The page layout set on the device and the document laid out on it; a
+// null copy when that failed (the report's error says why).
+struct TPrintReport::Laid {
+    PageGeometry geometry;
+    std::unique_ptr<QTextDocument> doc;
+    PageGrid grid;
+};
+
+TPrintReport::Laid TPrintReport::LayOut(QPagedPaintDevice& device) {
+    error_.clear();
+    Laid laid;
+    if (!document_) {
+        Fail(QStringLiteral("There is no document to print."));
+        return laid;
+    }
     const TPrinterPage& page = Settings.PrinterPage;
-    if (!device.setPageLayout(PageLayoutOf(page)))
-        return 0;
-    const PageGeometry geometry = GeometryOf(page, device);
-    if (geometry.body.width() < 1 || geometry.body.height() < 1)
-        return 0;
+    if (const QString reason = NoPrintableAreaReason(page); !reason.isEmpty()) {
+        Fail(reason);
+        return laid;
+    }
+    if (!device.setPageLayout(PageLayoutOf(page))) {
+        Fail(QStringLiteral("The printer does not take paper of %1 x %2 mm with these margins.")
+                 .arg(page.PageSize().width() / 1000.0)
+                 .arg(page.PageSize().height() / 1000.0));
+        return laid;
+    }
+    laid.geometry = GeometryOf(page, device);
     PrintCopyRequest request{document_, selectionStart_, selectionEnd_, Settings.SelectionOnly, page.GrayShading, {}};
     // The report's title goes onto the copy's first page; the summary's has none.
     if (Settings.TitleMode != ReportTitleMode::None)
         request.title = Settings.ReportTitle;
-    const auto doc = MakePrintCopy(request);
-    const PageGrid grid = LayOutPages(*doc, &device, geometry.body.size(), Settings);
-    const int total = grid.rows * grid.columns;
+    laid.doc = MakePrintCopy(request);
+    laid.grid = LayOutPages(*laid.doc, &device, laid.geometry.body.size(), Settings);
+    return laid;
+}
 
+int TPrintReport::PageCount(QPagedPaintDevice& device) {
+    const Laid laid = LayOut(device);
+    return laid.doc ? laid.grid.rows * laid.grid.columns : 0;
+}
+
+int TPrintReport::Print(QPagedPaintDevice& device, int fromPage, int toPage) {
+    const Laid laid = LayOut(device);
+    if (!laid.doc)
+        return 0;
+    const PageGrid& grid = laid.grid;
+    const int total = grid.rows * grid.columns;
+    const int first = fromPage > 0 ? fromPage : 1;
+    const int last = toPage > 0 ? std::min(toPage, total) : total;
+    if (first > last)
+        return Fail(QStringLiteral("The report has %1 page(s); pages %2 to %3 are not among them.")
+                        .arg(total)
+                        .arg(first)
+                        .arg(toPage));
+
+    const TPrinterPage& page = Settings.PrinterPage;
     QPainter painter;
     if (!painter.begin(&device))
-        return 0;
+        return Fail(QStringLiteral("The printer or file could not be opened for printing."));
     painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < total; ++i) {
-        if (i > 0 && !device.newPage())
+    int painted = 0;
+    for (int i = first - 1; i < last; ++i) {
+        if (painted > 0 && !device.newPage())
             break;
         const bool overThenDown = page.Order == PageOrder::OverThenDown;
         const int row = overThenDown ? i / grid.columns : i % grid.rows;
         const int column = overThenDown ? i % grid.columns : i / grid.rows;
-        PaintTile(painter, *doc, grid, row, column, geometry.body, page);
+        PaintTile(painter, *laid.doc, grid, row, column, laid.geometry.body, page);
         const TitlePage titlePage{i + 1, total, Settings.NumberFormat,
                                   page.ReverseTitlesOnEvenPages && (i + 1) % 2 == 0, page.GrayShading};
+        QPaintDevice* on = &device;
         if (Settings.ShowPageHeader)
-            PaintTitle(painter, page.PageHeader, TitleBand(page.PageHeader, geometry, true, &device), titlePage);
+            PaintTitle(painter, page.PageHeader, TitleBand(page.PageHeader, laid.geometry, true, on), titlePage);
         if (Settings.ShowPageFooter)
-            PaintTitle(painter, page.PageFooter, TitleBand(page.PageFooter, geometry, false, &device), titlePage);
+            PaintTitle(painter, page.PageFooter, TitleBand(page.PageFooter, laid.geometry, false, on), titlePage);
+        ++painted;
     }
-    painter.end();
-    return total;
+    if (!painter.end())
+        return Fail(QStringLiteral("The printer or file did not take the pages."));
+    return painted;
 }
 
 } // namespace merlow

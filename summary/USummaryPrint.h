@@ -8,6 +8,7 @@
 namespace merlow {
 
 inline const QString kPrintedByText = QStringLiteral(" Printed by MERLOW");
+inline const QString kSummaryJobTitle = QStringLiteral("Calibration summary");
 inline const QString kPageOfPagesText = QStringLiteral("Page [Page #] of [Total Pages]");
 
 // Reads profile S, applies it, prints only the selection when there is one,

@@ -16,6 +16,9 @@
 namespace merlow {
 namespace {
 
+const QString kNoPrintableAreaText =
+    QStringLiteral("The stored page settings leave nothing to print on; change them in the preview's page setup.\n\n");
+
 const QString kSaveDefaultsQuestion =
     QStringLiteral("Do you want to save your changes as defaults for this workstation ?");
 
@@ -35,9 +38,16 @@ void TfrmRtf::PreparePrint() {
 void TfrmRtf::PrintSummary() {
     PreparePrint();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Calibration summary"));
-    if (AskPrinter ? AskPrinter(printer) : AskWithPrintDialog(printer, this))
-        dxCP_Rtf.Print(printer);
+    printer.setDocName(kSummaryJobTitle);
+    const QString what = QLatin1Char('"') + kSummaryJobTitle + QLatin1Char('"');
+    // A page that leaves no room to print is said before a printer is chosen.
+    const int pages = dxCP_Rtf.PageCount(printer);
+    if (pages == 0)
+        return ReportPrintFailure(what, dxCP_Rtf.Error());
+    if (!(AskPrinter ? AskPrinter(printer) : AskWithPrintDialog(printer, pages, this)))
+        return;
+    if (PrintOnPrinter(dxCP_Rtf, printer) == 0)
+        ReportPrintFailure(what, dxCP_Rtf.Error());
 }
 
 void TfrmRtf::PrintSetup() {
@@ -46,10 +56,14 @@ void TfrmRtf::PrintSetup() {
     if (!(AskPreSetup ? AskPreSetup() : ShowPreSetup(help_, over)))
         return;
     PreparePrint();
+    // A stored page that leaves no room to print is said, and the preview's
+    // page setup is where it is mended.
+    if (const QString reason = NoPrintableAreaReason(dxCP_Rtf.Settings.PrinterPage); !reason.isEmpty())
+        ShowMessage({kMessageTitle, kNoPrintableAreaText + reason, MessageIcon::Warning, MessageButtons::Ok});
     if (ShowPreview)
         ShowPreview();
     else
-        ShowPrintPreview(dxCP_Rtf, this);
+        ShowPrintPreview(dxCP_Rtf, kSummaryJobTitle, this);
     if (ShowMessage({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
         MessageAnswer::Yes)
         return;

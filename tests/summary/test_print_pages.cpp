@@ -32,15 +32,17 @@ protected:
         doc_.setDefaultFont(QFont("DejaVu Sans", 10));
     }
     // The report as the summary prepares it with the stored defaults, in
-    // adjust mode at 100 %, then changed by `adjust`.
-    int Print(const std::function<void(TPrintReport&)>& adjust) {
+    // adjust mode at 100 %, then changed by `adjust`; pages `from` to `to`.
+    int Print(const std::function<void(TPrintReport&)>& adjust, int from = 0, int to = 0) {
         TPrintReport report;
         report.SetDocument(&doc_);
         PreparePrint(report, false);
         report.Settings.PrinterPage.Scale = ScaleMode::Adjust;
         adjust(report);
         QPdfWriter writer(Pdf());
-        return report.Print(writer);
+        const int pages = report.Print(writer, from, to);
+        error_ = report.Error();
+        return pages;
     }
     void Lines(int count, const QString& text) {
         QTextCursor c(&doc_);
@@ -57,6 +59,7 @@ protected:
 
     QTemporaryDir dir_;
     QTextDocument doc_;
+    QString error_;
 };
 
 constexpr double kPointsPerMm = 72 / 25.4;
@@ -171,6 +174,65 @@ TEST_F(PrintPagesTest, WideContentTilesInPageOrderOrShrinksToTheWidth) {
     EXPECT_LT(shrunk, pages);
     EXPECT_GE(Left(1, "W001"), 0);
     EXPECT_GT(Left(1, "E001"), Left(1, "W001")) << "a whole line on one page";
+
+    // Fitted to three pages tall: one page wide shrinks the lines to the
+    // width, two pages wide keeps them at full size across two pages.
+    for (const int wide : {1, 2}) {
+        Print([&](TPrintReport& r) {
+            r.Settings.PrinterPage.Scale = ScaleMode::Fit;
+            r.Settings.PrinterPage.FitToPagesByWide = wide;
+            r.Settings.PrinterPage.FitToPagesByTall = 3;
+            r.Settings.ShrinkToPageWidth = false;
+        });
+        EXPECT_EQ(Left(1, "E001") >= 0, wide == 1) << wide << " pages wide";
+        EXPECT_EQ(Left(2, "E001") >= 0, wide == 2) << wide << " pages wide";
+    }
+}
+
+TEST_F(PrintPagesTest, OnlyThePagesOfTheRangePrint) {
+    Lines(200, "Line %1");
+    const int all = Print([](TPrintReport&) {});
+    ASSERT_GE(all, 3);
+    EXPECT_EQ(Print([](TPrintReport&) {}, 2, 3), 2);
+    EXPECT_EQ(ReadPdfInfo(Pdf()).pages, 2);
+    EXPECT_TRUE(PdfPageText(Pdf(), 1).contains(QString("Page 2 of %1").arg(all))) << "pages keep their numbers";
+    EXPECT_TRUE(PdfPageText(Pdf(), 2).contains(QString("Page 3 of %1").arg(all)));
+    EXPECT_EQ(Print([](TPrintReport&) {}, all, all + 5), 1) << "a range past the end stops at the last page";
+    EXPECT_EQ(Print([](TPrintReport&) {}, all + 1, all + 2), 0);
+    EXPECT_TRUE(error_.contains(QString("%1 page(s)").arg(all))) << error_.toStdString();
+}
+
+// A page that leaves nothing to print on lays out no page, and says why.
+TEST_F(PrintPagesTest, NoPrintableAreaIsRefusedWithItsReason) {
+    doc_.setPlainText("Body");
+    struct Case {
+        const char* name;
+        std::function<void(TPrinterPage&)> change;
+        const char* reason; // empty: it prints
+    } cases[] = {
+        {"A4 as it is", [](TPrinterPage&) {}, ""},
+        {"200 mm left margin", [](TPrinterPage& p) { p.Margins.Left = 200000; }, "left and right margins"},
+        {"top and bottom meet", [](TPrinterPage& p) { p.Margins.Top = p.Margins.Bottom = 150000; },
+         "top and bottom margins"},
+        {"landscape A5 with 103 mm sides",
+         [](TPrinterPage& p) {
+             p.SetDMPaper(kPaperA5);
+             p.Orientation = PageOrientation::Landscape;
+             p.Margins.Left = p.Margins.Right = 103000;
+         },
+         "which is 210.0 mm wide"},
+        {"paper of 100 m", [](TPrinterPage& p) { p.SetPageSize(QSize(100000000, 150000000)); }, "at most 2000.0 mm"},
+        {"paper of no size", [](TPrinterPage& p) { p.SetPageSize(QSize(0, 297000)); }, "more than 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pages = Print([&](TPrintReport& r) { c.change(r.Settings.PrinterPage); });
+        EXPECT_EQ(pages > 0, *c.reason == 0);
+        EXPECT_TRUE(error_.contains(QLatin1String(c.reason))) << error_.toStdString();
+        TPrinterPage page;
+        c.change(page);
+        EXPECT_EQ(NoPrintableAreaReason(page), error_);
+    }
 }
 
 TEST_F(PrintPagesTest, FooterPartsTakeTheirAlignmentAndFont) {

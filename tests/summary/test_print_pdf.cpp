@@ -2,6 +2,7 @@
 // poppler: page size, header and footer, numbering, scaling, selection.
 
 #include "settings/UIniData.h"
+#include "summary/USummaryNumber.h"
 #include "summary/URtfReader.h"
 #include "summary/USummaryPrint.h"
 #include "tests/summary/PdfReadBack.h"
@@ -220,4 +221,53 @@ TEST(SummaryPdfCommand, PrintsWithoutADisplay) {
     EXPECT_TRUE(text.contains("Forward watts per LED = 10.0"));
     EXPECT_TRUE(text.contains("Printed by MERLOW"));
     EXPECT_NEAR(ReadPdfInfo(pdf).pageSize.width(), 595, 1);
+}
+
+// The summary's rows keep their natural width whatever the page: at the
+// defaults on A4, A5 and Letter, with wide margins, at 200 % (shrunk to the
+// width) and landscape, every row of both tables prints on one line.
+TEST_F(PrintPdfTest, SummaryRowsNeverWrap) {
+    const CalibrationRecord fwd = DefaultCalibration("fwd"), ref = DefaultCalibration("ref");
+    QTextDocument doc;
+    ReadRtf(WriteSummaryBytes(fwd, ref), doc);
+    QStringList rows;
+    auto h = [](int32_t v) { return Hundredths(v, "."); };
+    for (int i = 0; i < kCalPointCount; ++i)
+        rows << QStringList{QString::number(fwd.Points[i].ADC), h(fwd.Points[i].Watts),
+                            QString::number(ref.Points[i].ADC), h(ref.Points[i].Watts), QString::number(32 * i),
+                            h(fwd.Table[i]), h(ref.Table[i])}
+                    .join(' ');
+    for (int n = 0; n < kLedCount; ++n)
+        rows << QStringList{QString::number(n + 1), QString::number(fwd.LedThresholds[n]),
+                            QString::number(ref.LedThresholds[n]), QString::number(ref.LedThresholdsX10[n])}
+                    .join(' ');
+    struct Case {
+        const char* name;
+        std::function<void(TPrintReport&)> adjust;
+    } cases[] = {
+        {"A4", {}},
+        {"A5", [](TPrintReport& r) { r.Settings.PrinterPage.SetDMPaper(kPaperA5); }},
+        {"Letter", [](TPrintReport& r) { r.Settings.PrinterPage.SetDMPaper(kPaperLetter); }},
+        {"A4, 60 mm margins", [](TPrintReport& r) { r.Settings.PrinterPage.Margins.Left = r.Settings.PrinterPage.Margins.Right = 60000; }},
+        {"A5 at 200 %", [](TPrintReport& r) {
+             r.Settings.PrinterPage.SetDMPaper(kPaperA5);
+             r.Settings.PrinterPage.Scale = ScaleMode::Adjust;
+             r.Settings.PrinterPage.ScaleFactor = 200;
+         }},
+        {"A5 landscape", [](TPrintReport& r) {
+             r.Settings.PrinterPage.SetDMPaper(kPaperA5);
+             r.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PdfInfo info = Print(doc, c.adjust);
+        ASSERT_GE(info.pages, 1);
+        QSet<QString> lines;
+        for (int page = 1; page <= info.pages; ++page)
+            for (const QString& line : PageLines(PdfPageText(Pdf(), page)))
+                lines.insert(line);
+        for (const QString& row : rows)
+            EXPECT_TRUE(lines.contains(row)) << row.toStdString();
+    }
 }
