@@ -117,6 +117,9 @@ struct TPrintReportSettings {
     ReportTitleMode TitleMode = ReportTitleMode::OnFirstPage;
     QString ReportTitle; // the summary's report has none
     bool SelectionOnly = false;
+    // The left and right parts of header and footer are the program's, set
+    // anew at every print; the page setup shows them read-only.
+    bool TitleSidesFixed = false;
 
     bool operator==(const TPrintReportSettings&) const = default;
 };

@@ -11,6 +11,7 @@ void PreparePrint(TPrintReport& report, bool hasSelection) {
     ReadPrintSettings('S');
     ApplyPrintSettings(report.Settings);
     report.Settings.SelectionOnly = hasSelection;
+    report.Settings.TitleSidesFixed = true;
     TPrinterPage& page = report.Settings.PrinterPage;
     page.PageHeader.LeftTitle.clear();
     page.PageHeader.RightTitle.clear();

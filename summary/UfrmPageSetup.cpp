@@ -1,5 +1,6 @@
 #include "summary/UfrmPageSetup.h"
 
+#include "base/UMessages.h"
 #include "summary/ULengthBox.h"
 
 #include <QButtonGroup>
@@ -27,7 +28,7 @@ constexpr Paper kPapers[] = {{"Letter", kPaperLetter}, {"Legal", kPaperLegal}, {
 
 // Lengths of up to a metre for margins and distances, two for paper.
 constexpr int32_t kMaxMargin = 1000000;
-constexpr int32_t kMaxPaper = 2000000;
+constexpr int32_t kMaxPaper = kMaxPaperSide;
 
 QCheckBox* NewCheck(const QString& text, QWidget* parent) { return new QCheckBox(text, parent); }
 
@@ -35,6 +36,15 @@ QSpinBox* NewSpin(int minimum, int maximum, QWidget* parent) {
     auto* box = new QSpinBox(parent);
     box->setRange(minimum, maximum);
     return box;
+}
+
+// "1 page wide", "2 pages wide".
+void CountPages(QSpinBox* box, const char* way) {
+    const auto suffix = [box, way](int count) {
+        box->setSuffix(QStringLiteral(" %1 %2").arg(count == 1 ? "page" : "pages", QLatin1String(way)));
+    };
+    QObject::connect(box, &QSpinBox::valueChanged, box, suffix);
+    suffix(box->value());
 }
 
 } // namespace
@@ -71,6 +81,17 @@ TPrintReportSettings TfrmPageSetup::Result() const {
     TPrintReportSettings result = settings_;
     bindings_.Store(result);
     return result;
+}
+
+void TfrmPageSetup::done(int result) {
+    if (result == Accepted) {
+        if (const QString reason = NoPrintableAreaReason(Result().PrinterPage); !reason.isEmpty()) {
+            ShowMessage({kMessageTitle, QStringLiteral("Cannot use these page settings: ") + reason,
+                         MessageIcon::Warning, MessageButtons::Ok});
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 QWidget* TfrmPageSetup::BuildPageTab() {
@@ -158,9 +179,9 @@ QWidget* TfrmPageSetup::BuildScalingTab() {
     ScaleFactor = NewSpin(1, 1000, tab);
     ScaleFactor->setSuffix(QStringLiteral(" %"));
     FitWide = NewSpin(1, 999, tab);
-    FitWide->setSuffix(QStringLiteral(" pages wide"));
     FitTall = NewSpin(1, 999, tab);
-    FitTall->setSuffix(QStringLiteral(" pages tall"));
+    CountPages(FitWide, "wide");
+    CountPages(FitTall, "tall");
     ShrinkToWidth = NewCheck(QStringLiteral("Shrink to the page width"), tab);
     form->addRow(Adjust, ScaleFactor);
     form->addRow(Fit, FitWide);

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -37,6 +38,7 @@ public:
     QCheckBox* Underline = nullptr;
     QCheckBox* StrikeOut = nullptr;
     QPushButton* FontColor = nullptr;
+    QLabel* FixedSidesNote = nullptr; // shown when the left and right parts are the program's
 
     int32_t Color() const { return color_; }
     void SetColor(int32_t color); // 0x00BBGGRR
@@ -55,6 +57,8 @@ public:
 
     // The settings given, with the user's changes.
     TPrintReportSettings Result() const;
+    // OK is refused, with the reason, while the page leaves nothing to print on.
+    void done(int result) override;
 
     QTabWidget* Tabs = nullptr;
     // Page

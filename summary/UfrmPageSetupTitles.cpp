@@ -43,10 +43,16 @@ TTitleEditor::TTitleEditor(const QString& showText, QWidget* parent) : QWidget(p
     }
     auto* hint = new QLabel(QStringLiteral("[Page #] and [Total Pages] are replaced on every page."), this);
     hint->setWordWrap(true);
+    FixedSidesNote = new QLabel(QStringLiteral("The left and right parts are filled in by the program each time "
+                                               "it prints; only the centre part is yours to change."),
+                                this);
+    FixedSidesNote->setWordWrap(true);
+    FixedSidesNote->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Shown);
     layout->addLayout(parts, 1);
     layout->addWidget(hint);
+    layout->addWidget(FixedSidesNote);
     layout->addWidget(BuildFontRow());
 }
 
@@ -111,6 +117,9 @@ void TTitleEditor::Bind(const TPrintReportSettings& settings, TitleOf title, Sho
                           title(s).*align = TextAlignY(v);
                       });
     }
+    for (QPlainTextEdit* side : {Text[0], Text[2]})
+        side->setReadOnly(settings.TitleSidesFixed);
+    FixedSidesNote->setVisible(settings.TitleSidesFixed);
     FontName->setEditText(t.Font.Name);
     bindings.Keep([this] { return FontName->currentText(); },
                   [title](TPrintReportSettings& s, const QString& name) { title(s).Font.Name = name; });

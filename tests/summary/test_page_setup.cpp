@@ -2,8 +2,10 @@
 // user changes it, and each control writes the setting it stands for.
 #include "summary/ULengthBox.h"
 #include "summary/UfrmPageSetup.h"
+#include "tests/support/UiHelpers.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -200,4 +202,59 @@ TEST(PageSetup, PaperAndSizeFollowEachOther) {
     SelectChoice(dialog.Units, int(MeasurementUnits::Inches));
     EXPECT_EQ(dialog.PaperWidth->suffix(), " in");
     EXPECT_EQ(dialog.PaperWidth->Length(), 100000);
+}
+
+// OK is refused while the page leaves nothing to print on, with the reason;
+// once mended the dialog closes with the change.
+TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
+    UiFixture ui;
+    struct Case {
+        const char* name;
+        std::function<void(TfrmPageSetup&)> edit;
+        const char* reason;
+    } cases[] = {
+        {"200 mm left margin", [](TfrmPageSetup& d) { d.MarginLeft->setValue(200.0); }, "left and right margins"},
+        {"custom paper 30 mm tall",
+         [](TfrmPageSetup& d) {
+             SelectChoice(d.Paper, kPaperUser);
+             d.PaperHeight->setValue(30.0);
+         },
+         "top and bottom margins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Messages.clear();
+        TfrmPageSetup dialog{TPrintReportSettings()};
+        dialog.show();
+        c.edit(dialog);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(ui.Messages.size(), 1);
+        EXPECT_TRUE(ui.Messages[0].startsWith("Cannot use these page settings: "));
+        EXPECT_TRUE(ui.Messages[0].contains(c.reason)) << ui.Messages[0].toStdString();
+        SelectChoice(dialog.Paper, kPaperA4);
+        dialog.MarginLeft->setValue(25.0);
+        dialog.accept();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(ui.Messages.size(), 1);
+    }
+}
+
+TEST(PageSetup, PagesCountInWordsAndTheProgramsTitleSidesAreReadOnly) {
+    TPrintReportSettings summary;
+    summary.TitleSidesFixed = true;
+    for (const TPrintReportSettings& given : {TPrintReportSettings(), summary}) {
+        TfrmPageSetup dialog(given);
+        dialog.FitWide->setValue(1);
+        dialog.FitTall->setValue(2);
+        EXPECT_EQ(dialog.FitWide->text(), "1 page wide");
+        EXPECT_EQ(dialog.FitTall->text(), "2 pages tall");
+        for (TTitleEditor* title : {dialog.Header, dialog.Footer}) {
+            EXPECT_EQ(title->Text[0]->isReadOnly(), given.TitleSidesFixed);
+            EXPECT_EQ(title->Text[2]->isReadOnly(), given.TitleSidesFixed);
+            EXPECT_FALSE(title->Text[1]->isReadOnly());
+            EXPECT_EQ(title->FixedSidesNote->isVisibleTo(title), given.TitleSidesFixed);
+        }
+    }
 }

@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -52,10 +53,18 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     void AnswerQuestion(MessageAnswer answer) {
         SetMessageHandler([this, answer](const MessageRequest& r) {
             Messages << r.text;
+            if (r.text != kQuestion)
+                return MessageAnswer::Ok;
             EXPECT_EQ(r.buttons, MessageButtons::YesNo);
             EXPECT_EQ(r.icon, MessageIcon::Question);
             return answer;
         });
+    }
+    // A stored summary profile at full size, not fitted to one page.
+    static void StoreAdjustedToFullSize() {
+        ReadPrintSettings('S');
+        IniData.Print.ScaleMode = QStringLiteral("smAdjust");
+        WritePrintSettings('S');
     }
     // A stored summary profile with some values away from their defaults.
     static PrintSettings_type StoreProfile() {
@@ -107,32 +116,100 @@ TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
     EXPECT_EQ(asked, 2);
 }
 
-// The report prints every page it lays out: neither the editor's print
-// dialog nor the preview's may offer a from-to range that would be ignored.
-TEST_F(SummaryPrintTest, PrintDialogsOfferNoRangeTheReportWouldIgnore) {
-    int seen = 0;
-    const auto expectNoRange = [&seen](QWidget* modal) {
+// Both print dialogs, the editor's and the preview's, offer a From/To range
+// of the report's pages; the preview's print job carries the summary's title.
+TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
+    StoreAdjustedToFullSize();
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    editor->Editor->setPlainText(lines.join('\n'));
+    int seen = 0, pages = 0;
+    const auto expectRange = [&](QWidget* modal) {
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         ++seen;
-        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_EQ(dialog->minPage(), 1);
+        EXPECT_EQ(dialog->maxPage(), pages);
         dialog->reject();
     };
-    OnNextModal(expectNoRange);
+    QPrinter probe(QPrinter::HighResolution);
+    editor->PreparePrint();
+    pages = editor->dxCP_Rtf.PageCount(probe);
+    ASSERT_GE(pages, 3);
+    OnNextModal(expectRange);
     editor->PrintSummary();
     EXPECT_EQ(seen, 1);
 
     editor->AskPreSetup = [] { return true; };
     OnNextModal([&](QWidget* modal) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->printer()->docName(), "Calibration summary");
         auto* print = modal->findChild<QAction*>("PrintAction");
         ASSERT_NE(print, nullptr);
-        OnNextModal(expectNoRange);
+        OnNextModal(expectRange);
         print->trigger();
         EXPECT_TRUE(modal->isVisible()) << "a cancelled print leaves the preview open";
-        static_cast<QDialog*>(modal)->reject();
+        preview->reject();
     });
     editor->PrintSetup();
     EXPECT_EQ(seen, 2);
+}
+
+// The range chosen in the print dialog is what reaches the printer.
+TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
+    StoreAdjustedToFullSize();
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    editor->Editor->setPlainText(lines.join('\n'));
+    const QString pdf = Dir.filePath("range.pdf");
+    editor->AskPrinter = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 2);
+        return true;
+    };
+    editor->PrintSummary();
+    ASSERT_EQ(ReadPdfInfo(pdf).pages, 1);
+    const QString page = PdfPageText(pdf, 1);
+    EXPECT_FALSE(page.contains("Line 1\n"));
+    EXPECT_TRUE(page.contains(QRegularExpression("Page 2 of [3-9]\\b")));
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+// A stored page that leaves nothing to print on: Print says why before any
+// printer is asked; print setup says so before the preview, and the
+// preview's Print says why instead of sending nothing.
+TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
+    ReadPrintSettings('S');
+    IniData.Print.MarginsLeft = 200000;
+    WritePrintSettings('S');
+    int asked = 0;
+    editor->AskPrinter = [&](QPrinter&) { return ++asked, true; };
+    editor->PrintSummary();
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("Cannot print \"Calibration summary\": The left and right margins"))
+        << Messages[0].toStdString();
+
+    Messages.clear();
+    AnswerQuestion(MessageAnswer::No);
+    editor->AskPreSetup = [] { return true; };
+    OnNextModal([&](QWidget* modal) {
+        auto* print = modal->findChild<QAction*>("PrintAction");
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    editor->PrintSetup();
+    ASSERT_EQ(Messages.size(), 3);
+    EXPECT_TRUE(Messages[0].contains("leave nothing to print on") && Messages[0].contains("left and right margins"));
+    EXPECT_TRUE(Messages[1].startsWith("Cannot print \"Calibration summary\": The left and right margins"));
+    EXPECT_EQ(Messages[2], kQuestion);
 }
 
 // The window itself, its help, and Exit: no preview and no question follow.
