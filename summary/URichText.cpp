@@ -4,6 +4,7 @@
 #include "base/UWin1252.h"
 #include "summary/USummaryNumber.h"
 
+#include <QBuffer>
 #include <QDate>
 
 #include <array>
@@ -89,7 +90,7 @@ QByteArray TRichText::Hundredths(int32_t stored) const {
 }
 
 void TRichText::Fail(const QString& what) {
-    const QString name = file_ ? file_->fileName() : QString();
+    const QString name = fileName_;
     file_.reset();
     throw RtfWriteError(QStringLiteral("%1: %2").arg(name, what).toStdString());
 }
@@ -109,11 +110,25 @@ void TRichText::WriteLines(std::initializer_list<QByteArray> lines) {
 }
 
 void TRichText::OpenDocument(const QString& fileName) {
+    fileName_ = fileName;
     file_ = std::make_unique<QFile>(fileName);
     // Unbuffered: each call's lines reach the file before it returns, so a
     // failure shows at the call that caused it.
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         Fail(file_->errorString());
+    WriteHeader();
+}
+
+void TRichText::OpenDocument(QByteArray& target) {
+    fileName_ = QStringLiteral("(memory)");
+    target.clear();
+    auto buffer = std::make_unique<QBuffer>(&target);
+    buffer->open(QIODevice::WriteOnly);
+    file_ = std::move(buffer);
+    WriteHeader();
+}
+
+void TRichText::WriteHeader() {
     QByteArray block = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang2057{\\fonttbl{\\f0\\fnil\\fcharset0 " +
                        EncodeWin1252(BaseFontName) + ";}{\\f1\\fnil\\fcharset0 Courier New;}}\r\n";
     block += "{\\colortbl ;\r\n";
@@ -181,16 +196,19 @@ void TRichText::WriteLedTable(const CalibrationRecord& forward, const Calibratio
 void TRichText::CloseDocument() {
     WriteLines({"\\par }"});
     file_->close();
-    if (file_->error() != QFileDevice::NoError)
-        Fail(file_->errorString());
+    if (auto* file = qobject_cast<QFileDevice*>(file_.get()); file && file->error() != QFileDevice::NoError)
+        Fail(file->errorString());
     file_.reset();
 }
 
-void WriteSummaryDocument(TRichText& writer, const QString& fileName, const CalibrationRecord& forward,
-                          const CalibrationRecord& reflected, bool colourOn) {
+namespace {
+
+template <class Target>
+void WriteSummaryTo(TRichText& writer, Target& target, const CalibrationRecord& forward,
+                    const CalibrationRecord& reflected, bool colourOn) {
     writer.PrepareTabs();
     writer.SetColourMode(colourOn);
-    writer.OpenDocument(fileName);
+    writer.OpenDocument(target);
     writer.WriteTitle(QStringLiteral("MERLOW calibration summary"));
     writer.WriteScaling(forward, reflected);
     writer.WriteHeading(QStringLiteral("PIC16F876 ADC ouptut / forward & reflected watts calibration"));
@@ -198,6 +216,20 @@ void WriteSummaryDocument(TRichText& writer, const QString& fileName, const Cali
     writer.WriteHeading(QStringLiteral("LED display ADC output switching levels"));
     writer.WriteLedTable(forward, reflected);
     writer.CloseDocument();
+}
+
+} // namespace
+
+void WriteSummaryDocument(TRichText& writer, const QString& fileName, const CalibrationRecord& forward,
+                          const CalibrationRecord& reflected, bool colourOn) {
+    WriteSummaryTo(writer, fileName, forward, reflected, colourOn);
+}
+
+QByteArray SummaryDocumentBytes(TRichText& writer, const CalibrationRecord& forward, const CalibrationRecord& reflected,
+                                bool colourOn) {
+    QByteArray bytes;
+    WriteSummaryTo(writer, bytes, forward, reflected, colourOn);
+    return bytes;
 }
 
 } // namespace merlow

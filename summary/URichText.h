@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QLocale>
 #include <QString>
 
@@ -43,6 +44,8 @@ public:
     // Each raises RtfWriteError at the call that fails; a failed call closes
     // the file, so nothing after it is written.
     void OpenDocument(const QString& fileName);
+    // The same document written into `target` in place of a file.
+    void OpenDocument(QByteArray& target);
     void WriteTitle(const QString& text);
     void WriteScaling(const CalibrationRecord& forward, const CalibrationRecord& reflected);
     void WriteHeading(const QString& text);
@@ -57,12 +60,14 @@ private:
     // Writes the lines, each followed by CR LF, in one piece.
     void WriteLines(std::initializer_list<QByteArray> lines);
     void WriteBlock(const QByteArray& block);
+    void WriteHeader();
     [[noreturn]] void Fail(const QString& what);
 
     QLocale locale_;
     QString decimalSeparator_;
     QByteArray TitleColour, HeadingColour, EnteredColour, AdcColour, WattsColour, LedColour;
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<QIODevice> file_;
+    QString fileName_;
 };
 
 // The summary document: the whole sequence from PrepareTabs to CloseDocument
@@ -70,5 +75,9 @@ private:
 // and tab unit.
 void WriteSummaryDocument(TRichText& writer, const QString& fileName, const CalibrationRecord& forward,
                           const CalibrationRecord& reflected, bool colourOn);
+
+// The summary document in memory.
+QByteArray SummaryDocumentBytes(TRichText& writer, const CalibrationRecord& forward, const CalibrationRecord& reflected,
+                                bool colourOn);
 
 } // namespace merlow

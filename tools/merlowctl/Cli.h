@@ -40,6 +40,9 @@ int RunSend(const QStringList& args);
 int RunSummary(const QStringList& args);
 int RunUpdate(const QStringList& args);
 
-// Prints the RTF summary at `rtfPath` as the summary editor prints it, into
-// a PDF file; needs a QGuiApplication.
-void PrintSummaryPdf(const QString& rtfPath, const QString& pdfPath);
+// Prints the RTF summary `rtf` as the summary editor prints it, into a PDF
+// file; needs a QGuiApplication.
+void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath);
+// Writes `bytes` as the file `path`; on failure the message names the file
+// and why, and a regular file that was there is left as it was.
+QString WriteWholeFile(const QString& path, const QByteArray& bytes);

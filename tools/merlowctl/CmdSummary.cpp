@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
@@ -70,30 +69,20 @@ bool ColourFromSettings() {
     return IniData.PrintInColor;
 }
 
-// The build step of the summary editor, with its font and sizes.
-void WriteSummary(const QString& path, const CalibrationRecord& fwd, const CalibrationRecord& ref, bool colour,
-                  int32_t tabUnit) {
+// The build step of the summary editor, with its font and sizes, in memory.
+QByteArray SummaryBytes(const CalibrationRecord& fwd, const CalibrationRecord& ref, bool colour, int32_t tabUnit) {
     TRichText writer;
     writer.BaseFontSize = 9;
     writer.BaseFontName = QStringLiteral("Ariel");
     writer.TabUnit = tabUnit;
-    const bool created = !QFileInfo::exists(path);
     try {
-        WriteSummaryDocument(writer, path, fwd, ref, colour);
-    } catch (const RtfWriteError&) {
-        // A half summary that this run created is not left behind; anything
-        // that was there before (a device, a file) is never removed.
-        if (created && QFileInfo(path).isFile())
-            QFile::remove(path);
-        throw;
+        return SummaryDocumentBytes(writer, fwd, ref, colour);
+    } catch (const RtfWriteError& e) {
+        Failure(QStringLiteral("Error creating RTF file (%1)").arg(QString::fromStdString(e.what())));
     }
 }
 
-void CopyToStandardOutput(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Failure(QStringLiteral("Error creating RTF file (%1)").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
+void CopyToStandardOutput(const QByteArray& bytes) {
     if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) != static_cast<size_t>(bytes.size()) ||
         std::fflush(stdout) != 0)
         Failure(QStringLiteral("cannot write the summary to standard output"));
@@ -106,22 +95,17 @@ int RunSummary(const QStringList& args) {
     const CalibrationRecord fwd = LoadExactRecordOrFail(o.files[0]);
     const CalibrationRecord ref = LoadExactRecordOrFail(o.files[1]);
     const bool colour = o.colour ? *o.colour : ColourFromSettings();
-    // Standard output gets the summary only once it is whole; with a PDF
-    // and no RTF file asked for, nothing goes there.
-    std::optional<QTemporaryDir> scratch;
-    if (o.out.isEmpty())
-        scratch.emplace();
-    if (scratch && !scratch->isValid())
-        Failure(QStringLiteral("Error creating RTF file (no temporary folder)"));
-    const QString path = scratch ? scratch->filePath(QStringLiteral("summary.rtf")) : o.out;
-    try {
-        WriteSummary(path, fwd, ref, colour, o.tabUnit);
-    } catch (const RtfWriteError& e) {
-        Failure(QStringLiteral("Error creating RTF file (%1)").arg(QString::fromStdString(e.what())));
+    // The summary is made whole in memory first: a file or standard output
+    // gets all of it or nothing, and the PDF never reads back what was
+    // written (a pipe would give nothing back).
+    const QByteArray summary = SummaryBytes(fwd, ref, colour, o.tabUnit);
+    if (!o.out.isEmpty()) {
+        if (const QString error = WriteWholeFile(o.out, summary); !error.isEmpty())
+            Failure(QStringLiteral("Error creating RTF file (%1)").arg(error));
     }
     if (!o.pdf.isEmpty())
-        PrintSummaryPdf(path, o.pdf);
-    else if (scratch)
-        CopyToStandardOutput(path);
+        PrintSummaryPdf(summary, o.pdf);
+    else if (o.out.isEmpty())
+        CopyToStandardOutput(summary);
     return 0;
 }

@@ -6,22 +6,66 @@
 #include "summary/URtfReader.h"
 #include "summary/USummaryPrint.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextDocument>
 
-void PrintSummaryPdf(const QString& rtfPath, const QString& pdfPath) {
-    QFile rtf(rtfPath);
-    if (!rtf.open(QIODevice::ReadOnly))
-        Failure(QStringLiteral("cannot read the summary (%1)").arg(rtf.errorString()));
+namespace {
+
+// Straight into a file that is no regular file (a pipe, a device), which
+// cannot be replaced.
+QString WriteInPlace(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    }
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString()
+                                                 : QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+}
+
+} // namespace
+
+QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return WriteInPlace(path, bytes);
+    if (!info.dir().exists())
+        return QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, info.dir().path());
+    // Written beside the file and put in its place only when every byte is
+    // on the disk; a buffered flush that fails is caught here, not lost.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("cannot write %1: %2").arg(path, why);
+    }
+    return {};
+}
+
+void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     QTextDocument doc;
-    merlow::ReadRtf(rtf.readAll(), doc);
+    merlow::ReadRtf(rtf, doc);
     merlow::TPrintReport report;
     report.SetDocument(&doc);
     merlow::PreparePrint(report, false);
-    QPdfWriter writer(pdfPath);
-    writer.setCreator(QStringLiteral("MERLOW"));
-    writer.setTitle(QStringLiteral("Calibration summary"));
-    if (report.Print(writer) == 0)
-        Failure(QStringLiteral("cannot print the summary to %1").arg(pdfPath));
+    // The PDF is made in memory and written only when whole.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("MERLOW"));
+        writer.setTitle(merlow::kSummaryJobTitle);
+        if (report.Print(writer) == 0)
+            Failure(QStringLiteral("cannot print the summary to %1: %2").arg(pdfPath, report.Error()));
+    }
+    if (const QString error = WriteWholeFile(pdfPath, pdf); !error.isEmpty())
+        Failure(error);
 }
