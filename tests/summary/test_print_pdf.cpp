@@ -9,6 +9,7 @@
 #include "tests/summary/SummaryFixture.h"
 #include "tests/support/ToolProcess.h"
 
+#include <QDir>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSettings>
@@ -18,6 +19,11 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace merlow;
 
@@ -200,6 +206,113 @@ TEST_F(PrintPdfTest, FitToPagesBoundsThePageCount) {
     EXPECT_TRUE(text.contains("Line 400 of the long calibration document"));
     StoreProfile([](PrintSettings_type& p) { p.FitToPagesByTall = 2; });
     EXPECT_EQ(Print(doc).pages, 2);
+}
+
+namespace {
+
+struct CtlResult {
+    bool finished = false;
+    int code = -1;
+    QString err;
+};
+
+// merlowctl summary of the default calibrations with `args`, its settings in
+// `config`; `limit` caps the size of every file it writes (0: no cap), as a
+// full disk would.
+CtlResult SummaryCommand(const QStringList& args, const QString& config, rlim_t limit = 0,
+                         const std::function<void()>& whileRunning = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config);
+    p.setProcessEnvironment(env);
+    if (limit > 0) {
+        p.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &cap);
+        });
+    }
+    p.start(ToolPath("merlowctl"), QStringList{"summary", MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd",
+                                               MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref"} +
+                                       args);
+    if (whileRunning)
+        whileRunning();
+    CtlResult r;
+    r.finished = p.waitForFinished(20000);
+    if (!r.finished)
+        p.kill(), p.waitForFinished();
+    r.code = p.exitCode();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+// Each failure says why, exits 1 and leaves no broken PDF: a file that was
+// there before stays as it was, nothing else is left in the folder.
+TEST(SummaryPdfCommand, FailuresSayWhyAndLeaveNothingBroken) {
+    QTemporaryDir dir, noArea;
+    {
+        QSettings store(noArea.filePath("Dalmo/MerLow.conf"), QSettings::IniFormat);
+        store.setValue("DxSummaryPrinting/MarginsLeft", "200000");
+    }
+    QTemporaryDir out;
+    const QString pdf = out.filePath("summary.pdf");
+    struct Case {
+        const char* name;
+        QString target, config;
+        rlim_t limit;
+        const char* reason;
+    } cases[] = {
+        {"folder missing", out.filePath("gone/summary.pdf"), dir.path(), 0, "the folder"},
+        {"nothing to print on", pdf, noArea.path(), 0, "left and right margins"},
+        {"disk full", pdf, dir.path(), 4096, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the PDF of yesterday");
+        old.close();
+        const CtlResult r = SummaryCommand({"--pdf", c.target}, c.config, c.limit);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(c.reason)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.target) || std::string(c.reason) == "left and right margins")
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("QPainter")) << r.err.toStdString();
+        QFile kept(pdf);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "the PDF of yesterday");
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"summary.pdf"});
+    }
+    if (geteuid() != 0) {
+        QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const CtlResult r = SummaryCommand({"--pdf", out.filePath("new.pdf")}, dir.path());
+        QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains("cannot write " + out.filePath("new.pdf"))) << r.err.toStdString();
+    }
+}
+
+// A pipe as the RTF output: the PDF is made from the summary in memory, so
+// the command ends once the pipe's reader has the summary.
+TEST(SummaryPdfCommand, APipeForTheSummaryDoesNotHang) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("summary.fifo"), pdf = dir.filePath("summary.pdf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray piped;
+    const CtlResult r = SummaryCommand({"-o", fifo, "--pdf", pdf}, dir.path(), 0, [&] {
+        QFile reader(fifo);
+        if (reader.open(QIODevice::ReadOnly))
+            piped = reader.readAll();
+    });
+    ASSERT_TRUE(r.finished) << "the command hung";
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(piped.startsWith("{\\rtf1"));
+    EXPECT_TRUE(piped.endsWith("\\par }\r\n"));
+    EXPECT_TRUE(PdfPageText(pdf, 1).contains("MERLOW calibration summary"));
 }
 
 TEST(SummaryPdfCommand, PrintsWithoutADisplay) {

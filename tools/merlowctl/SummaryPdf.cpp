@@ -16,13 +16,24 @@
 
 namespace {
 
+// A short write is no error to Qt: write on until every byte is taken or
+// the system says why not.
+bool WriteAll(QFileDevice& file, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return file.flush();
+}
+
 // Straight into a file that is no regular file (a pipe, a device), which
 // cannot be replaced.
 QString WriteInPlace(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, bytes))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    }
     file.close();
     return file.error() == QFileDevice::NoError ? QString()
                                                  : QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
@@ -40,8 +51,7 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
     // on the disk; a buffered flush that fails is caught here, not lost.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, bytes) || !file.commit()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return QStringLiteral("cannot write %1: %2").arg(path, why);
