@@ -1,12 +1,15 @@
 // Writing the calibration summary, as the summary editor's build step does
 // before it loads the file.
+#include "summary/UPrintReport.h"
 #include "summary/URichText.h"
 #include "summary/URtfReader.h"
 #include "summary/USummaryNumber.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -70,6 +73,26 @@ void BM_WriteAndLoadSummary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteAndLoadSummary)->Unit(benchmark::kMillisecond);
+
+// Laying the summary out on A5 at the stored defaults (fitted to one page,
+// rows kept whole) and printing it into a PDF in memory.
+void BM_PrintSummary(benchmark::State& state) {
+    TRichText writer;
+    SetUpAsTheEditorDoes(writer);
+    QTextDocument doc;
+    ReadRtf(SummaryDocumentBytes(writer, FilledCalibration(1), FilledCalibration(-1), true), doc);
+    TPrintReport report;
+    report.SetDocument(&doc);
+    report.Settings.PrinterPage.SetDMPaper(kPaperA5);
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        if (report.Print(pdf) == 0)
+            state.SkipWithError("nothing printed");
+    }
+}
+BENCHMARK(BM_PrintSummary)->Unit(benchmark::kMillisecond);
 
 void BM_Hundredths(benchmark::State& state) {
     int32_t stored = 0;

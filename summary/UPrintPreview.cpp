@@ -116,7 +116,7 @@ bool AskWithPrintDialog(QPrinter& printer, int pages, QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, pages));
     printer.setPrintRange(QPrinter::AllPages);
-    printer.setFromTo(0, 0);
+    printer.setFromTo(1, std::max(1, pages));
     return dialog.exec() == QDialog::Accepted;
 }
 

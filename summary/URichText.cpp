@@ -38,8 +38,10 @@ QByteArray ColourComponent(int32_t base) { return Integer(Div32(Mul32(3, base), 
 // RTF's Unicode escape (\uN with N the signed 16-bit code unit) followed by
 // one fallback character for readers that skip it (the header sets \uc1).
 QByteArray RtfText(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes = EncodeWin1252(text);
+    if (!bytes.contains('?'))
+        return bytes;
+    bytes.clear();
     for (QChar c : text) {
         const QByteArray one = EncodeWin1252(QString(c));
         if (one != "?" || c == QLatin1Char('?'))
