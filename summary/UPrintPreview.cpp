@@ -111,12 +111,16 @@ void ReplacePrint(const PreviewControls& c, TPrintReport& report, const int& las
 
 bool AskWithPrintDialog(QPrinter& printer, int pages, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
-    // The dialog's own From/To range, which the report prints itself; the
-    // server-side page selection of CUPS printers refuses every entry.
+    // The dialog's own From/To range, which the report prints itself. The
+    // server-side page field of CUPS printers refuses every entry, so it is
+    // not offered.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, pages));
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(1, std::max(1, pages));
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
+        if (auto* pagesField = dialog.findChild<QWidget*>(QLatin1String(name)))
+            pagesField->hide();
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -132,6 +132,13 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
         EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
         EXPECT_EQ(dialog->minPage(), 1);
         EXPECT_EQ(dialog->maxPage(), pages);
+        EXPECT_EQ(dialog->printer()->fromPage(), 1);
+        EXPECT_EQ(dialog->printer()->toPage(), pages);
+        for (const char* name : {"pagesRadioButton", "pagesLineEdit"}) {
+            if (auto* field = dialog->findChild<QWidget*>(name)) {
+                EXPECT_TRUE(field->isHidden()) << name << ": the server-side page field is not offered";
+            }
+        }
         dialog->reject();
     };
     QPrinter probe(QPrinter::HighResolution);
