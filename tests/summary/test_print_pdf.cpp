@@ -7,6 +7,7 @@
 #include "summary/USummaryPrint.h"
 #include "tests/summary/PdfReadBack.h"
 #include "tests/summary/SummaryFixture.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ToolProcess.h"
 
 #include <QDir>
@@ -220,7 +221,7 @@ struct CtlResult {
 // `config`; `limit` caps the size of every file it writes (0: no cap), as a
 // full disk would.
 CtlResult SummaryCommand(const QStringList& args, const QString& config, rlim_t limit = 0,
-                         const std::function<void()>& whileRunning = {}) {
+                         const std::function<void()>& whileRunning = {}, bool ordinaryUser = false) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config);
@@ -232,9 +233,12 @@ CtlResult SummaryCommand(const QStringList& args, const QString& config, rlim_t 
             setrlimit(RLIMIT_FSIZE, &cap);
         });
     }
-    p.start(ToolPath("merlowctl"), QStringList{"summary", MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd",
-                                               MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref"} +
-                                       args);
+    const QStringList all = QStringList{"summary", MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd",
+                                        MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref"} +
+                            args;
+    const QStringList command = ordinaryUser ? CommandAsOrdinaryUser(ToolPath("merlowctl"), all)
+                                             : QStringList{ToolPath("merlowctl")} + all;
+    p.start(command.first(), command.mid(1));
     if (whileRunning)
         whileRunning();
     CtlResult r;
@@ -287,13 +291,15 @@ TEST(SummaryPdfCommand, FailuresSayWhyAndLeaveNothingBroken) {
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{"summary.pdf"});
     }
-    if (geteuid() != 0) {
-        QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const CtlResult r = SummaryCommand({"--pdf", out.filePath("new.pdf")}, dir.path());
-        QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains("cannot write " + out.filePath("new.pdf"))) << r.err.toStdString();
-    }
+    // A folder this user may enter but not write in (run as an ordinary
+    // user, since root writes anywhere).
+    QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const CtlResult r = SummaryCommand({"--pdf", out.filePath("new.pdf")}, QString(), 0, {}, true);
+    QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("cannot write " + out.filePath("new.pdf") + ": Permission denied"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath("new.pdf")));
 }
 
 // A pipe as the RTF output: the PDF is made from the summary in memory, so

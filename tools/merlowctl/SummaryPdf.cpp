@@ -14,6 +14,9 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 // A short write is no error to Qt: write on until every byte is taken or
@@ -45,8 +48,11 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return WriteInPlace(path, bytes);
-    if (!info.dir().exists())
-        return QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, info.dir().path());
+    // Only a folder that is truly absent is called so; one this user may not
+    // enter is the system's "Permission denied" below.
+    struct stat folder {};
+    if (::stat(QFile::encodeName(info.path()).constData(), &folder) != 0 && errno == ENOENT)
+        return QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, info.path());
     // Written beside the file and put in its place only when every byte is
     // on the disk; a buffered flush that fails is caught here, not lost.
     QSaveFile file(path);
