@@ -2,7 +2,8 @@
 // The document as it prints: a scratch copy (the whole document or only a
 // selection, in grey when asked, with the report title), laid out by Qt's
 // own document layout at the device's resolution, scaled and cut into page
-// tiles of the printable area.
+// tiles of the printable area. Rows laid out with tabs keep their natural
+// width; running text wraps at the width of a tile.
 
 #include "settings/UPrintPage.h"
 

@@ -126,11 +126,10 @@ int TPrintReport::Print(QPagedPaintDevice& device, int fromPage, int toPage) {
         PaintTile(painter, *laid.doc, grid, row, column, laid.geometry.body, page);
         const TitlePage titlePage{i + 1, total, Settings.NumberFormat,
                                   page.ReverseTitlesOnEvenPages && (i + 1) % 2 == 0, page.GrayShading};
-        QPaintDevice* on = &device;
         if (Settings.ShowPageHeader)
-            PaintTitle(painter, page.PageHeader, TitleBand(page.PageHeader, laid.geometry, true, on), titlePage);
+            PaintTitle(painter, page.PageHeader, TitleBand(page.PageHeader, laid.geometry, true, &device), titlePage);
         if (Settings.ShowPageFooter)
-            PaintTitle(painter, page.PageFooter, TitleBand(page.PageFooter, laid.geometry, false, on), titlePage);
+            PaintTitle(painter, page.PageFooter, TitleBand(page.PageFooter, laid.geometry, false, &device), titlePage);
         ++painted;
     }
     if (!painter.end())
