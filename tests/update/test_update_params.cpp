@@ -45,6 +45,16 @@ TEST(UpdateParams, ReadRegUpdateCases) {
                     "s.bin", "pw-from-store"}},
         {"some values missing", QByteArray("[ftpupdate]\nftpdir=other\n"), MessageAnswer::No, true, false,
          Expected([](TRegUpdate& r) { r.ftpdir = "other"; })},
+        {"values are texts as they stand: no INI quoting, escapes, lists or comments",
+         QByteArray("[ftpupdate]\nlocaldescription=Rel 1.1.1, patched ; by hand\nftplogin=\"me\"\n"
+                    "ftpdir=a\\tb\\\\c\ninstallername=setup %20.bin\nlocalversion=1, 1,1,0\n"),
+         MessageAnswer::No, true, false, Expected([](TRegUpdate& r) {
+             r.localdescription = "Rel 1.1.1, patched ; by hand";
+             r.ftplogin = "\"me\"";
+             r.ftpdir = "a\\tb\\\\c";
+             r.installername = "setup %20.bin";
+             r.localversion = "1, 1,1,0";
+         })},
         {"no key, Yes: defaults", std::nullopt, MessageAnswer::Yes, true, true, Expected([](TRegUpdate&) {})},
         {"no key, No: unchanged", std::nullopt, MessageAnswer::No, false, true, before},
     };
@@ -64,9 +74,10 @@ TEST(UpdateParams, ReadRegUpdateCases) {
         EXPECT_EQ(reg, expected);
         ASSERT_EQ(messages.Messages().size(), c.asks ? 1u : 0u);
         if (c.asks) {
+            // It names the file a user here can create.
             EXPECT_EQ(messages.Messages()[0].text,
-                      "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n"
-                      "Do you want to proceed with built in default update parameters?");
+                      "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n(" + key.FilePath() +
+                          ")\r\nDo you want to proceed with built in default update parameters?");
             EXPECT_EQ(messages.Messages()[0].buttons, MessageButtons::YesNo);
             EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::Warning);
         }
@@ -139,6 +150,10 @@ TEST(UpdateInfo, ReadAndShowCases) {
          "\xEF\xBB\xBF; note\r\n[AppUpdate]\r\nnewversion = 1\r\ndescription= a=b; c \"d\" # e \r\n"
          "description=second\r\n[AppUpdate]\r\nmsga=later section\r\n",
          true, {"installed", "a=b; c \"d\" # e", "", "", "", ""}},
+        {"Windows-1252 where it is not UTF-8", "0", "[AppUpdate]\nnewversion=1\ndescription=Caf\xE9 \x80 5\x96" "6\n",
+         true, {"installed", QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5\xE2\x80\x93" "6"), "", "", "", ""}},
+        {"UTF-8 stays UTF-8", "0", "[AppUpdate]\nnewversion=1\ndescription=Caf\xC3\xA9\n", true,
+         {"installed", QString::fromUtf8("Caf\xC3\xA9"), "", "", "", ""}},
     };
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(c.name);
