@@ -49,11 +49,16 @@ UpdateSeams::UpdateSeams(const QString& password) {
         started_.emplace_back(program, folder);
         return StartDetachedProgram(program, folder);
     });
+    SetPackageOpener([this](const QString& path) {
+        opened_.append(path);
+        return true;
+    });
 }
 
 UpdateSeams::~UpdateSeams() {
     SetFtpPasswordReader({});
     SetInstallerStarter({});
+    SetPackageOpener({});
     SetPublisherKeyPathProvider({});
 }
 
