@@ -1,5 +1,6 @@
 // Update parameters from the machine-wide key, the information file and the
 // texts of the window's information labels.
+#include "base/UGlobals.h"
 #include "tests/update/UpdateFixtures.h"
 #include "update/UUpdateInfo.h"
 #include "update/UUpdateParams.h"
@@ -94,6 +95,24 @@ TEST(UpdateParams, DefaultsAreThePartsValues) {
     EXPECT_TRUE(d.ftppassword.isEmpty());
     EXPECT_FALSE(d.ftphost.isEmpty());
     EXPECT_FALSE(d.ftplogin.isEmpty());
+}
+
+// The package's machine-wide file: the installed version as four numbers,
+// so the package does not offer itself as an update.
+TEST(UpdateParams, TheShippedFileDescribesTheInstalledVersion) {
+    UpdateKeyDir key;
+    const QByteArray shipped = ReadAll(QStringLiteral(MERLOW_BIN_DIR "/../packaging/merlow.conf"));
+    ASSERT_FALSE(shipped.isEmpty());
+    key.Write(shipped);
+    UpdateSeams seams(QString{});
+    MessageRecorder messages;
+    TRegUpdate reg;
+    ASSERT_TRUE(ReadRegUpdate(reg));
+    EXPECT_TRUE(messages.Texts().isEmpty());
+    EXPECT_EQ(reg.localversion, QString(ProgramVersion).replace('.', ','));
+    EXPECT_EQ(reg.localdescription, "MERLOW " + ProgramVersion);
+    EXPECT_EQ(reg.ftphost, DefaultRegUpdate().ftphost);
+    EXPECT_FALSE(IsNewerVersion(reg.localversion, reg.localversion));
 }
 
 TEST(UpdateParams, UnreadableKeyCannotBeOpened) {
