@@ -48,20 +48,32 @@ bool ReadParamsOrDefaults(TRegUpdate& reg) {
     return true;
 }
 
+termios echoingTerminal{};
+
+// Ctrl-C at the prompt gives the terminal its echo back.
+void RestoreEchoAndEnd(int sig) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &echoingTerminal);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
 // One line from standard input; a terminal does not echo it.
 QString ReadPasswordLine() {
-    termios old{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &echoingTerminal) == 0;
     if (tty) {
-        termios quiet = old;
+        termios quiet = echoingTerminal;
         quiet.c_lflag &= ~tcflag_t(ECHO);
+        std::signal(SIGINT, RestoreEchoAndEnd);
+        std::signal(SIGTERM, RestoreEchoAndEnd);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
         std::fputs("FTP password: ", stderr);
     }
     std::string line;
     std::getline(std::cin, line);
     if (tty) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &echoingTerminal);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         std::fputc('\n', stderr);
     }
     return QString::fromStdString(line);
