@@ -3,12 +3,80 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace merlow {
 namespace {
 
 const QString kOrganisation = QStringLiteral("Dalmo");
 const QString kApplication = QStringLiteral("MerLow");
+
+// Where a quote on `line` opens a string that the line does not close; -1
+// when every quote is closed. A backslash escapes the next character, in
+// and out of quotes, as the INI reader has it.
+qsizetype UnclosedQuote(const QByteArray& line) {
+    qsizetype open = -1;
+    for (qsizetype i = line.indexOf('=') + 1; i > 0 && i < line.size(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == '"')
+            open = open < 0 ? i : -1;
+        else if (line[i] == ';' && open < 0)
+            break; // a comment
+    }
+    return open;
+}
+
+// The INI reader would carry an unclosed quote on to the following lines
+// and swallow every later section: such a quote is made an escaped one, so
+// it reads as text and each line stays a line.
+QByteArray CloseQuotesPerLine(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.trimmed().startsWith('['))
+            continue;
+        for (qsizetype at = UnclosedQuote(line); at >= 0; at = UnclosedQuote(line))
+            line.insert(at, '\\');
+    }
+    return lines.join('\n');
+}
+
+// The store is QSettings' INI text, read and written by QSettings' own INI
+// code through a temporary file, only with quotes closed per line first.
+bool ReadStore(QIODevice& device, QSettings::SettingsMap& map) {
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(CloseQuotesPerLine(device.readAll())) < 0 || !copy.flush())
+        return false;
+    const QSettings ini(copy.fileName(), QSettings::IniFormat);
+    for (const QString& key : ini.allKeys())
+        map.insert(key, ini.value(key));
+    return ini.status() != QSettings::AccessError;
+}
+
+bool WriteStore(QIODevice& device, const QSettings::SettingsMap& map) {
+    QTemporaryFile copy;
+    if (!copy.open())
+        return false;
+    {
+        QSettings ini(copy.fileName(), QSettings::IniFormat);
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return false;
+    }
+    // QSettings replaced the file: read it by its name, not through `copy`.
+    QFile written(copy.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = written.readAll();
+    return device.write(text) == text.size();
+}
+
+QSettings::Format StoreFormat() {
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), ReadStore, WriteStore);
+    return format;
+}
 
 } // namespace
 
@@ -30,14 +98,18 @@ TIniKey::TIniKey() : settings_(OpenSettings()) {
         settings_ = OpenSettings();
 }
 
-std::unique_ptr<QSettings> TIniKey::OpenSettings() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
-                                       kApplication);
-}
+// The native store's file, wherever QSettings' paths put it, read and
+// written in the store's own format.
+std::unique_ptr<QSettings> TIniKey::OpenSettings() { return std::make_unique<QSettings>(Location(), StoreFormat()); }
 
+// Where QSettings' native store keeps it, paths set by QSettings::setPath
+// included. Found through the organisation's file beside its folder: a
+// native QSettings on the store itself would parse it with the plain INI
+// reader, and QSettings would then serve that parse to the store's format.
 QString TIniKey::Location() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication)
-        .fileName();
+    const QString organisationFile = QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation).fileName();
+    return QFileInfo(organisationFile).absolutePath() + u'/' + kOrganisation + u'/' + kApplication +
+           QStringLiteral(".conf");
 }
 
 bool TIniKey::Exists() const { return QFileInfo::exists(settings_->fileName()); }

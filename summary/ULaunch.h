@@ -21,4 +21,9 @@ DocumentOpener SetDocumentOpener(DocumentOpener opener);
 // command line.
 void Launch(const QString& target, const QString& parameters);
 
+// A file the program has just written as a document opens in its
+// application, whatever its permissions say: on FAT, NTFS and exFAT volumes
+// every file carries the execute bit.
+void OpenDocument(const QString& path);
+
 } // namespace merlow

@@ -22,6 +22,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace merlow {
 namespace {
 
@@ -29,6 +31,17 @@ const char* const kGreen = "#008000";
 const char* const kBlue = "#0000ff";
 // The overwrite question shows the path within this width of the window's font.
 constexpr int kQuestionPathWidth = 500;
+
+// The nearest folder at or above `path` that exists.
+QString ExistingAncestor(QString path) {
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return {};
+        path = parent;
+    }
+    return path;
+}
 
 } // namespace
 
@@ -101,6 +114,8 @@ QWidget* TfrmSummaryExport::BuildFolderTree() {
     folders_->setReadOnly(true);
     folders_->setRootPath(QDir::rootPath());
     RzDirectoryTree_Export = new QTreeView(this);
+    WatchRemovedFolders(); // before the view, which moves its selection on
+
     RzDirectoryTree_Export->setObjectName(QStringLiteral("RzDirectoryTree_Export"));
     RzDirectoryTree_Export->setModel(folders_);
     for (int column = 1; column < folders_->columnCount(); ++column)
@@ -196,17 +211,57 @@ void TfrmSummaryExport::TakeSettings() {
 }
 
 void TfrmSummaryExport::SelectFolder(const QString& path) {
-    const QModelIndex index =
-        path.isEmpty() ? QModelIndex() : folders_->index(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(path));
+    const QModelIndex index = clean.isEmpty() ? QModelIndex() : folders_->index(clean);
     if (!index.isValid() || !QFileInfo(folders_->filePath(index)).isDir()) {
-        RzDirectoryTree_Export->selectionModel()->clearSelection();
-        RzDirectoryTree_Export->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        ShowMissingFolder(clean);
         return;
     }
+    missing_.clear();
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         RzDirectoryTree_Export->expand(parent);
     RzDirectoryTree_Export->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ScrollToSelection();
+}
+
+// Nothing selected, so Execute waits; the tree opens where the folder was,
+// and the preview's place says what is wrong.
+void TfrmSummaryExport::ShowMissingFolder(const QString& path) {
+    missing_ = path;
+    QItemSelectionModel* selection = RzDirectoryTree_Export->selectionModel();
+    selection->clearSelection();
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    const QString near = ExistingAncestor(path);
+    if (const QModelIndex index = near.isEmpty() ? QModelIndex() : folders_->index(near); index.isValid()) {
+        for (QModelIndex parent = index; parent.isValid(); parent = parent.parent())
+            RzDirectoryTree_Export->expand(parent);
+        RzDirectoryTree_Export->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    RzDirectoryTree_ExportChange();
+}
+
+// A selected folder (or one above it) deleted while the window is open is
+// not replaced by a neighbour: the selection is cleared and the user told.
+// Rows that the model drops and adds while it fills are left alone.
+void TfrmSummaryExport::WatchRemovedFolders() {
+    connect(folders_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                const QString selected = SelectedFolder();
+                if (selected.isEmpty() || QFileInfo(selected).isDir())
+                    return;
+                for (int row = first; row <= last && removed_.isEmpty(); ++row) {
+                    const QString gone = folders_->filePath(folders_->index(row, 0, parent));
+                    if (!gone.isEmpty() &&
+                        (selected == gone || selected.startsWith(gone.endsWith('/') ? gone : gone + '/')))
+                        removed_ = selected;
+                }
+            });
+    // Once the view has done with the removal.
+    connect(folders_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (!removed_.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this] { ShowMissingFolder(std::exchange(removed_, QString())); }, Qt::QueuedConnection);
+    });
 }
 
 void TfrmSummaryExport::ScrollToSelection() {
@@ -221,8 +276,17 @@ QString TfrmSummaryExport::SelectedFolder() const {
 }
 
 void TfrmSummaryExport::UpdateCommandLabel() {
-    RzLabel_Command->setText(ExportCommandText(RzEdit_Before->text(), SelectedFolder(), RzEdit_ExportFile->text(),
-                                               RzEdit_AFter->text()));
+    const QString folder = SelectedFolder();
+    // Without a folder the preview would show the file in the root folder.
+    if (folder.isEmpty()) {
+        RzLabel_Command->setText(missing_.isEmpty()
+                                     ? QStringLiteral("No folder is selected: choose the folder to export into.")
+                                     : QStringLiteral("The folder ") + missing_ +
+                                           QStringLiteral(" does not exist: choose the folder to export into."));
+        return;
+    }
+    RzLabel_Command->setText(
+        ExportCommandText(RzEdit_Before->text(), folder, RzEdit_ExportFile->text(), RzEdit_AFter->text()));
 }
 
 void TfrmSummaryExport::RzEdit_ExportFileChange() {
@@ -246,6 +310,11 @@ void TfrmSummaryExport::RzBitBtn_ExecuteClick() {
     const QString folder = SelectedFolder();
     if (folder.isEmpty())
         return;
+    // Deleted before the tree has heard of it.
+    if (!QFileInfo(folder).isDir()) {
+        ShowMissingFolder(folder);
+        return;
+    }
     const ExportLaunch launch =
         ComposeExportLaunch(RzEdit_Before->text(), folder, RzEdit_ExportFile->text(), RzEdit_AFter->text());
     if (QFileInfo::exists(launch.ExportPath)) {

@@ -29,8 +29,9 @@ public:
     void UpdateCommandLabel();
     // The folder selected in the tree; empty when none is.
     QString SelectedFolder() const;
-    // Selects a folder in the tree and scrolls to it; a missing one leaves
-    // nothing selected.
+    // Selects a folder in the tree and scrolls to it. A missing one leaves
+    // nothing selected, shows its nearest existing folder and says so in
+    // place of the preview.
     void SelectFolder(const QString& path);
 
     // Handlers.
@@ -61,6 +62,8 @@ private:
     QPushButton* NewButton(const char* name, const QString& text, const QString& hint);
     QWidget* BuildFolderTree();
     void ScrollToSelection();
+    void ShowMissingFolder(const QString& path);
+    void WatchRemovedFolders();
     QLayout* BuildEntries();
     QLayout* BuildButtonRow();
 
@@ -68,6 +71,8 @@ private:
     // Its own viewer for its own help file: the editor's stays on the program's.
     THtmlHelp help_;
     bool centred_ = false;
+    QString missing_; // the folder asked for that does not exist; empty when none
+    QString removed_; // the selected folder while the model removes it
 };
 
 } // namespace merlow

@@ -12,6 +12,11 @@ FtpPasswordReader& Reader() {
     return reader;
 }
 
+QString& Problem() {
+    static QString problem;
+    return problem;
+}
+
 // The store answers asynchronously; wait for it here, the one caller wants
 // the text at once.
 QString ReadFromCredentialStore() {
@@ -27,7 +32,12 @@ QString ReadFromCredentialStore() {
     job.start();
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return job.error() == QKeychain::NoError ? job.textData() : QString();
+    if (job.error() == QKeychain::NoError)
+        return job.textData();
+    if (job.error() != QKeychain::EntryNotFound)
+        Problem() = QStringLiteral("The FTP password cannot be read: the keyring is missing or locked (") +
+                    job.errorString() + u')';
+    return {};
 }
 
 } // namespace
@@ -38,6 +48,11 @@ FtpPasswordReader SetFtpPasswordReader(FtpPasswordReader reader) {
     return previous;
 }
 
-QString ReadFtpPassword() { return Reader() ? Reader()() : ReadFromCredentialStore(); }
+QString ReadFtpPassword() {
+    Problem().clear();
+    return Reader() ? Reader()() : ReadFromCredentialStore();
+}
+
+QString FtpPasswordProblem() { return Problem(); }
 
 } // namespace merlow

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 
 namespace merlow {
@@ -16,7 +17,9 @@ struct TransferState {
     std::atomic<qint64>* bytes;
     std::atomic<bool>* cancel;
     QFile file;
+    qint64 maxBytes = 0;
     bool loggedIn = false;
+    bool tooLarge = false;
     qint64 lastReported = -1;
 };
 
@@ -25,6 +28,10 @@ size_t WriteData(char* data, size_t size, size_t count, void* user) {
     // The file is made only when data comes, so a refused fetch leaves none.
     if (!s->file.isOpen() && !s->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
+    if (s->maxBytes > 0 && s->file.size() + qint64(size * count) > s->maxBytes) {
+        s->tooLarge = true;
+        return 0; // ends the transfer
+    }
     return static_cast<size_t>(s->file.write(data, static_cast<qint64>(size * count)));
 }
 
@@ -64,7 +71,14 @@ void Configure(CURL* curl, const FtpRequest& r, const QByteArray& url, TransferS
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // TYPE I
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+    if (r.timeoutMs > 0) {
+        // A limit on silence, not on the whole transfer: less than a byte a
+        // second for that long ends it, and so does a server that does not answer.
+        const long seconds = std::max(1L, (r.timeoutMs + 999) / 1000);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, s);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ServerReply);
@@ -79,6 +93,10 @@ FtpOutcome Judge(CURLcode code, const TransferState& s) {
         return FtpOutcome::Done;
     if (s.cancel->load())
         return FtpOutcome::Cancelled;
+    if (s.tooLarge)
+        return FtpOutcome::TooLarge;
+    if (code == CURLE_OPERATION_TIMEDOUT && s.loggedIn)
+        return FtpOutcome::Stalled;
     return s.loggedIn ? FtpOutcome::TransferFailed : FtpOutcome::ConnectFailed;
 }
 
@@ -118,7 +136,7 @@ void TFtpTransfer::Wait() {
 }
 
 void TFtpTransfer::Run(FtpRequest request) {
-    TransferState state{this, &bytes_, cancel_.get(), QFile(request.localPath)};
+    TransferState state{this, &bytes_, cancel_.get(), QFile(request.localPath), request.maxBytes};
     FtpResult result;
     CURL* curl = curl_easy_init();
     if (!curl) {

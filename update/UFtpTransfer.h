@@ -23,7 +23,10 @@ struct FtpRequest {
     QString folder; // changed to as "/" + folder
     QString remoteName;
     QString localPath;
-    long timeoutMs = 30000; // 0: the transfer may take as long as it takes
+    // A transfer that receives nothing for this long is ended (Stalled);
+    // a slow but steady one runs as long as it takes. 0: no limit.
+    long timeoutMs = 30000;
+    qint64 maxBytes = 0; // more than this ends the transfer (TooLarge); 0: no limit
 };
 
 enum class FtpOutcome {
@@ -31,6 +34,8 @@ enum class FtpOutcome {
     ConnectFailed,  // no server, or the login was refused
     TransferFailed, // folder or file missing, or the transfer broke off
     Cancelled,
+    Stalled,  // nothing received for the request's time-out
+    TooLarge, // the file passed the request's size limit
 };
 
 struct FtpResult {

@@ -1,12 +1,20 @@
 #include "update/UInfoFile.h"
 
+#include "base/UWin1252.h"
+
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace merlow {
 
 QHash<QString, QString> ReadIniSection(const QByteArray& text, const QString& section) {
     QHash<QString, QString> values;
-    QString content = QString::fromUtf8(text);
+    // UTF-8, else Windows-1252: a file written by a Windows editor reads as
+    // its author saw it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString content = utf8.decode(text);
+    if (utf8.hasError())
+        content = DecodeWin1252(text);
     if (content.startsWith(QChar(0xFEFF)))
         content.remove(0, 1);
     bool inside = false;

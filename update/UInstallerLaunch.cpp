@@ -1,7 +1,11 @@
 #include "update/UInstallerLaunch.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
+
+#include <utility>
 
 namespace merlow {
 namespace {
@@ -11,19 +15,28 @@ InstallerStarter& Starter() {
     return starter;
 }
 
+PackageOpener& Opener() {
+    static PackageOpener opener;
+    return opener;
+}
+
 } // namespace
 
 InstallerStarter SetInstallerStarter(InstallerStarter starter) {
-    InstallerStarter previous = std::move(Starter());
-    Starter() = std::move(starter);
-    return previous;
+    return std::exchange(Starter(), std::move(starter));
 }
+
+PackageOpener SetPackageOpener(PackageOpener opener) { return std::exchange(Opener(), std::move(opener)); }
 
 bool StartDetachedProgram(const QString& program, const QString& workingFolder) {
     return QProcess::startDetached(program, {}, workingFolder);
 }
 
+bool IsPackageFile(const QString& path) { return path.endsWith(QStringLiteral(".deb"), Qt::CaseInsensitive); }
+
 bool StartInstaller(const QString& program, const QString& workingFolder) {
+    if (IsPackageFile(program))
+        return Opener() ? Opener()(program) : QDesktopServices::openUrl(QUrl::fromLocalFile(program));
     if (!QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return false;
     return Starter() ? Starter()(program, workingFolder) : StartDetachedProgram(program, workingFolder);

@@ -1,6 +1,7 @@
 #include "update/UUpdateFlow.h"
 
 #include "base/UMessages.h"
+#include "update/UFtpPassword.h"
 #include "update/UInstallerLaunch.h"
 
 #include <QFile>
@@ -14,8 +15,18 @@ void Warn(const QString& text) {
 
 } // namespace
 
-QString ConnectFailedText() {
-    return QStringLiteral("Failed to connect to ftpupdate folder at ") + UpdateSiteDomain();
+QString ConnectFailedText(const QString& host) {
+    return QStringLiteral("Failed to connect to ftpupdate folder at ") + host;
+}
+
+QString TooLargeText(const QString& remoteName, qint64 limit) {
+    return remoteName + QStringLiteral(" on the server is larger than ") + QString::number(limit / 1024) +
+           QStringLiteral(" kB: it was not read");
+}
+
+QString InstallerNameRefusedText(const QString& installerName) {
+    return QStringLiteral("Refused installer name \"") + installerName +
+           QStringLiteral("\": it must be a file name without a folder or \"..\"");
 }
 
 QString ControlFileMissingText(const QString& localPath) {
@@ -76,6 +87,7 @@ void TUpdateFlow::PrepareUpdate() {
     ClearUpdateInfo(info_);
     infoPath_ = temp_ + QStringLiteral("/Update.inf");
     paramsReader_(reg_); // after No the earlier parameters stay; the look then fails
+    passwordProblem_ = FtpPasswordProblem();
     info_.localversion = reg_.localversion;
     info_.localdescription = reg_.localdescription;
     info_.installername = reg_.installername;
@@ -84,11 +96,19 @@ void TUpdateFlow::PrepareUpdate() {
 }
 
 void TUpdateFlow::StartTransfer(Phase phase, const QString& remoteName, const QString& localPath,
-                                long timeoutMs) {
+                                long timeoutMs, qint64 maxBytes) {
     const FtpHostPort server = SplitFtpHost(reg_.ftphost);
     phase_ = phase;
     ftp_.Start({server.host, server.port, reg_.ftplogin, reg_.ftppassword, reg_.ftpdir, remoteName,
-                localPath, timeoutMs});
+                localPath, timeoutMs, maxBytes});
+}
+
+// A password that the credential store could not give is the likelier
+// cause, and the one the user can mend.
+void TUpdateFlow::WarnConnectFailed() {
+    Warn(passwordProblem_.isEmpty() ? ConnectFailedText(reg_.ftphost.trimmed())
+                                    : ConnectFailedText(reg_.ftphost.trimmed()) + QStringLiteral("\n\r") +
+                                          passwordProblem_);
 }
 
 void TUpdateFlow::LookForUpdate() {
@@ -99,7 +119,7 @@ void TUpdateFlow::LookForUpdate() {
     view_.lookEnabled = false;
     QFile::remove(infoPath_);
     SetState(State::Looking);
-    StartTransfer(Phase::InfoFile, reg_.updateinfo, infoPath_, kFtpTimeoutMs);
+    StartTransfer(Phase::InfoFile, reg_.updateinfo, infoPath_, infoStallMs_, kMaxInfoFileBytes);
 }
 
 void TUpdateFlow::OnFinished(const FtpResult& result) {
@@ -110,14 +130,21 @@ void TUpdateFlow::OnFinished(const FtpResult& result) {
         OnInfoFile(result);
     else if (phase == Phase::Installer)
         OnInstaller(result);
-    else if (phase == Phase::Signature)
+    else if (phase == Phase::Signature) {
+        if (result.outcome == FtpOutcome::TooLarge)
+            Warn(TooLargeText(info_.installername + QStringLiteral(".sig"), kMaxSignatureBytes));
         FinishDownload(); // a missing signature fails the check later
+    }
 }
 
 void TUpdateFlow::OnInfoFile(const FtpResult& result) {
     if (result.outcome != FtpOutcome::Done) {
-        Warn(result.outcome == FtpOutcome::ConnectFailed ? ConnectFailedText()
-                                                         : ControlFileMissingText(infoPath_));
+        if (result.outcome == FtpOutcome::ConnectFailed)
+            WarnConnectFailed();
+        else if (result.outcome == FtpOutcome::TooLarge)
+            Warn(TooLargeText(reg_.updateinfo, kMaxInfoFileBytes));
+        else
+            Warn(ControlFileMissingText(infoPath_));
         view_.lookingVisible = false;
         view_.lookEnabled = true;
         SetState(State::Prepared);
@@ -135,6 +162,11 @@ void TUpdateFlow::OnInfoFile(const FtpResult& result) {
 void TUpdateFlow::GetUpdate() {
     if (phase_ != Phase::None || state_ == State::Cancelled)
         return;
+    // The installer is written inside the temporary folder, never elsewhere.
+    if (!IsPlainFileName(info_.installername)) {
+        Warn(InstallerNameRefusedText(info_.installername));
+        return;
+    }
     installerPath_ = temp_ + u'/' + info_.installername;
     view_.labels.AppReport1.clear();
     view_.labels.AppReport2.clear();
@@ -154,13 +186,13 @@ void TUpdateFlow::GetUpdate() {
     info_.cancelled = false;
     installerBytes_ = 0;
     SetState(State::Downloading);
-    StartTransfer(Phase::Installer, info_.installername, installerPath_, 0);
+    StartTransfer(Phase::Installer, info_.installername, installerPath_, installerStallMs_, 0);
 }
 
 void TUpdateFlow::OnInstaller(const FtpResult& result) {
     if (result.outcome == FtpOutcome::ConnectFailed) {
         // Cancel, progress bar and "Connecting..." stay on view.
-        Warn(ConnectFailedText());
+        WarnConnectFailed();
         installerConnect_ = false;
         timerApp_.stop();
         view_.lookEnabled = true;
@@ -169,6 +201,13 @@ void TUpdateFlow::OnInstaller(const FtpResult& result) {
     }
     timerApp_.stop();
     installerConnect_ = false;
+    if (result.outcome == FtpOutcome::Stalled) {
+        // What came is not the whole installer: never verified, never started.
+        QFile::remove(installerPath_);
+        installerBytes_ = 0;
+        FinishDownload();
+        return;
+    }
     if (result.outcome != FtpOutcome::Done) {
         view_.progressVisible = false;
         Warn(InstallerMissingText(info_.installername));
@@ -184,7 +223,7 @@ void TUpdateFlow::OnInstaller(const FtpResult& result) {
         return;
     }
     StartTransfer(Phase::Signature, info_.installername + QStringLiteral(".sig"), SignaturePath(),
-                  kFtpTimeoutMs);
+                  infoStallMs_, kMaxSignatureBytes);
 }
 
 void TUpdateFlow::FinishDownload() {

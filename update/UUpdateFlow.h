@@ -19,7 +19,12 @@ namespace merlow {
 
 inline constexpr qint64 kExpectedInstallerSize = 6000000;   // the progress total
 inline constexpr qint64 kSmallestCompleteInstaller = 5200001;
-inline constexpr long kFtpTimeoutMs = 30000;
+inline constexpr long kFtpTimeoutMs = 30000;        // information file and signature: no progress for this long
+inline constexpr long kInstallerStallMs = 60000;    // the installer: no progress for this long
+// What a server may send beyond which a file is not read: plenty for an
+// information file of a few lines and a 64-byte signature.
+inline constexpr qint64 kMaxInfoFileBytes = 16384;
+inline constexpr qint64 kMaxSignatureBytes = 4096;
 
 inline const QString kLookingText =
     QStringLiteral("Looking for update information file on FTP server...");
@@ -29,7 +34,9 @@ inline const QString kIncompleteText = QStringLiteral("Update file download inco
 inline const QString kDownloadAbortedText =
     QStringLiteral("Download aborted. Merlow will now terminate.");
 
-QString ConnectFailedText();                            // names the update site's domain
+QString ConnectFailedText(const QString& host);         // names the host that was tried
+QString TooLargeText(const QString& remoteName, qint64 limit);
+QString InstallerNameRefusedText(const QString& installerName);
 QString ControlFileMissingText(const QString& localPath);
 QString InstallerMissingText(const QString& installerName);
 QString InstallerLoadedReport(const QString& installerName);
@@ -74,6 +81,11 @@ public:
     void SetParamsReader(std::function<bool(TRegUpdate&)> reader);
     // Verify a complete download and stop there: nothing is asked or started.
     void SetDownloadOnly(bool downloadOnly) { downloadOnly_ = downloadOnly; }
+    // How long a transfer may receive nothing before it is ended.
+    void SetStallLimits(long infoFileMs, long installerMs) {
+        infoStallMs_ = infoFileMs;
+        installerStallMs_ = installerMs;
+    }
 
     void PrepareUpdate();
     void LookForUpdate();
@@ -103,7 +115,9 @@ signals:
 private:
     enum class Phase { None, InfoFile, Installer, Signature };
 
-    void StartTransfer(Phase phase, const QString& remoteName, const QString& localPath, long timeoutMs);
+    void StartTransfer(Phase phase, const QString& remoteName, const QString& localPath, long timeoutMs,
+                       qint64 maxBytes);
+    void WarnConnectFailed();
     void OnFinished(const FtpResult& result);
     void OnInfoFile(const FtpResult& result);
     void OnInstaller(const FtpResult& result);
@@ -116,6 +130,9 @@ private:
     QString temp_;
     std::function<bool(TRegUpdate&)> paramsReader_;
     bool downloadOnly_ = false;
+    long infoStallMs_ = kFtpTimeoutMs;
+    long installerStallMs_ = kInstallerStallMs;
+    QString passwordProblem_; // why the credential store gave no password
     TRegUpdate reg_;
     TUpdateInfo info_;
     TUpdateView view_;

@@ -1,37 +1,32 @@
 #include "update/UUpdateKey.h"
 
-#include "settings/UKeyStore.h"
+#include "update/UInfoFile.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QStringList>
+#include <QSettings>
 
 namespace merlow {
 
 TUpdateKey::TUpdateKey()
-    : settings_(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Dalmo"),
-                QStringLiteral("merlow")) {}
-
-bool TUpdateKey::CanOpen() const {
-    const QFileInfo file(settings_.fileName());
-    return file.isFile() && file.isReadable() && settings_.status() == QSettings::NoError;
+    : location_(QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Dalmo"),
+                          QStringLiteral("merlow"))
+                    .fileName()) {
+    QFile file(location_);
+    readable_ = QFileInfo(location_).isFile() && file.open(QIODevice::ReadOnly);
+    if (readable_)
+        text_ = file.readAll();
 }
 
 std::optional<QString> TUpdateKey::Value(const QString& section, const QString& name) {
-    const QString group = FindIgnoringCase(settings_.childGroups(), section);
-    if (group.isEmpty())
+    if (!readable_)
         return std::nullopt;
-    settings_.beginGroup(group);
-    const QString key = FindIgnoringCase(settings_.childKeys(), name);
-    std::optional<QString> text;
-    if (!key.isEmpty()) {
-        const QVariant v = settings_.value(key);
-        // An unquoted "1,1,1,0" reads as a list; the version must come back
-        // exactly as written for the text comparison.
-        text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                    : v.toString();
+    if (section_.isNull() || section_.compare(section, Qt::CaseInsensitive) != 0) {
+        section_ = section;
+        values_ = ReadIniSection(text_, section);
     }
-    settings_.endGroup();
-    return text;
+    const auto found = values_.constFind(name.toLower());
+    return found == values_.constEnd() ? std::nullopt : std::optional<QString>(*found);
 }
 
 } // namespace merlow

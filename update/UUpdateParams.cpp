@@ -26,6 +26,16 @@ TRegUpdate DefaultRegUpdate() {
     return reg;
 }
 
+QString UpdateKeyQuestion(const QString& location) {
+    return QStringLiteral("Unable to find registry section: HKLM\\Dalmo\\merlow\r\n(") + location +
+           QStringLiteral(")\r\nDo you want to proceed with built in default update parameters?");
+}
+
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral("..")) && name != QStringLiteral(".");
+}
+
 QString UpdateKeyLocation() { return TUpdateKey().Location(); }
 
 bool OpenUpdateKey() { return TUpdateKey().CanOpen(); }
@@ -52,8 +62,8 @@ bool ReadUpdateKey(TRegUpdate& reg) {
 bool ReadRegUpdate(TRegUpdate& reg) {
     if (ReadUpdateKey(reg))
         return true;
-    const MessageAnswer answer = ShowMessage(
-        {kMessageTitle, kUpdateKeyQuestion, MessageIcon::Warning, MessageButtons::YesNo});
+    const MessageAnswer answer = ShowMessage({kMessageTitle, UpdateKeyQuestion(UpdateKeyLocation()),
+                                              MessageIcon::Warning, MessageButtons::YesNo});
     if (answer != MessageAnswer::Yes)
         return false;
     reg = DefaultRegUpdate();

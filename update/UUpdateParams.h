@@ -28,9 +28,9 @@ QString UpdateSiteWebAddress();
 // Every field at its built-in default; the password is empty.
 TRegUpdate DefaultRegUpdate();
 
-inline const QString kUpdateKeyQuestion = QStringLiteral(
-    "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n"
-    "Do you want to proceed with built in default update parameters?");
+// The question when the key cannot be opened; it names the key's file, which
+// is what a user here can create or mend.
+QString UpdateKeyQuestion(const QString& location);
 
 // The machine-wide key's file (on Windows, the registry key's name).
 QString UpdateKeyLocation();
@@ -43,6 +43,10 @@ bool ReadUpdateKey(TRegUpdate& reg);
 // As the update window loads its parameters: a key that cannot be opened
 // asks whether to go on with the defaults; No leaves `reg` unchanged.
 bool ReadRegUpdate(TRegUpdate& reg);
+
+// A name the installer can be written under inside the temporary folder:
+// no folder part, no "..".
+bool IsPlainFileName(const QString& name);
 
 // "host" or "host:port"; port 21 when none is given.
 struct FtpHostPort {

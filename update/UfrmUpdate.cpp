@@ -32,6 +32,14 @@ void KeepPlaceWhenHidden(QWidget* w) {
     w->setSizePolicy(policy);
 }
 
+// A label shows at most this much of a text from the server or the key:
+// more is of no use to a reader and only slows the window down.
+constexpr qsizetype kLabelChars = 300;
+
+QString Bounded(const QString& text) {
+    return text.size() <= kLabelChars ? text : text.left(kLabelChars - 1) + QChar(0x2026);
+}
+
 } // namespace
 
 ProgramEnder SetProgramEnder(ProgramEnder ender) { return std::exchange(Ender(), std::move(ender)); }
@@ -44,6 +52,8 @@ TfrmUpdate::TfrmUpdate(const QString& tempFolder, THtmlHelp& help, QWidget* pare
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(BuildButtonRow());
+    // A line of its own, so the whole text shows.
+    layout->addWidget(RzLabel_Looking);
     layout->addWidget(BuildMainPanel(), 1);
     setFixedSize(602, 378);
 
@@ -84,7 +94,7 @@ QLayout* TfrmUpdate::BuildButtonRow() {
 
     auto* row = new QHBoxLayout;
     row->addWidget(RzBitBtn_LookForUpdate);
-    row->addWidget(RzLabel_Looking, 1);
+    row->addStretch(1);
     row->addWidget(RzBitBtn_Help);
     row->addWidget(RzBitBtn1);
     return row;
@@ -107,6 +117,9 @@ QWidget* TfrmUpdate::BuildMainPanel() {
         report->setWordWrap(true);
     RzLabel_AppActionMsg = NewLabel("RzLabel_AppActionMsg");
     RzLabel_AppActionMsg->setStyleSheet(QStringLiteral("color: red;"));
+    // A long line is cut at the window's edge instead of widening the layout.
+    for (QLabel* line : {RzLabel_AppLocalVersion, RzLabel_AppNewVersion, RzLabel_AppActionMsg})
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* versions = new QGridLayout;
     versions->addWidget(RzLabel3, 0, 0);
@@ -160,12 +173,12 @@ void TfrmUpdate::ShowView() {
     QFont bytesFont = RzLabel_BytesApp->font();
     bytesFont.setBold(view.bytesBold);
     RzLabel_BytesApp->setFont(bytesFont);
-    RzLabel_AppLocalVersion->setText(view.labels.AppLocalVersion);
-    RzLabel_AppNewVersion->setText(view.labels.AppNewVersion);
-    RzLabel_AppActionMsg->setText(view.labels.AppActionMsg);
-    RzLabel_AppReport1->setText(view.labels.AppReport1);
-    RzLabel_AppReport2->setText(view.labels.AppReport2);
-    RzLabel_AppReport3->setText(view.labels.AppReport3);
+    RzLabel_AppLocalVersion->setText(Bounded(view.labels.AppLocalVersion));
+    RzLabel_AppNewVersion->setText(Bounded(view.labels.AppNewVersion));
+    RzLabel_AppActionMsg->setText(Bounded(view.labels.AppActionMsg));
+    RzLabel_AppReport1->setText(Bounded(view.labels.AppReport1));
+    RzLabel_AppReport2->setText(Bounded(view.labels.AppReport2));
+    RzLabel_AppReport3->setText(Bounded(view.labels.AppReport3));
 }
 
 void TfrmUpdate::RzBitBtn_LookForUpdateClick() {

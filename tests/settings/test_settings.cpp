@@ -279,6 +279,45 @@ TEST_F(SettingsTest, AMalformedSectionLineCostsOnlyItsOwnValues) {
     EXPECT_EQ(o["summformheight"].toInt(), 530);
 }
 
+// A hand-edited value with one quote: the quote is text, every later
+// section still reads, and a save keeps sections the program never reads.
+TEST_F(SettingsTest, AnUnclosedQuoteStaysInItsOwnValue) {
+    struct Case {
+        const char* line;
+        const char* before; // SummaryExportBefore as read
+    };
+    const Case cases[] = {
+        {"SummaryExportBefore=\"--title My Summary", "\"--title My Summary"},
+        {"SummaryExportBefore=lowriter --title \"My Summary", "lowriter --title \"My Summary"},
+        {"SummaryExportBefore=\"lowriter\"", "lowriter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteStore(QByteArray("[Summaries]\n") + c.line +
+                   "\nSummaryExportAfter=--x\n[RS232]\ncomport=COM4\n[Files]\nfwdcalfile=/x/a.fwd\n"
+                   "[DxSummaryPrinting]\nHeaderLeft=Station\n[Other]\nKeep=this\n");
+        IniData = IniData_type();
+        ReadIniData();
+        ReadPrintSettings('S');
+        EXPECT_EQ(IniData.SummaryExportBefore, c.before);
+        EXPECT_EQ(IniData.SummaryExportAfter, "--x");
+        EXPECT_EQ(IniData.comport, "COM4");
+        EXPECT_EQ(IniData.fwdcalfile, "/x/a.fwd");
+
+        IniData.comport = "COM2";
+        WriteIniData();
+        WriteCoordinates();
+        IniData = IniData_type();
+        ReadIniData();
+        EXPECT_EQ(IniData.SummaryExportBefore, c.before) << "the quote survives a save";
+        EXPECT_EQ(IniData.comport, "COM2");
+        TIniKey key;
+        EXPECT_EQ(key.Value("Other", "Keep").value_or(""), "this") << StoreText().constData();
+        EXPECT_EQ(key.Value("DxSummaryPrinting", "HeaderLeft").value_or(""), "Station");
+    }
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
 TEST_F(SettingsTest, ASaveThatFailsIsReported) {
     CreateIniKey();
     ReadCoordinates();

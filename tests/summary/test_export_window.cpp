@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,9 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace merlow;
 
@@ -179,18 +184,53 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
 }
 
 TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {
-    IniData.SummaryExportFolder = home + "/gone";
+    IniData.SummaryExportFolder = home + "/gone/deeper";
     TfrmSummaryExport window;
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.SelectedFolder(), "");
     EXPECT_FALSE(window.RzBitBtn_Execute->isEnabled());
+    // Said in place of a preview that would point at the root folder, with
+    // the tree open where the folder was.
+    EXPECT_EQ(window.RzLabel_Command->text(),
+              "The folder " + home + "/gone/deeper does not exist: choose the folder to export into.");
+    auto* model = qobject_cast<QFileSystemModel*>(window.RzDirectoryTree_Export->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(window.RzDirectoryTree_Export->isExpanded(model->index(home)));
     window.RzBitBtn_Execute->click();
     EXPECT_TRUE(window.isVisible());
 
     window.SelectFolder(Dir.path());
     EXPECT_TRUE(window.RzBitBtn_Execute->isEnabled());
     EXPECT_EQ(window.RzLabel_Command->text(), " " + Dir.path() + "/TempSummary.rtf ");
+}
+
+// A chosen folder deleted while the window is open: nothing else is chosen
+// in its place, and the user is told, whether the tree has seen the deletion
+// yet (Execute) or later.
+TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
+    for (const bool waitForTheTree : {false, true}) {
+        SCOPED_TRACE(waitForTheTree);
+        const QString folder = home + "/reports";
+        QDir().mkpath(folder);
+        QDir().mkpath(home + "/reports-next");
+        TfrmSummaryExport window;
+        window.TakeSettings();
+        window.SelectFolder(folder);
+        window.show();
+        ASSERT_EQ(window.SelectedFolder(), folder);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (waitForTheTree)
+            EXPECT_TRUE(WaitUntil([&] { return window.RzLabel_Command->text().startsWith("The folder"); }, 5000));
+        else
+            window.RzBitBtn_Execute->click();
+        EXPECT_EQ(window.SelectedFolder(), "");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.ExportPath.isEmpty());
+        EXPECT_FALSE(window.RzBitBtn_Execute->isEnabled());
+        EXPECT_EQ(window.RzLabel_Command->text(),
+                  "The folder " + folder + " does not exist: choose the folder to export into.");
+    }
 }
 
 TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
@@ -313,4 +353,55 @@ TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
     EXPECT_FALSE(Messages.front().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(editor.FileName, "Untitled");
+}
+
+// A file on FAT, NTFS or exFAT volumes carries the execute bit: the exported
+// document still opens in its application and is never run.
+TEST_F(EditorExportTest, AnExportedFileWithTheExecuteBitIsOpenedAsADocument) {
+    const QString path = home + "/TempSummary.rtf";
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    // Kept by the save, as a FAT mount would give it anyway.
+    old.setPermissions(old.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    AnswerQuestions(MessageAnswer::Yes);
+    editor.ShowExportWindow = [](TfrmSummaryExport& window) { window.RzBitBtn_Execute->click(); };
+    editor.ToolButton_Export->trigger();
+    ASSERT_TRUE(QFileInfo(path).isExecutable());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(DocumentText(path), "Forward calibration of station four");
+}
+
+// On a full disk the export says which file failed and why, keeps the old
+// file whole and opens nothing.
+TEST_F(EditorExportTest, AnExportOntoAFullDiskKeepsTheOldFile) {
+    const QString path = home + "/TempSummary.rtf";
+    const QByteArray before = "{\\rtf1 the export of last week}";
+    for (const rlim_t room : {rlim_t(0), rlim_t(16)}) {
+        SCOPED_TRACE(room);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(before);
+        old.close();
+        Messages.clear();
+        AnswerQuestions(MessageAnswer::Yes);
+        editor.ShowExportWindow = [](TfrmSummaryExport& window) { window.RzBitBtn_Execute->click(); };
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit saved = limit;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        limit.rlim_cur = room;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        editor.ToolButton_Export->trigger();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(ReadAll(path), before);
+        ASSERT_EQ(Messages.size(), 2); // the overwrite question, then the error
+        EXPECT_TRUE(Messages[1].startsWith("Cannot export the summary to " + path + ": ")) << Messages[1].toStdString();
+        EXPECT_GT(Messages[1].size(), QString("Cannot export the summary to " + path + ": ").size());
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList{"TempSummary.rtf"}) << "no temporary file stays";
+    }
 }

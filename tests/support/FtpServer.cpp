@@ -14,7 +14,8 @@ FtpServer::FtpServer(const Options& options) : options_(options) {
     process_.start(QStringLiteral("/usr/bin/python3"),
                    {QStringLiteral(MERLOW_TEST_SUPPORT_DIR "/ftp_server.py"), QStringLiteral("--root"),
                     root_.path(), QStringLiteral("--user"), options.user, QStringLiteral("--password"),
-                    options.password, QStringLiteral("--rate"), QString::number(options.bytesPerSecond)});
+                    options.password, QStringLiteral("--rate"), QString::number(options.bytesPerSecond),
+                    QStringLiteral("--stall-after"), QString::number(options.stallAfter)});
     const QString line = WaitForLine(process_, 15000, [](const QString& l) { return !l.isEmpty(); });
     port_ = line.toInt();
     if (port_ <= 0)

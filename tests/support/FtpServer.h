@@ -13,6 +13,7 @@ public:
         QString user = QStringLiteral("merlow");
         QString password = QStringLiteral("Pw-7f3kQ9-secret");
         int bytesPerSecond = 0; // 0: no limit
+        int stallAfter = 0;     // bytes of a file sent before the server goes silent; 0: never
     };
     FtpServer() : FtpServer(Options{}) {}
     explicit FtpServer(const Options& options);

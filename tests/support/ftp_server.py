@@ -14,6 +14,8 @@ def main():
     ap.add_argument("--user", required=True)
     ap.add_argument("--password", required=True)
     ap.add_argument("--rate", type=int, default=0, help="bytes per second sent, 0: no limit")
+    ap.add_argument("--stall-after", type=int, default=0,
+                    help="send this many bytes of a file, then nothing more; 0: no stall")
     args = ap.parse_args()
     logging.basicConfig(level=logging.ERROR)
 
@@ -30,6 +32,24 @@ def main():
             read_limit = args.rate
             write_limit = args.rate
         Handler.dtp_handler = Slow
+
+    if args.stall_after:
+        # A stalled server: the data connection stays open and silent.
+        class Stalling(Handler.dtp_handler):
+            sent_total = 0
+
+            def use_sendfile(self):
+                return False
+
+            def send(self, data):
+                room = args.stall_after - self.sent_total
+                if room <= 0:
+                    self.modify_ioloop_events(self.ioloop.READ)
+                    return 0
+                sent = super().send(data[:room])
+                self.sent_total += sent
+                return sent
+        Handler.dtp_handler = Stalling
 
     server = FTPServer(("127.0.0.1", 0), Handler)
     print(server.address[1], flush=True)

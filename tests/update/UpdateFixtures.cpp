@@ -49,11 +49,16 @@ UpdateSeams::UpdateSeams(const QString& password) {
         started_.emplace_back(program, folder);
         return StartDetachedProgram(program, folder);
     });
+    SetPackageOpener([this](const QString& path) {
+        opened_.append(path);
+        return true;
+    });
 }
 
 UpdateSeams::~UpdateSeams() {
     SetFtpPasswordReader({});
     SetInstallerStarter({});
+    SetPackageOpener({});
     SetPublisherKeyPathProvider({});
 }
 
@@ -124,3 +129,4 @@ QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+

@@ -52,9 +52,12 @@ public:
     void SetPublisherKey(const QString& path);
     // Programs started, with their working folders; each is really started.
     const std::vector<std::pair<QString, QString>>& Started() const { return started_; }
+    // Packages handed to the desktop's opener; none is really opened.
+    const QStringList& OpenedPackages() const { return opened_; }
 
 private:
     std::vector<std::pair<QString, QString>> started_;
+    QStringList opened_;
 };
 
 // Ed25519 through OpenSSL, as a publisher would sign.

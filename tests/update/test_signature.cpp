@@ -114,3 +114,29 @@ TEST(Signature, ThePublishersScriptSignsWhatTheProgramVerifies) {
     EXPECT_EQ(VerifyFileSignature(installer, installer + ".sig", dir.filePath("private.pem")), SignatureCheck::NoKey)
         << "only a public key is trusted";
 }
+
+// A Debian package is no program: once verified, the desktop opens it with
+// the system's package installer; it is never made executable or run.
+TEST(Signature, AVerifiedPackageIsOpenedNotExecuted) {
+    UpdateSite site;
+    site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
+                   "\nftplogin=merlow\ninstallername=merlow_1.2.0.0_amd64.deb\n");
+    site.flow.PrepareUpdate();
+    site.messages.SetYesNoAnswer(MessageAnswer::Yes);
+    const PublisherKey key;
+    QTemporaryDir keyDir;
+    const QString pem = keyDir.filePath("publisher.pem");
+    key.WritePublicPem(pem);
+    site.seams.SetPublisherKey(pem);
+    site.PutInfo("2,0,0,0");
+    const QByteArray package = TestInstaller(5300000);
+    site.server.Put("update/merlow_1.2.0.0_amd64.deb", package);
+    site.server.Put("update/merlow_1.2.0.0_amd64.deb.sig", key.Sign(package));
+    ASSERT_TRUE(site.Look());
+    ASSERT_TRUE(site.Get());
+    const QString path = site.TempFile("merlow_1.2.0.0_amd64.deb");
+    EXPECT_EQ(site.flow.CurrentState(), State::Launching);
+    EXPECT_EQ(site.seams.OpenedPackages(), QStringList{path});
+    EXPECT_TRUE(site.seams.Started().empty());
+    EXPECT_FALSE(QFileInfo(path).isExecutable());
+}

@@ -2,7 +2,10 @@
 #include "tests/update/UpdateSite.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <optional>
 
 using namespace merlow;
 using State = TUpdateFlow::State;
@@ -44,8 +47,9 @@ TEST(UpdateLook, WrongPasswordAndNoServerGiveTheConnectionMessage) {
             site.server.Stop();
         ASSERT_TRUE(site.Look());
         EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
-        EXPECT_EQ(site.messages.Texts(), QStringList{ConnectFailedText()});
-        EXPECT_TRUE(ConnectFailedText().startsWith("Failed to connect to ftpupdate folder at "));
+        // The host that was tried, not the deployment's domain.
+        EXPECT_EQ(site.messages.Texts(),
+                  QStringList{"Failed to connect to ftpupdate folder at " + site.server.HostAndPort()});
         EXPECT_TRUE(site.flow.View().lookEnabled);
     }
 }
@@ -57,7 +61,7 @@ TEST(UpdateGet, NoServerForTheInstallerKeepsTheDownloadControls) {
     site.server.Stop();
     ASSERT_TRUE(site.Get());
     EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
-    EXPECT_EQ(site.messages.Texts(), QStringList{ConnectFailedText()});
+    EXPECT_EQ(site.messages.Texts(), QStringList{ConnectFailedText(site.server.HostAndPort())});
     const TUpdateView& v = site.flow.View();
     EXPECT_TRUE(v.lookEnabled);
     EXPECT_TRUE(v.cancelVisible);
@@ -177,4 +181,106 @@ TEST(UpdateGet, CancelEndsTheTransferAndTheProgram) {
     EXPECT_TRUE(site.seams.Started().empty());
     site.flow.GetUpdate();
     EXPECT_EQ(site.flow.CurrentState(), State::Cancelled) << "the client is not used again";
+}
+
+// What a hostile or broken server sends is capped: a huge information file
+// or signature is not read, and says so.
+TEST(UpdateLook, AnInformationFileBeyondTheLimitIsNotRead) {
+    UpdateSite site;
+    site.server.Put("update/merlow_update.inf",
+                    "[AppUpdate]\nnewversion=2,0,0,0\ndescription=" + QByteArray(kMaxInfoFileBytes, 'x') + "\n");
+    ASSERT_TRUE(site.Look());
+    EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
+    EXPECT_EQ(site.messages.Texts(), QStringList{"merlow_update.inf on the server is larger than 16 kB: it was not read"});
+    EXPECT_FALSE(QFileInfo::exists(site.TempFile("Update.inf")));
+    EXPECT_TRUE(site.flow.View().lookEnabled);
+}
+
+TEST(UpdateGet, ASignatureBeyondTheLimitIsNotRead) {
+    UpdateSite site;
+    site.PutInfo("2,0,0,0");
+    site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+    site.server.Put("update/merlowsetup.exe.sig", QByteArray(kMaxSignatureBytes + 1, 'S'));
+    ASSERT_TRUE(site.Look());
+    site.messages.SetYesNoAnswer(MessageAnswer::Yes);
+    ASSERT_TRUE(site.Get());
+    ASSERT_GE(site.messages.Texts().size(), 1);
+    EXPECT_EQ(site.messages.Texts()[0], "merlowsetup.exe.sig on the server is larger than 4 kB: it was not read");
+    EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe.sig")));
+    EXPECT_TRUE(site.seams.Started().empty());
+}
+
+// The installer is written inside the temporary folder or not at all.
+TEST(UpdateGet, AnInstallerNameWithAFolderIsRefused) {
+    for (const char* name : {"../merlowsetup.exe", "sub/merlowsetup.exe", "..", "a\\b.exe", "/tmp/x.exe"}) {
+        SCOPED_TRACE(name);
+        UpdateSite site;
+        site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
+                       "\nftplogin=merlow\ninstallername=" + name + "\n");
+        site.flow.PrepareUpdate();
+        site.PutInfo("2,0,0,0");
+        site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+        ASSERT_TRUE(site.Look());
+        site.flow.GetUpdate();
+        EXPECT_EQ(site.flow.CurrentState(), State::Looked);
+        EXPECT_FALSE(site.flow.Transfer().Running());
+        EXPECT_EQ(site.messages.Texts(), QStringList{InstallerNameRefusedText(name)});
+    }
+}
+
+// The time-out is a limit on silence: a slow, steady transfer runs to its
+// end, one that stops sending is ended.
+TEST(UpdateTransfer, TheTimeOutEndsOnlyATransferThatReceivesNothing) {
+    FtpServer::Options slow;
+    slow.bytesPerSecond = 100000; // sent in 64 KiB pieces: about 3 s for the file
+    FtpServer::Options stalling;
+    stalling.stallAfter = 1000;
+    const QByteArray file = TestInstaller(300000);
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        FtpServer::Options options;
+        FtpOutcome outcome;
+        qint64 bytes;
+    };
+    for (const Case& c : {Case{"steady", slow, FtpOutcome::Done, file.size()},
+                          Case{"stalling", stalling, FtpOutcome::Stalled, 1000}}) {
+        SCOPED_TRACE(c.name);
+        FtpServer server(c.options);
+        server.Put(QStringLiteral("update/%1.bin").arg(c.name), file);
+        TFtpTransfer transfer;
+        std::optional<FtpResult> result;
+        QObject::connect(&transfer, &TFtpTransfer::finished, [&](const FtpResult& r) { result = r; });
+        QElapsedTimer clock;
+        clock.start();
+        const QString name = QStringLiteral("%1.bin").arg(c.name);
+        transfer.Start({"127.0.0.1", server.Port(), slow.user, slow.password, "update", name, dir.filePath(name),
+                        1000, 0});
+        ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(result->outcome, c.outcome) << result->detail.toStdString();
+        EXPECT_EQ(transfer.BytesReceived(), c.bytes);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(name)), c.outcome == FtpOutcome::Done) << "no half file";
+        if (c.outcome == FtpOutcome::Done) {
+            EXPECT_GT(clock.elapsed(), 1500) << "slower than the time-out, or the case shows nothing";
+        }
+    }
+}
+
+// A stalled installer download ends with the incomplete-download warning;
+// nothing of it stays.
+TEST(UpdateGet, AStalledInstallerEndsWithTheIncompleteWarning) {
+    FtpServer::Options stalling;
+    stalling.stallAfter = 1000;
+    UpdateSite site(stalling);
+    site.PutInfo("2,0,0,0");
+    site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+    ASSERT_TRUE(site.Look());
+    site.flow.SetStallLimits(1000, 1000);
+    ASSERT_TRUE(site.Get());
+    EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
+    EXPECT_EQ(site.messages.Texts(), QStringList{kIncompleteText});
+    EXPECT_TRUE(site.flow.View().getVisible);
+    EXPECT_FALSE(site.flow.View().cancelVisible);
+    EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
+    EXPECT_TRUE(site.seams.Started().empty());
 }

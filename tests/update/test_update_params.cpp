@@ -1,5 +1,6 @@
 // Update parameters from the machine-wide key, the information file and the
 // texts of the window's information labels.
+#include "base/UGlobals.h"
 #include "tests/update/UpdateFixtures.h"
 #include "update/UUpdateInfo.h"
 #include "update/UUpdateParams.h"
@@ -45,6 +46,16 @@ TEST(UpdateParams, ReadRegUpdateCases) {
                     "s.bin", "pw-from-store"}},
         {"some values missing", QByteArray("[ftpupdate]\nftpdir=other\n"), MessageAnswer::No, true, false,
          Expected([](TRegUpdate& r) { r.ftpdir = "other"; })},
+        {"values are texts as they stand: no INI quoting, escapes, lists or comments",
+         QByteArray("[ftpupdate]\nlocaldescription=Rel 1.1.1, patched ; by hand\nftplogin=\"me\"\n"
+                    "ftpdir=a\\tb\\\\c\ninstallername=setup %20.bin\nlocalversion=1, 1,1,0\n"),
+         MessageAnswer::No, true, false, Expected([](TRegUpdate& r) {
+             r.localdescription = "Rel 1.1.1, patched ; by hand";
+             r.ftplogin = "\"me\"";
+             r.ftpdir = "a\\tb\\\\c";
+             r.installername = "setup %20.bin";
+             r.localversion = "1, 1,1,0";
+         })},
         {"no key, Yes: defaults", std::nullopt, MessageAnswer::Yes, true, true, Expected([](TRegUpdate&) {})},
         {"no key, No: unchanged", std::nullopt, MessageAnswer::No, false, true, before},
     };
@@ -64,9 +75,10 @@ TEST(UpdateParams, ReadRegUpdateCases) {
         EXPECT_EQ(reg, expected);
         ASSERT_EQ(messages.Messages().size(), c.asks ? 1u : 0u);
         if (c.asks) {
+            // It names the file a user here can create.
             EXPECT_EQ(messages.Messages()[0].text,
-                      "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n"
-                      "Do you want to proceed with built in default update parameters?");
+                      "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n(" + key.FilePath() +
+                          ")\r\nDo you want to proceed with built in default update parameters?");
             EXPECT_EQ(messages.Messages()[0].buttons, MessageButtons::YesNo);
             EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::Warning);
         }
@@ -83,6 +95,24 @@ TEST(UpdateParams, DefaultsAreThePartsValues) {
     EXPECT_TRUE(d.ftppassword.isEmpty());
     EXPECT_FALSE(d.ftphost.isEmpty());
     EXPECT_FALSE(d.ftplogin.isEmpty());
+}
+
+// The package's machine-wide file: the installed version as four numbers,
+// so the package does not offer itself as an update.
+TEST(UpdateParams, TheShippedFileDescribesTheInstalledVersion) {
+    UpdateKeyDir key;
+    const QByteArray shipped = ReadAll(QStringLiteral(MERLOW_BIN_DIR "/../packaging/merlow.conf"));
+    ASSERT_FALSE(shipped.isEmpty());
+    key.Write(shipped);
+    UpdateSeams seams(QString{});
+    MessageRecorder messages;
+    TRegUpdate reg;
+    ASSERT_TRUE(ReadRegUpdate(reg));
+    EXPECT_TRUE(messages.Texts().isEmpty());
+    EXPECT_EQ(reg.localversion, QString(ProgramVersion).replace('.', ','));
+    EXPECT_EQ(reg.localdescription, "MERLOW " + ProgramVersion);
+    EXPECT_EQ(reg.ftphost, DefaultRegUpdate().ftphost);
+    EXPECT_FALSE(IsNewerVersion(reg.localversion, reg.localversion));
 }
 
 TEST(UpdateParams, UnreadableKeyCannotBeOpened) {
@@ -139,6 +169,10 @@ TEST(UpdateInfo, ReadAndShowCases) {
          "\xEF\xBB\xBF; note\r\n[AppUpdate]\r\nnewversion = 1\r\ndescription= a=b; c \"d\" # e \r\n"
          "description=second\r\n[AppUpdate]\r\nmsga=later section\r\n",
          true, {"installed", "a=b; c \"d\" # e", "", "", "", ""}},
+        {"Windows-1252 where it is not UTF-8", "0", "[AppUpdate]\nnewversion=1\ndescription=Caf\xE9 \x80 5\x96" "6\n",
+         true, {"installed", QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5\xE2\x80\x93" "6"), "", "", "", ""}},
+        {"UTF-8 stays UTF-8", "0", "[AppUpdate]\nnewversion=1\ndescription=Caf\xC3\xA9\n", true,
+         {"installed", QString::fromUtf8("Caf\xC3\xA9"), "", "", "", ""}},
     };
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,29 @@ TEST(UpdateWindow, ControlsAndTextsWhenPrepared) {
     site.help.Close();
 }
 
+// The looking label shows its whole text, and a server's very long texts
+// are cut to a bound instead of widening or freezing the window.
+TEST(UpdateWindow, LabelsShowTheirTextWithinTheWindow) {
+    WindowSite site;
+    site.PutInfo("newversion=2,0,0,0\ndescription=" + QByteArray(12000, 'd') + "\nmsga=" + QByteArray(3000, 'a') +
+                 "\nactionmsg=" + QByteArray(600, 'x') + "\n");
+    site.window.Flow().LookForUpdate();
+    QLabel* looking = site.Label("RzLabel_Looking");
+    ASSERT_TRUE(looking->isVisible());
+    EXPECT_GE(looking->contentsRect().width(), looking->fontMetrics().horizontalAdvance(looking->text()));
+    EXPECT_LE(looking->mapTo(&site.window, QPoint(looking->width(), 0)).x(), site.window.width());
+    ASSERT_TRUE(WaitUntil([&] { return site.window.Flow().CurrentState() != State::Looking; }));
+    ASSERT_EQ(site.window.Flow().CurrentState(), State::Looked);
+    EXPECT_EQ(site.window.Flow().UpdateInfo().description.size(), 12000) << "read whole, shown bounded";
+    for (const char* name : {"RzLabel_AppNewVersion", "RzLabel_AppReport2", "RzLabel_AppActionMsg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(site.Text(name).size(), 300);
+        EXPECT_TRUE(site.Text(name).endsWith(QChar(0x2026)));
+    }
+    EXPECT_EQ(site.window.size(), QSize(602, 378));
+    EXPECT_TRUE(site.Button("RzBitBtn_GetUpdateApp")->isVisible());
+}
+
 // Server texts carry markup and a link: they show literally.
 TEST(UpdateWindow, StatesAfterALookWithNewerAndEqualVersions) {
     struct Case {

@@ -11,18 +11,25 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 using namespace merlow;
 
 namespace {
 
-const char* kUpdateUsage = "usage: merlowctl update check [--password-stdin]\n"
-                           "       merlowctl update get DIR [--password-stdin] [--key PEM]";
+const char* kUpdateUsage = "usage: merlowctl update check [--password-stdin] [--stall-seconds N]\n"
+                           "       merlowctl update get DIR [--password-stdin] [--key PEM] [--stall-seconds N]";
 
 void PrintError(const QString& text) {
     QString line = text;
@@ -39,6 +46,82 @@ bool ReadParamsOrDefaults(TRegUpdate& reg) {
     reg = DefaultRegUpdate();
     reg.ftppassword = ReadFtpPassword();
     return true;
+}
+
+termios echoingTerminal{};
+
+// Ctrl-C at the prompt gives the terminal its echo back.
+void RestoreEchoAndEnd(int sig) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &echoingTerminal);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// One line from standard input; a terminal does not echo it.
+QString ReadPasswordLine() {
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &echoingTerminal) == 0;
+    if (tty) {
+        termios quiet = echoingTerminal;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        std::signal(SIGINT, RestoreEchoAndEnd);
+        std::signal(SIGTERM, RestoreEchoAndEnd);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fputs("FTP password: ", stderr);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &echoingTerminal);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        std::fputc('\n', stderr);
+    }
+    return QString::fromStdString(line);
+}
+
+// What the tool may have written into its folder, removed when it fails or
+// is interrupted: a half or unverified installer is never left to be started.
+struct Leftovers {
+    const TUpdateFlow* flow = nullptr;
+    QString folder;
+    bool madeFolder = false;
+    void Remove() const {
+        for (const QString& path : {flow->InstallerPath(), flow->SignaturePath(), flow->InfoFilePath()})
+            if (!path.isEmpty() && QFileInfo(path).isFile())
+                QFile::remove(path);
+        if (madeFolder)
+            QDir().rmdir(folder); // only when nothing else is in it
+    }
+};
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int sig) {
+    const char c = static_cast<char>(sig);
+    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+// SIGINT and SIGTERM end the transfer and remove what it was writing, then
+// end the tool by that signal.
+void CleanUpOnSignals(TUpdateFlow& flow, const Leftovers& leftovers) {
+    if (pipe(signalPipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGINT, SIGTERM})
+        sigaction(sig, &action, nullptr);
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &flow);
+    QObject::connect(notifier, &QSocketNotifier::activated, &flow, [&flow, leftovers] {
+        char sig = 0;
+        if (read(signalPipe[0], &sig, 1) != 1)
+            return;
+        flow.Transfer().Cancel();
+        flow.Transfer().Wait(); // the transfer removes its own part file
+        leftovers.Remove();
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    });
 }
 
 // Runs the event loop until the flow has left `busy`.
@@ -108,15 +191,22 @@ int RunUpdate(const QStringList& args) {
         key = rest.takeAt(at + 1);
         rest.removeAt(at);
     }
+    long stallMs = 0;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--stall-seconds")); at >= 0) {
+        bool ok = false;
+        const int seconds = at + 1 < rest.size() ? rest[at + 1].toInt(&ok) : 0;
+        if (!ok || seconds <= 0)
+            UsageError(kUpdateUsage);
+        stallMs = seconds * 1000L;
+        rest.remove(at, 2);
+    }
     const bool check = rest == QStringList{QStringLiteral("check")} && key.isEmpty();
     const bool get = rest.size() == 2 && rest[0] == QStringLiteral("get");
     if (!check && !get)
         UsageError(kUpdateUsage);
 
     if (passwordStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        const QString password = QString::fromStdString(line);
+        const QString password = ReadPasswordLine();
         SetFtpPasswordReader([password] { return password; });
     }
     if (!key.isEmpty())
@@ -128,18 +218,28 @@ int RunUpdate(const QStringList& args) {
 
     QTemporaryDir temp;
     const QString folder = check ? temp.path() : QDir(rest[1]).absolutePath();
+    const bool madeFolder = !check && !QFileInfo::exists(folder);
     if ((check && !temp.isValid()) || !QDir().mkpath(folder))
         Failure(QStringLiteral("cannot make the folder ") + folder);
     TUpdateFlow flow(folder);
     flow.SetParamsReader(ReadParamsOrDefaults);
+    if (stallMs > 0)
+        flow.SetStallLimits(stallMs, stallMs);
+    const Leftovers leftovers{&flow, folder, madeFolder || check};
+    CleanUpOnSignals(flow, leftovers);
     flow.PrepareUpdate();
     flow.LookForUpdate();
     WaitWhile(flow, TUpdateFlow::State::Looking);
-    if (flow.CurrentState() != TUpdateFlow::State::Looked)
+    if (flow.CurrentState() != TUpdateFlow::State::Looked) {
+        leftovers.Remove();
         return 1;
+    }
     if (check) {
         PrintCheck(flow);
         return 0;
     }
-    return Get(flow);
+    const int code = Get(flow);
+    if (code != 0)
+        leftovers.Remove(); // a failed get leaves nothing behind
+    return code;
 }
