@@ -1,4 +1,6 @@
-// A file is replaced whole or stays as it was, with the reason when not.
+// A file is replaced whole or stays as it was, with the reason when not;
+// only regular files are read, and no more than a bound.
+#include "base/UBoundedRead.h"
 #include "base/UCheckedWrite.h"
 #include "tests/support/FileSizeCap.h"
 
@@ -7,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace merlow;
 
@@ -62,6 +66,39 @@ TEST(CheckedWrite, DescriptorWriteReportsAFullDevice) {
     QFile null(QStringLiteral("/dev/null"));
     ASSERT_TRUE(null.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     EXPECT_TRUE(WriteAllBytes(null.handle(), QByteArray(1 << 20, 'x')));
+}
+
+TEST(BoundedRead, OnlyRegularFilesWithinTheBound) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo"), small = dir.filePath("small"), big = dir.filePath("big");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0123456789");
+    file.close();
+    ASSERT_TRUE(QFile::copy(small, big));
+    ASSERT_TRUE(QFile::resize(big, 200 * 1024 * 1024)); // sparse: no disk used
+    const struct {
+        QString path;
+        FileReadStatus status;
+        const char* reason;
+    } cases[] = {
+        {small, FileReadStatus::Read, ""},
+        {fifo, FileReadStatus::NotRegular, "it is a pipe (FIFO)"},
+        {"/dev/zero", FileReadStatus::NotRegular, "it is a device"},
+        {dir.path(), FileReadStatus::NotRegular, "it is a folder"},
+        {big, FileReadStatus::TooLarge, "the file is larger than 16 MB"},
+        {dir.filePath("missing"), FileReadStatus::Failed, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const FileRead read = ReadRegularFile(c.path, 16 * 1024 * 1024);
+        EXPECT_EQ(read.Status, c.status);
+        EXPECT_EQ(read.Reason, c.reason);
+        EXPECT_EQ(read.Bytes, c.status == FileReadStatus::Read ? QByteArray("0123456789") : QByteArray());
+    }
+    EXPECT_EQ(ReadRegularFile(small, 10).Status, FileReadStatus::Read);
+    EXPECT_EQ(ReadRegularFile(small, 9).Status, FileReadStatus::TooLarge);
 }
 
 } // namespace
