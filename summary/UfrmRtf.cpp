@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -28,6 +29,19 @@ QString SummaryCaption(const QString& fileName) {
            QStringLiteral(" ]");
 }
 
+// Qt tells apart families that several foundries make by a suffix
+// ("Nimbus Sans [urw]"); documents and other programs know the face name only.
+QStringList FaceNames(const QStringList& families) {
+    QStringList names;
+    for (const QString& family : families) {
+        const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+        names << (bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family);
+    }
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    return names;
+}
+
 TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
@@ -43,8 +57,6 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     Editor->setLineWrapMode(QTextEdit::WidgetWidth);
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    new TTextLengthLimit(Editor->document(), kEditorMaxLength);
-    SetEditorRect();
     Editor->viewport()->installEventFilter(this);
     BuildToolBar();
     BuildPopupMenu();
@@ -72,6 +84,7 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     layout->addWidget(Editor, 1);
     layout->addWidget(status);
 
+    AttachDocument();
     connect(Ruler, &TRuler::FirstIndentReleased, this, &TfrmRtf::FirstIndReleased);
     connect(Ruler, &TRuler::LeftIndentReleased, this, &TfrmRtf::LeftIndReleased);
     connect(Ruler, &TRuler::RightIndentReleased, this, &TfrmRtf::RightIndReleased);
@@ -81,7 +94,6 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, &TfrmRtf::EditorSelectionChange);
     connect(Editor, &QTextEdit::textChanged, this, &TfrmRtf::EditorChange);
     connect(Editor, &QTextEdit::undoAvailable, this, &TfrmRtf::EditorChange);
-    connect(Editor->document(), &QTextDocument::modificationChanged, this, &TfrmRtf::EditorChange);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmRtf::UpdatePasteButtons);
 
     SetFileName(kUntitled);
@@ -90,6 +102,14 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
 }
 
 TfrmRtf::~TfrmRtf() = default;
+
+// What every document of the editing area gets: the length limit, the
+// modified flag shown, the text rectangle.
+void TfrmRtf::AttachDocument() {
+    new TTextLengthLimit(Editor->document(), kEditorMaxLength);
+    connect(Editor->document(), &QTextDocument::modificationChanged, this, &TfrmRtf::EditorChange);
+    SetEditorRect();
+}
 
 QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QString& themeIcon,
                             const QString& text) {
@@ -167,11 +187,9 @@ void TfrmRtf::BuildFontControls() {
     FontName->setFixedWidth(172);
     FontName->setToolTip(QStringLiteral("Font Name"));
     FontName->setStatusTip(QStringLiteral("Select font name"));
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
-    FontName->addItems(families);
+    FontName->addItems(FaceNames(QFontDatabase::families()));
+    // A choice from the list is one change (typed text changes nothing).
     connect(FontName, &QComboBox::activated, this, &TfrmRtf::FontNameChange);
-    connect(FontName, &QComboBox::editTextChanged, this, &TfrmRtf::FontNameChange);
     ToolBar->addWidget(FontName);
     ToolBar->addSeparator();
 
@@ -264,6 +282,24 @@ void TfrmRtf::resizeEvent(QResizeEvent* event) {
     EditorSelectionChange();
 }
 
+// The window has no keys of its own: Escape must not close it and throw the
+// edits away, as a dialog's Escape would.
+void TfrmRtf::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmRtf::closeEvent(QCloseEvent* event) {
+    if (loading_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void TfrmRtf::done(int result) {
     ClosedPlace = QRect(x(), y(), width(), height());
     QDialog::done(result);
@@ -274,18 +310,32 @@ void TfrmRtf::DropFiles(const QStringList& paths) {
         OpenFile(paths.first());
 }
 
-void TfrmRtf::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+namespace {
+
+// A dropped file is opened, never taken away from where it came from: the
+// drop is a copy, whatever the source proposes.
+bool AcceptAsCopy(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
+} // namespace
+
+void TfrmRtf::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(event); }
+
+void TfrmRtf::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
+
 void TfrmRtf::dropEvent(QDropEvent* event) {
+    if (!AcceptAsCopy(event))
+        return;
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
             paths << url.toLocalFile();
     DropFiles(paths);
-    event->acceptProposedAction();
 }
 
 // Files dropped on the editing area open like files dropped on the window,
@@ -295,7 +345,7 @@ bool TfrmRtf::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             if (drag->mimeData()->hasUrls()) {
-                drag->acceptProposedAction();
+                AcceptAsCopy(drag);
                 return true;
             }
         } else if (event->type() == QEvent::Drop) {
