@@ -292,8 +292,12 @@ TEST_F(SummaryEditorTest, ThreeDroppedFilesOpenTheFirst) {
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &enter);
     EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // A source that proposes a move gets a copy: the file stays where it is.
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
     QApplication::sendEvent(area, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(editor->FileName, Path("one.txt"));
     EXPECT_EQ(editor->Editor->toPlainText(), "one.txt");
 }
@@ -459,6 +463,25 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     EXPECT_EQ(editor->CurrentIndents().FirstIndent, 9);
     EXPECT_EQ(editor->CurrentIndents().LeftIndent, 24 - 9);
     EXPECT_EQ(ruler.FirstInd->x(), 14);
+
+    // Dragged far past either end, a marker stays on the ruler and no indent goes negative.
+    const std::pair<TIndentMarker*, int> pastTheEnds[] = {
+        {ruler.LeftInd, -400}, {ruler.FirstInd, -400}, {ruler.RightInd, 900}};
+    for (const auto& [marker, x] : pastTheEnds) {
+        SCOPED_TRACE(marker->objectName().toStdString());
+        mouse(marker, QEvent::MouseButtonPress, 5);
+        mouse(marker, QEvent::MouseMove, x);
+        EXPECT_GE(marker->x(), 0);
+        EXPECT_LE(marker->x() + marker->width(), ruler.width());
+        mouse(marker, QEvent::MouseButtonRelease, x);
+        const ParagraphIndents p = editor->CurrentIndents();
+        EXPECT_GE(p.FirstIndent, 0);
+        EXPECT_GE(p.FirstIndent + p.LeftIndent, 0);
+        EXPECT_GE(p.RightIndent, 0);
+    }
+    EXPECT_EQ(editor->CurrentIndents().FirstIndent, 0);
+    EXPECT_EQ(editor->CurrentIndents().LeftIndent, 0);
+    EXPECT_EQ(editor->CurrentIndents().RightIndent, 0);
 }
 
 TEST_F(SummaryEditorTest, RulerShowsTicksAndTheEditorHoldsAMillionCharacters) {
