@@ -111,9 +111,8 @@ void TfrmRtf::AttachDocument() {
     SetEditorRect();
 }
 
-QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QString& themeIcon,
-                            const QString& text) {
-    auto* action = new QAction(QIcon::fromTheme(themeIcon), text, this);
+QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QString& icon, const QString& text) {
+    auto* action = new QAction(QIcon(QStringLiteral(":/editor/%1.svg").arg(icon)), text, this);
     action->setObjectName(name);
     const int bar = hint.indexOf(QLatin1Char('|'));
     action->setToolTip(bar < 0 ? hint : hint.left(bar));
@@ -127,38 +126,41 @@ void TfrmRtf::BuildToolBar() {
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setFixedHeight(33);
     ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    OpenButton = AddButton("OpenButton", "Open|Open an existing file", "document-open", "Open");
+    // Small glyphs, as the tool bar's 33 pixels hold: every control fits the
+    // window's default width.
+    ToolBar->setIconSize(QSize(16, 16));
+    OpenButton = AddButton("OpenButton", "Open|Open an existing file", "open", "Open");
     connect(OpenButton, &QAction::triggered, this, &TfrmRtf::FileOpen);
-    SaveButton = AddButton("SaveButton", "Save|Save current file", "document-save", "Save");
+    SaveButton = AddButton("SaveButton", "Save|Save current file", "save", "Save");
     connect(SaveButton, &QAction::triggered, this, &TfrmRtf::FileSave);
-    ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "document-print", "Print");
+    ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "print", "Print");
     ToolButton_PrintSetup = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
-                                      "document-print-preview", "Setup");
+                                      "print-setup", "Setup");
     BindPrinting();
     ToolBar->addSeparator();
-    UndoButton = AddButton("UndoButton", "Undo|Undo the last action", "edit-undo", "Undo");
+    UndoButton = AddButton("UndoButton", "Undo|Undo the last action", "undo", "Undo");
     UndoButton->setEnabled(false);
     connect(UndoButton, &QAction::triggered, Editor, &QTextEdit::undo);
-    CutButton = AddButton("CutButton", "Cut|Delete selected item", "edit-cut", "Cut");
+    CutButton = AddButton("CutButton", "Cut|Delete selected item", "cut", "Cut");
     connect(CutButton, &QAction::triggered, Editor, &QTextEdit::cut);
-    CopyButton = AddButton("CopyButton", "Copy|Copy selected item to clipboard", "edit-copy", "Copy");
+    CopyButton = AddButton("CopyButton", "Copy|Copy selected item to clipboard", "copy", "Copy");
     connect(CopyButton, &QAction::triggered, Editor, &QTextEdit::copy);
-    PasteButton = AddButton("PasteButton", "Paste|Paste contents of clipboard", "edit-paste", "Paste");
+    PasteButton = AddButton("PasteButton", "Paste|Paste contents of clipboard", "paste", "Paste");
     connect(PasteButton, &QAction::triggered, Editor, &QTextEdit::paste);
     ToolBar->addSeparator();
     BuildFontControls();
-    BoldButton = AddButton("BoldButton", "Bold", "format-text-bold", "B");
-    ItalicButton = AddButton("ItalicButton", "Italic", "format-text-italic", "I");
-    UnderlineButton = AddButton("UnderlineButton", "Underline", "format-text-underline", "U");
+    BoldButton = AddButton("BoldButton", "Bold", "bold", "B");
+    ItalicButton = AddButton("ItalicButton", "Italic", "italic", "I");
+    UnderlineButton = AddButton("UnderlineButton", "Underline", "underline", "U");
     for (QAction* toggle : {BoldButton, ItalicButton, UnderlineButton})
         toggle->setCheckable(true);
     connect(BoldButton, &QAction::triggered, this, &TfrmRtf::BoldButtonClick);
     connect(ItalicButton, &QAction::triggered, this, &TfrmRtf::ItalicButtonClick);
     connect(UnderlineButton, &QAction::triggered, this, &TfrmRtf::UnderlineButtonClick);
     ToolBar->addSeparator();
-    LeftAlign = AddButton("LeftAlign", "Align Left", "format-justify-left", "Left");
-    CenterAlign = AddButton("CenterAlign", "Center", "format-justify-center", "Center");
-    RightAlign = AddButton("RightAlign", "Align Right", "format-justify-right", "Right");
+    LeftAlign = AddButton("LeftAlign", "Align Left", "align-left", "Left");
+    CenterAlign = AddButton("CenterAlign", "Center", "align-center", "Center");
+    RightAlign = AddButton("RightAlign", "Align Right", "align-right", "Right");
     alignGroup_ = new QActionGroup(this);
     alignGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const std::pair<QAction*, int> alignments[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
@@ -169,13 +171,13 @@ void TfrmRtf::BuildToolBar() {
     }
     LeftAlign->setChecked(true);
     ToolBar->addSeparator();
-    BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "format-list-unordered", "Bullets");
+    BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "bullets", "Bullets");
     BulletsButton->setCheckable(true);
     connect(BulletsButton, &QAction::triggered, this, &TfrmRtf::BulletsButtonClick);
     ToolBar->addSeparator();
-    ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "document-send", "Export");
+    ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
     connect(ToolButton_Export, &QAction::triggered, this, &TfrmRtf::ToolButton_ExportClick);
-    ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help-contents", "Help");
+    ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
     connect(ToolButton_Help, &QAction::triggered, this, &TfrmRtf::ToolButton_HelpClick);
 }
 

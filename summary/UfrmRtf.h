@@ -144,7 +144,8 @@ private:
     void BuildToolBar();
     void BuildFontControls();
     void BuildPopupMenu();
-    QAction* AddButton(const QString& name, const QString& hint, const QString& themeIcon, const QString& text);
+    // The icon is one of the editor's own (":/editor/<icon>.svg").
+    QAction* AddButton(const QString& name, const QString& hint, const QString& icon, const QString& text);
     void MergeFormat(const QTextCharFormat& format);
     void SetIndents(const ParagraphIndents& p);
     void StepFontSize(int step);

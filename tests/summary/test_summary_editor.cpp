@@ -24,6 +24,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -148,6 +149,34 @@ TEST_F(SummaryEditorTest, ToolBarInOrderWithHints) {
             EXPECT_EQ(widget->statusTip(), expected[i].statusTip);
         }
     }
+}
+
+// The tool bar brings its own icons (no desktop theme needed) and shows
+// every control at the window's default width, none behind an overflow.
+TEST_F(SummaryEditorTest, ToolBarShowsItsOwnIconsAndFitsTheDefaultWidth) {
+    editor->PrepareSummary();
+    editor->show();
+    ASSERT_TRUE(WaitUntil([&] { return editor->ToolBar->width() == 750; }, 2000));
+    for (QAction* action : editor->ToolBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        QWidget* shown = editor->ToolBar->widgetForAction(action);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_LE(shown->geometry().right(), editor->ToolBar->width());
+        if (action->objectName().isEmpty())
+            continue; // the font boxes
+        const QImage icon = action->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(icon.isNull()) << "the bundled SVG icon did not load";
+        int inked = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                inked += qAlpha(icon.pixel(x, y)) > 0;
+        EXPECT_GT(inked, 16);
+    }
+    auto* overflow = editor->ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
 }
 
 TEST_F(SummaryEditorTest, BuiltSummaryLoadsAndTheTemporaryFileGoes) {
