@@ -137,6 +137,8 @@ void TfrmRtf::OpenFile(const QString& name) {
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(Editor->document()->defaultFont());
     doc->setDefaultTextOption(Editor->document()->defaultTextOption());
+    // Set now, before there is a layout: changed later, it lays everything out again.
+    doc->setDocumentMargin(Editor->document()->documentMargin());
     bool whole = false;
     {
         const BusyLoading busy(*this);
