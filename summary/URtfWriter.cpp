@@ -210,13 +210,6 @@ void TRtfComposer::WriteText(QStringView text) {
     }
 }
 
-// Qt tells apart families of several foundries by a suffix ("Nimbus Sans
-// [urw]"); other programs know the face name only.
-QString FaceName(const QString& family) {
-    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
-    return bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family;
-}
-
 QString TRtfComposer::FamilyOf(const QTextCharFormat& format) const {
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
@@ -249,5 +242,10 @@ int TRtfComposer::ColourOf(const QTextCharFormat& format) const {
 } // namespace
 
 QByteArray WriteRtf(const QTextDocument& doc) { return TRtfComposer(doc).Compose(); }
+
+QString FaceName(const QString& family) {
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family;
+}
 
 } // namespace merlow

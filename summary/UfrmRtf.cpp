@@ -1,6 +1,7 @@
 #include "summary/UfrmRtf.h"
 
 #include "help/UHtmlHelp.h"
+#include "summary/URtfWriter.h"
 #include "summary/UTextLengthLimit.h"
 
 #include <QAction>
@@ -29,14 +30,10 @@ QString SummaryCaption(const QString& fileName) {
            QStringLiteral(" ]");
 }
 
-// Qt tells apart families that several foundries make by a suffix
-// ("Nimbus Sans [urw]"); documents and other programs know the face name only.
 QStringList FaceNames(const QStringList& families) {
     QStringList names;
-    for (const QString& family : families) {
-        const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
-        names << (bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family);
-    }
+    for (const QString& family : families)
+        names << FaceName(family);
     names.sort(Qt::CaseInsensitive);
     names.removeDuplicates();
     return names;

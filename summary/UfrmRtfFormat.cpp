@@ -3,6 +3,7 @@
 #include "summary/UfrmRtf.h"
 
 #include "base/UMessages.h"
+#include "summary/URtfWriter.h"
 
 #include <QAbstractUndoItem>
 #include <QAction>
@@ -97,7 +98,7 @@ void TfrmRtf::EditorSelectionChange() {
     UnderlineButton->setChecked(font.underline());
     BulletsButton->setChecked(Editor->textCursor().currentList() != nullptr);
     FontSize->setText(QString::number(qRound(font.pointSizeF())));
-    const QString face = FaceNames({font.family()}).value(0);
+    const QString face = FaceName(font.family());
     const int entry = FontName->findText(face, Qt::MatchFixedString);
     if (entry >= 0)
         FontName->setCurrentIndex(entry);
