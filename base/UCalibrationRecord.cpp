@@ -1,9 +1,9 @@
 #include "base/UCalibrationRecord.h"
 
+#include "base/UCheckedWrite.h"
 #include "base/UWin1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <string_view>
 #include <cmath>
@@ -58,21 +57,6 @@ private:
     const QByteArray& in_;
     int pos_ = 0;
 };
-
-// QFileDevice drops the rest of a short write (a full disk, a size limit)
-// and still commits, so the bytes go straight to the descriptor.
-bool WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -134,14 +118,7 @@ bool ReadCalibrationFile(const QString& path, CalibrationRecord& record) {
 }
 
 bool WriteCalibrationFile(const QString& path, const CalibrationRecord& record) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!WriteAll(file.handle(), EncodeCalibrationRecord(record))) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileChecked(path, EncodeCalibrationRecord(record));
 }
 
 QString CommentText(const CalibrationRecord& record) {

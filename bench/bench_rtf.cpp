@@ -1,7 +1,11 @@
-// Reading a large RTF of mixed formatting into a document, and writing it back.
+// Reading RTF into a document and laying it out as the editor shows it, and
+// writing it back: a large file of mixed formatting, and the shapes that
+// once took Qt's list and paragraph handling into quadratic time.
 #include "summary/URtfReader.h"
 #include "summary/URtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +34,35 @@ QByteArray MixedRtf() {
         rtf += "{\\strike gone}\\~and more text to make a line of ordinary length\\par\r\n";
     }
     return rtf + "}";
+}
+
+// Paragraphs that repeat `item` after `head`, up to `count` of them.
+QByteArray Repeated(const QByteArray& head, const QByteArray& item, int count) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Ariel;}{\\f1\\fcharset2 Symbol;}}" + head;
+    rtf.reserve(rtf.size() + qsizetype(item.size()) * count + 2);
+    for (int i = 0; i < count; ++i)
+        rtf += item;
+    return rtf + "}";
+}
+
+// The shapes, by the benchmark's argument.
+QByteArray Shape(int shape) {
+    switch (shape) {
+    case 0: // 16 000 bullets, as a word processor writes them (about 600 KB)
+        return Repeated("", "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+                            "\\fi-360\\li720 item text\\par\r\n", 16000);
+    case 1: // 100 000 bullets
+        return Repeated("", "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+                            "\\fi-360\\li720 item text\\par\r\n", 100000);
+    case 2: // 800 000 bullets in 5 MB: the paragraph state carries the list on
+        return Repeated("{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}", "x\\par ", 800000);
+    case 3: // 800 000 numbered items in 5 MB
+        return Repeated("{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}", "x\\par ", 800000);
+    case 4: // 900 000 empty paragraphs
+        return Repeated("", "\\par", 900000);
+    default: // 2 000 000 empty paragraphs (10 MB), beyond the editor's million characters
+        return Repeated("", "\\par", 2000000);
+    }
 }
 
 long PeakRssKb() {
@@ -61,6 +94,40 @@ void BM_WriteRtf(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
 
+// What opening a file in the editor costs: read, cut to the editor's
+// million characters, laid out at the window's width.
+void BM_ReadAndLayOutShape(benchmark::State& state) {
+    const QByteArray rtf = Shape(static_cast<int>(state.range(0)));
+    RtfReadOptions options;
+    options.MaxLength = 1000000;
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setTextWidth(730);
+        ReadRtf(rtf, doc, options);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    }
+    state.counters["file_mb"] = rtf.size() / 1048576.0;
+}
+BENCHMARK(BM_ReadAndLayOutShape)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+void BM_WriteShape(benchmark::State& state) {
+    QTextDocument doc;
+    RtfReadOptions options;
+    options.MaxLength = 1000000;
+    ReadRtf(Shape(static_cast<int>(state.range(0))), doc, options);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteRtf(doc));
+}
+BENCHMARK(BM_WriteShape)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Laying a document out needs fonts, which need a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

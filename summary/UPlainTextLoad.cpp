@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <climits>
+
 namespace merlow {
 
 QString DecodePlainText(QByteArrayView bytes) {
@@ -19,12 +22,19 @@ QString DecodePlainText(QByteArrayView bytes) {
     return text;
 }
 
-void LoadPlainText(QByteArrayView bytes, QTextDocument& doc) {
+void LoadPlainText(QByteArrayView bytes, QTextDocument& doc) { LoadPlainText(bytes, doc, INT_MAX); }
+
+bool LoadPlainText(QByteArrayView bytes, QTextDocument& doc, int maxLength) {
+    QString text = DecodePlainText(bytes);
+    const bool whole = text.size() <= maxLength;
+    if (!whole)
+        text.truncate(std::max(maxLength, 0));
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
-    doc.setPlainText(DecodePlainText(bytes));
+    doc.setPlainText(text);
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);
+    return whole;
 }
 
 } // namespace merlow

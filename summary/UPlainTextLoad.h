@@ -12,7 +12,10 @@ namespace merlow {
 
 // Line ends CR LF, CR and LF all become '\n'; a UTF-8 byte-order mark is dropped.
 QString DecodePlainText(QByteArrayView bytes);
-// Replaces the document's content; leaves it unmodified and without undo steps.
+// Replaces the document's content; leaves it unmodified and without undo
+// steps. With maxLength, false when the text went on past it: the document
+// then holds its first maxLength characters (line breaks count one each).
 void LoadPlainText(QByteArrayView bytes, QTextDocument& doc);
+bool LoadPlainText(QByteArrayView bytes, QTextDocument& doc, int maxLength);
 
 } // namespace merlow

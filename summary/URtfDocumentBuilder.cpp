@@ -26,6 +26,10 @@ constexpr int kMaxTwips = 31680; // 22 inches, the widest page a word processor 
 constexpr int kMaxHalfPoints = 3276;
 // A bullet needs room left of the first line; with less, the list's own indent gives it.
 constexpr int kBulletRoomTwips = 360;
+// Adding an item to a list costs Qt time in proportion to the list's
+// length: lists are kept short enough for that not to show.
+constexpr int kMaxBulletItems = 16;
+constexpr int kMaxNumberedItems = 64;
 
 int ClampTwips(int twips, int lowest = -kMaxTwips) { return std::clamp(twips, lowest, kMaxTwips); }
 
@@ -50,7 +54,9 @@ bool IsStructureOrControl(QChar c) {
 
 } // namespace
 
-TRtfDocumentBuilder::TRtfDocumentBuilder(QTextDocument& doc) : Doc(doc), DocCodePage(kRtfDefaultCodePage) {
+TRtfDocumentBuilder::TRtfDocumentBuilder(QTextDocument& doc, int maxLength)
+    : Doc(doc), Capacity(maxLength < INT_MAX ? std::max(maxLength, 0) + 1 : INT_MAX),
+      DocCodePage(kRtfDefaultCodePage) {
     Doc.clear();
     // Loading is not an edit: no undo steps, and one layout pass at the end.
     UndoWasEnabled = Doc.isUndoRedoEnabled();
@@ -84,7 +90,7 @@ bool TRtfDocumentBuilder::Feed(const RtfToken& token) {
         OnBytes(QByteArrayView(token.text.data(), static_cast<qsizetype>(token.text.size())));
         break;
     }
-    return true;
+    return !Overflowed;
 }
 
 void TRtfDocumentBuilder::Finish() {
@@ -103,6 +109,7 @@ void TRtfDocumentBuilder::Finish() {
     } else {
         FormatBlock(ClosingPara ? *ClosingPara : State().Para);
     }
+    TrimToMaxLength();
     Cursor.endEditBlock();
     Doc.setUndoRedoEnabled(UndoWasEnabled);
     Doc.setModified(false);
@@ -447,19 +454,46 @@ void TRtfDocumentBuilder::FlushRun() {
     Run.removeIf(IsStructureOrControl);
     if (Run.isEmpty())
         return;
-    Cursor.insertText(Run, CharFormat(RunChar));
+    // The cursor always stands at the end of the text.
+    const int room = Capacity - Cursor.position();
+    if (Run.size() > room) {
+        Run.truncate(std::max(room, 0));
+        Overflowed = true;
+    }
+    if (!Run.isEmpty())
+        Cursor.insertText(Run, CharFormat(RunChar));
     Run.clear();
 }
 
 void TRtfDocumentBuilder::EndParagraph() {
     FlushBytes();
     FlushRun();
+    if (Overflowed)
+        return;
+    if (Cursor.position() >= Capacity) {
+        Overflowed = true;
+        return;
+    }
     FormatBlock(State().Para);
-    Cursor.insertBlock(QTextBlockFormat(), CharFormat(State().Char));
+    Cursor.insertBlock(BlockFormat(State().Para), CharFormat(State().Char));
     ++Paragraph;
 }
 
-void TRtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
+// Only the final paragraph break can stand past the limit here: a character
+// or two, cheap to take off.
+void TRtfDocumentBuilder::TrimToMaxLength() {
+    const int maxLength = Capacity == INT_MAX ? INT_MAX : Capacity - 1;
+    if (Doc.characterCount() - 1 <= maxLength)
+        return;
+    Overflowed = true;
+    Cursor.setPosition(maxLength);
+    Cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    Cursor.removeSelectedText();
+}
+
+QTextBlockFormat TRtfDocumentBuilder::BlockFormat(const RtfParaState& p) {
+    if (CachedBlockState && *CachedBlockState == p)
+        return CachedBlockFormat;
     QTextBlockFormat f;
     f.setAlignment(p.Align);
     f.setLeftMargin(TwipsToPixels(p.Left));
@@ -475,20 +509,49 @@ void TRtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
                          [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
         f.setTabPositions(tabs);
     }
-    Cursor.setBlockFormat(f);
-    if (p.List == RtfListKind::None)
-        return;
-    // Consecutive items of one kind form one list, so numbers run on.
-    if (LastList && LastListKind == p.List && LastListParagraph == Paragraph - 1) {
-        LastList->add(Cursor.block());
-    } else {
-        QTextListFormat list;
-        list.setStyle(p.List == RtfListKind::Decimal ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
-        list.setIndent(p.Left + p.First < kBulletRoomTwips ? 1 : 0);
-        LastList = Cursor.createList(list);
-        LastListKind = p.List;
-    }
+    CachedBlockState = p;
+    CachedBlockFormat = f;
+    return f;
+}
+
+// A new paragraph starts with the format its predecessor ended with; most
+// keep it, and leaving it alone spares Qt's work for runs of paragraphs.
+void TRtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
+    const QTextBlockFormat f = BlockFormat(p);
+    if (Cursor.blockFormat() != f)
+        Cursor.setBlockFormat(f);
+    if (p.List != RtfListKind::None)
+        JoinList(p);
+}
+
+// Consecutive items of one kind form one list, so numbers run on. Long
+// lists are kept in pieces: bullets look the same whatever list holds them;
+// items of a numbered list past its first piece carry their number as text.
+void TRtfDocumentBuilder::JoinList(const RtfParaState& p) {
+    const RtfListKind kind = p.List;
+    const bool continues = LastList && LastListKind == kind && LastListParagraph == Paragraph - 1;
     LastListParagraph = Paragraph;
+    if (continues && LastListItems < (kind == RtfListKind::Decimal ? kMaxNumberedItems : kMaxBulletItems)) {
+        LastList->add(Cursor.block());
+        ++LastListItems;
+        return;
+    }
+    if (continues && kind == RtfListKind::Decimal) {
+        const QString number = QString::number(++LastListItems) + QStringLiteral(".\t");
+        QTextBlockFormat item = Cursor.blockFormat();
+        item.setIndent(LastList->format().indent());
+        Cursor.setBlockFormat(item);
+        QTextCursor(Cursor.block()).insertText(number, CharFormat(RunChar));
+        return;
+    }
+    QTextListFormat list = continues ? LastList->format() : QTextListFormat();
+    if (!continues) {
+        list.setStyle(kind == RtfListKind::Decimal ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+        list.setIndent(p.Left + p.First < kBulletRoomTwips ? 1 : 0);
+        LastListKind = kind;
+    }
+    LastList = Cursor.createList(list);
+    LastListItems = 1;
 }
 
 namespace {

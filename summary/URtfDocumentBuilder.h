@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextOption>
 
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -38,6 +40,7 @@ struct RtfParaState {
     QList<QTextOption::Tab> Tabs;
     QTextOption::TabType NextTabType = QTextOption::LeftTab;
     RtfListKind List = RtfListKind::None;
+    bool operator==(const RtfParaState&) const = default;
 };
 
 struct RtfGroupState {
@@ -49,10 +52,13 @@ struct RtfGroupState {
 
 class TRtfDocumentBuilder {
 public:
-    explicit TRtfDocumentBuilder(QTextDocument& doc);
-    // False once the document's outermost group has closed.
+    // The document holds at most maxLength characters.
+    explicit TRtfDocumentBuilder(QTextDocument& doc, int maxLength = INT_MAX);
+    // False once the document's outermost group has closed or it is full.
     bool Feed(const RtfToken& token);
     void Finish();
+    // Whether text past the document's length had to be left out.
+    bool Cut() const { return Overflowed; }
 
 private:
     struct FontEntry {
@@ -80,10 +86,17 @@ private:
     void FlushBytes();
     void FlushRun();
     void EndParagraph();
+    void TrimToMaxLength();
+    QTextBlockFormat BlockFormat(const RtfParaState& p);
     void FormatBlock(const RtfParaState& p);
+    void JoinList(const RtfParaState& p);
     QTextCharFormat CharFormat(const RtfCharState& state);
 
     QTextDocument& Doc;
+    // Room for one more character than the limit: the break after the last
+    // paragraph goes again at the end.
+    int Capacity;
+    bool Overflowed = false;
     bool UndoWasEnabled = true;
     QTextCursor Cursor;
     std::vector<RtfGroupState> Stack;
@@ -106,10 +119,13 @@ private:
     RtfCharState RunChar;
     QTextList* LastList = nullptr;
     RtfListKind LastListKind = RtfListKind::None;
+    int LastListItems = 0;
     int Paragraph = 0, LastListParagraph = -2;
     std::optional<RtfParaState> ClosingPara;
     std::optional<RtfCharState> CachedFormatState;
     QTextCharFormat CachedFormat;
+    std::optional<RtfParaState> CachedBlockState;
+    QTextBlockFormat CachedBlockFormat;
 };
 
 } // namespace merlow

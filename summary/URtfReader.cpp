@@ -4,6 +4,7 @@
 #include "summary/URtfTokenizer.h"
 #include "summary/URtfUnits.h"
 
+#include <QElapsedTimer>
 #include <QTextOption>
 
 namespace merlow {
@@ -15,10 +16,20 @@ bool IsRtf(QByteArrayView bytes) {
     return bytes.sliced(start).startsWith("{\\rtf");
 }
 
-void ReadRtf(QByteArrayView rtf, QTextDocument& doc) {
-    TRtfDocumentBuilder builder(doc);
+void ReadRtf(QByteArrayView rtf, QTextDocument& doc) { ReadRtf(rtf, doc, RtfReadOptions()); }
+
+bool ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options) {
+    constexpr int kTokensBetweenClockLooks = 4096;
+    constexpr qint64 kPulseMs = 100;
+    TRtfDocumentBuilder builder(doc, options.MaxLength);
     TRtfTokenizer tokens(rtf);
-    while (builder.Feed(tokens.Next())) {
+    QElapsedTimer sincePulse;
+    sincePulse.start();
+    for (int n = 1; builder.Feed(tokens.Next()); ++n) {
+        if (options.Pulse && n % kTokensBetweenClockLooks == 0 && sincePulse.elapsed() >= kPulseMs) {
+            options.Pulse();
+            sincePulse.restart();
+        }
     }
     builder.Finish();
     // Tabs past the last stop a paragraph sets fall on RTF's default grid of
@@ -26,6 +37,7 @@ void ReadRtf(QByteArrayView rtf, QTextDocument& doc) {
     QTextOption option = doc.defaultTextOption();
     option.setTabStopDistance(TwipsToPixels(kRtfDefaultTabTwips));
     doc.setDefaultTextOption(option);
+    return !builder.Cut();
 }
 
 } // namespace merlow

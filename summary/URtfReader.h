@@ -9,6 +9,9 @@
 
 #include <QByteArrayView>
 
+#include <climits>
+#include <functional>
+
 class QTextDocument;
 
 namespace merlow {
@@ -17,5 +20,17 @@ namespace merlow {
 bool IsRtf(QByteArrayView bytes);
 // Replaces the document's content; leaves it unmodified and without undo steps.
 void ReadRtf(QByteArrayView rtf, QTextDocument& doc);
+
+struct RtfReadOptions {
+    // Characters the document may hold (paragraph breaks count one each);
+    // reading stops once the text goes past them.
+    int MaxLength = INT_MAX;
+    // Called every few tenths of a second while reading, so that a window
+    // can paint; it must leave the document alone.
+    std::function<void()> Pulse;
+};
+// As above; false when the text went on past MaxLength: the document then
+// holds its first MaxLength characters.
+bool ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options);
 
 } // namespace merlow

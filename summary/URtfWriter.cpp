@@ -162,9 +162,15 @@ void TRtfComposer::WriteCharFormat(const QTextCharFormat& format) {
     const bool bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() > QFont::Medium
                                                                    : Doc.defaultFont().bold();
     WriteSwitch("\\b", bold, Written.Bold, "\\b0");
-    WriteSwitch("\\i", format.fontItalic(), Written.Italic, "\\i0");
-    WriteSwitch("\\ul", format.fontUnderline(), Written.Underline, "\\ulnone");
-    WriteSwitch("\\strike", format.fontStrikeOut(), Written.Strike, "\\strike0");
+    // Text without its own attribute has the document's default.
+    const QFont fallback = Doc.defaultFont();
+    const bool italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : fallback.italic();
+    const bool underline = format.hasProperty(QTextFormat::TextUnderlineStyle) ? format.fontUnderline()
+                                                                                : fallback.underline();
+    const bool strike = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : fallback.strikeOut();
+    WriteSwitch("\\i", italic, Written.Italic, "\\i0");
+    WriteSwitch("\\ul", underline, Written.Underline, "\\ulnone");
+    WriteSwitch("\\strike", strike, Written.Strike, "\\strike0");
     if (Out.size() != before)
         Out += ' ';
 }
@@ -207,15 +213,15 @@ void TRtfComposer::WriteText(QStringView text) {
 QString TRtfComposer::FamilyOf(const QTextCharFormat& format) const {
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
-        return families.first();
+        return FaceName(families.first());
     if (format.hasProperty(QTextFormat::FontFamily))
-        return format.stringProperty(QTextFormat::FontFamily);
+        return FaceName(format.stringProperty(QTextFormat::FontFamily));
     return DefaultFamily();
 }
 
 // Without a font database (no GUI application) Qt's default font has no name.
 QString TRtfComposer::DefaultFamily() const {
-    const QString family = Doc.defaultFont().family();
+    const QString family = FaceName(Doc.defaultFont().family());
     return family.isEmpty() ? QStringLiteral("Arial") : family;
 }
 
@@ -236,5 +242,10 @@ int TRtfComposer::ColourOf(const QTextCharFormat& format) const {
 } // namespace
 
 QByteArray WriteRtf(const QTextDocument& doc) { return TRtfComposer(doc).Compose(); }
+
+QString FaceName(const QString& family) {
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family;
+}
 
 } // namespace merlow

@@ -5,11 +5,17 @@
 // lengths are taken as pixels at 96 per inch (URtfUnits.h).
 
 #include <QByteArray>
+#include <QString>
 
 class QTextDocument;
 
 namespace merlow {
 
 QByteArray WriteRtf(const QTextDocument& doc);
+
+// A font family as documents name it: Qt tells apart families that several
+// foundries make by a suffix ("Nimbus Sans [urw]"), other programs know the
+// face name only.
+QString FaceName(const QString& family);
 
 } // namespace merlow

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace merlow {
@@ -28,14 +29,17 @@ int RightMarkerLeft(const ParagraphIndents& p, int rulerWidth) {
     return rulerWidth - 6 - TruncToInt(ToPixels(p.RightIndent + 6));
 }
 
-int FirstIndentAt(int markerLeft, int dragOffset) { return TruncToInt(ToPoints(markerLeft + dragOffset - 6)); }
+// No indent reaches past the page's edge: lines start and end inside it.
+int FirstIndentAt(int markerLeft, int dragOffset) {
+    return std::max(TruncToInt(ToPoints(markerLeft + dragOffset - 6)), 0);
+}
 
 double LeftIndentAt(int markerLeft, int dragOffset, double firstIndent) {
-    return TruncToInt(ToPoints(markerLeft + dragOffset - 6)) - firstIndent;
+    return std::max(TruncToInt(ToPoints(markerLeft + dragOffset - 6)), 0) - firstIndent;
 }
 
 int RightIndentAt(int markerLeft, int dragOffset, int rulerWidth) {
-    return TruncToInt(ToPoints(rulerWidth - markerLeft + dragOffset - 2)) - 12;
+    return std::max(TruncToInt(ToPoints(rulerWidth - markerLeft + dragOffset - 2)) - 12, 0);
 }
 
 TRuler::TRuler(QWidget* parent) : QWidget(parent) {
@@ -65,15 +69,20 @@ void TRuler::PlaceMarkers(const ParagraphIndents& p) {
     RightInd->move(RightMarkerLeft(p, width()), RightInd->y());
 }
 
+// A marker stays on the ruler however far the mouse goes.
+void TRuler::MoveMarker(TIndentMarker* marker, int left) {
+    marker->move(std::clamp(left, 0, std::max(width() - marker->width(), 0)), marker->y());
+}
+
 void TRuler::MarkerPressed(TIndentMarker* marker, int x) {
     DragOffset = marker->width() / 2;
-    marker->move(marker->x() + x - DragOffset, marker->y());
+    MoveMarker(marker, marker->x() + x - DragOffset);
     Dragging = true;
 }
 
 void TRuler::MarkerMoved(TIndentMarker* marker, int x) {
     if (Dragging)
-        marker->move(marker->x() + x - DragOffset, marker->y());
+        MoveMarker(marker, marker->x() + x - DragOffset);
 }
 
 void TRuler::MarkerReleased(TIndentMarker* marker) {

@@ -21,7 +21,7 @@ int FirstMarkerLeft(const ParagraphIndents& p);
 int LeftMarkerLeft(const ParagraphIndents& p);
 int RightMarkerLeft(const ParagraphIndents& p, int rulerWidth);
 
-// Indents in whole points from where a marker was released.
+// Indents in whole points from where a marker was released, none negative.
 int FirstIndentAt(int markerLeft, int dragOffset);
 double LeftIndentAt(int markerLeft, int dragOffset, double firstIndent);
 int RightIndentAt(int markerLeft, int dragOffset, int rulerWidth);
@@ -67,6 +67,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void MoveMarker(TIndentMarker* marker, int left);
+
     QString caption_;
 };
 

@@ -1,6 +1,7 @@
 #include "summary/UfrmRtf.h"
 
 #include "help/UHtmlHelp.h"
+#include "summary/URtfWriter.h"
 #include "summary/UTextLengthLimit.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -28,6 +30,15 @@ QString SummaryCaption(const QString& fileName) {
            QStringLiteral(" ]");
 }
 
+QStringList FaceNames(const QStringList& families) {
+    QStringList names;
+    for (const QString& family : families)
+        names << FaceName(family);
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    return names;
+}
+
 TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
@@ -43,8 +54,6 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     Editor->setLineWrapMode(QTextEdit::WidgetWidth);
     Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    new TTextLengthLimit(Editor->document(), kEditorMaxLength);
-    SetEditorRect();
     Editor->viewport()->installEventFilter(this);
     BuildToolBar();
     BuildPopupMenu();
@@ -72,6 +81,7 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     layout->addWidget(Editor, 1);
     layout->addWidget(status);
 
+    AttachDocument();
     connect(Ruler, &TRuler::FirstIndentReleased, this, &TfrmRtf::FirstIndReleased);
     connect(Ruler, &TRuler::LeftIndentReleased, this, &TfrmRtf::LeftIndReleased);
     connect(Ruler, &TRuler::RightIndentReleased, this, &TfrmRtf::RightIndReleased);
@@ -81,7 +91,6 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, &TfrmRtf::EditorSelectionChange);
     connect(Editor, &QTextEdit::textChanged, this, &TfrmRtf::EditorChange);
     connect(Editor, &QTextEdit::undoAvailable, this, &TfrmRtf::EditorChange);
-    connect(Editor->document(), &QTextDocument::modificationChanged, this, &TfrmRtf::EditorChange);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmRtf::UpdatePasteButtons);
 
     SetFileName(kUntitled);
@@ -91,9 +100,16 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
 
 TfrmRtf::~TfrmRtf() = default;
 
-QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QString& themeIcon,
-                            const QString& text) {
-    auto* action = new QAction(QIcon::fromTheme(themeIcon), text, this);
+// What every document of the editing area gets: the length limit, the
+// modified flag shown, the text rectangle.
+void TfrmRtf::AttachDocument() {
+    new TTextLengthLimit(Editor->document(), kEditorMaxLength);
+    connect(Editor->document(), &QTextDocument::modificationChanged, this, &TfrmRtf::EditorChange);
+    SetEditorRect();
+}
+
+QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QString& icon, const QString& text) {
+    auto* action = new QAction(QIcon(QStringLiteral(":/editor/%1.svg").arg(icon)), text, this);
     action->setObjectName(name);
     const int bar = hint.indexOf(QLatin1Char('|'));
     action->setToolTip(bar < 0 ? hint : hint.left(bar));
@@ -107,38 +123,41 @@ void TfrmRtf::BuildToolBar() {
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setFixedHeight(33);
     ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    OpenButton = AddButton("OpenButton", "Open|Open an existing file", "document-open", "Open");
+    // Small glyphs, as the tool bar's 33 pixels hold: every control fits the
+    // window's default width.
+    ToolBar->setIconSize(QSize(16, 16));
+    OpenButton = AddButton("OpenButton", "Open|Open an existing file", "open", "Open");
     connect(OpenButton, &QAction::triggered, this, &TfrmRtf::FileOpen);
-    SaveButton = AddButton("SaveButton", "Save|Save current file", "document-save", "Save");
+    SaveButton = AddButton("SaveButton", "Save|Save current file", "save", "Save");
     connect(SaveButton, &QAction::triggered, this, &TfrmRtf::FileSave);
-    ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "document-print", "Print");
+    ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "print", "Print");
     ToolButton_PrintSetup = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
-                                      "document-print-preview", "Setup");
+                                      "print-setup", "Setup");
     BindPrinting();
     ToolBar->addSeparator();
-    UndoButton = AddButton("UndoButton", "Undo|Undo the last action", "edit-undo", "Undo");
+    UndoButton = AddButton("UndoButton", "Undo|Undo the last action", "undo", "Undo");
     UndoButton->setEnabled(false);
     connect(UndoButton, &QAction::triggered, Editor, &QTextEdit::undo);
-    CutButton = AddButton("CutButton", "Cut|Delete selected item", "edit-cut", "Cut");
+    CutButton = AddButton("CutButton", "Cut|Delete selected item", "cut", "Cut");
     connect(CutButton, &QAction::triggered, Editor, &QTextEdit::cut);
-    CopyButton = AddButton("CopyButton", "Copy|Copy selected item to clipboard", "edit-copy", "Copy");
+    CopyButton = AddButton("CopyButton", "Copy|Copy selected item to clipboard", "copy", "Copy");
     connect(CopyButton, &QAction::triggered, Editor, &QTextEdit::copy);
-    PasteButton = AddButton("PasteButton", "Paste|Paste contents of clipboard", "edit-paste", "Paste");
+    PasteButton = AddButton("PasteButton", "Paste|Paste contents of clipboard", "paste", "Paste");
     connect(PasteButton, &QAction::triggered, Editor, &QTextEdit::paste);
     ToolBar->addSeparator();
     BuildFontControls();
-    BoldButton = AddButton("BoldButton", "Bold", "format-text-bold", "B");
-    ItalicButton = AddButton("ItalicButton", "Italic", "format-text-italic", "I");
-    UnderlineButton = AddButton("UnderlineButton", "Underline", "format-text-underline", "U");
+    BoldButton = AddButton("BoldButton", "Bold", "bold", "B");
+    ItalicButton = AddButton("ItalicButton", "Italic", "italic", "I");
+    UnderlineButton = AddButton("UnderlineButton", "Underline", "underline", "U");
     for (QAction* toggle : {BoldButton, ItalicButton, UnderlineButton})
         toggle->setCheckable(true);
     connect(BoldButton, &QAction::triggered, this, &TfrmRtf::BoldButtonClick);
     connect(ItalicButton, &QAction::triggered, this, &TfrmRtf::ItalicButtonClick);
     connect(UnderlineButton, &QAction::triggered, this, &TfrmRtf::UnderlineButtonClick);
     ToolBar->addSeparator();
-    LeftAlign = AddButton("LeftAlign", "Align Left", "format-justify-left", "Left");
-    CenterAlign = AddButton("CenterAlign", "Center", "format-justify-center", "Center");
-    RightAlign = AddButton("RightAlign", "Align Right", "format-justify-right", "Right");
+    LeftAlign = AddButton("LeftAlign", "Align Left", "align-left", "Left");
+    CenterAlign = AddButton("CenterAlign", "Center", "align-center", "Center");
+    RightAlign = AddButton("RightAlign", "Align Right", "align-right", "Right");
     alignGroup_ = new QActionGroup(this);
     alignGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const std::pair<QAction*, int> alignments[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
@@ -149,13 +168,13 @@ void TfrmRtf::BuildToolBar() {
     }
     LeftAlign->setChecked(true);
     ToolBar->addSeparator();
-    BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "format-list-unordered", "Bullets");
+    BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "bullets", "Bullets");
     BulletsButton->setCheckable(true);
     connect(BulletsButton, &QAction::triggered, this, &TfrmRtf::BulletsButtonClick);
     ToolBar->addSeparator();
-    ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "document-send", "Export");
+    ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
     connect(ToolButton_Export, &QAction::triggered, this, &TfrmRtf::ToolButton_ExportClick);
-    ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help-contents", "Help");
+    ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
     connect(ToolButton_Help, &QAction::triggered, this, &TfrmRtf::ToolButton_HelpClick);
 }
 
@@ -167,11 +186,9 @@ void TfrmRtf::BuildFontControls() {
     FontName->setFixedWidth(172);
     FontName->setToolTip(QStringLiteral("Font Name"));
     FontName->setStatusTip(QStringLiteral("Select font name"));
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
-    FontName->addItems(families);
+    FontName->addItems(FaceNames(QFontDatabase::families()));
+    // A choice from the list is one change (typed text changes nothing).
     connect(FontName, &QComboBox::activated, this, &TfrmRtf::FontNameChange);
-    connect(FontName, &QComboBox::editTextChanged, this, &TfrmRtf::FontNameChange);
     ToolBar->addWidget(FontName);
     ToolBar->addSeparator();
 
@@ -264,6 +281,24 @@ void TfrmRtf::resizeEvent(QResizeEvent* event) {
     EditorSelectionChange();
 }
 
+// The window has no keys of its own: Escape must not close it and throw the
+// edits away, as a dialog's Escape would.
+void TfrmRtf::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmRtf::closeEvent(QCloseEvent* event) {
+    if (loading_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void TfrmRtf::done(int result) {
     ClosedPlace = QRect(x(), y(), width(), height());
     QDialog::done(result);
@@ -274,18 +309,32 @@ void TfrmRtf::DropFiles(const QStringList& paths) {
         OpenFile(paths.first());
 }
 
-void TfrmRtf::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+namespace {
+
+// A dropped file is opened, never taken away from where it came from: the
+// drop is a copy, whatever the source proposes.
+bool AcceptAsCopy(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
+} // namespace
+
+void TfrmRtf::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(event); }
+
+void TfrmRtf::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
+
 void TfrmRtf::dropEvent(QDropEvent* event) {
+    if (!AcceptAsCopy(event))
+        return;
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
             paths << url.toLocalFile();
     DropFiles(paths);
-    event->acceptProposedAction();
 }
 
 // Files dropped on the editing area open like files dropped on the window,
@@ -295,7 +344,7 @@ bool TfrmRtf::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             if (drag->mimeData()->hasUrls()) {
-                drag->acceptProposedAction();
+                AcceptAsCopy(drag);
                 return true;
             }
         } else if (event->type() == QEvent::Drop) {

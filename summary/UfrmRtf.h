@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPrinter;
+class QTextDocument;
 class QTextEdit;
 class QToolBar;
 
@@ -130,9 +131,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;             // FormClose, however closed
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -140,15 +144,28 @@ private:
     void BuildToolBar();
     void BuildFontControls();
     void BuildPopupMenu();
-    QAction* AddButton(const QString& name, const QString& hint, const QString& themeIcon, const QString& text);
+    // The icon is one of the editor's own (":/editor/<icon>.svg").
+    QAction* AddButton(const QString& name, const QString& hint, const QString& icon, const QString& text);
     void MergeFormat(const QTextCharFormat& format);
     void SetIndents(const ParagraphIndents& p);
     void StepFontSize(int step);
     bool SaveTo(const QString& path);
+    void AttachDocument();
+    void AdoptDocument(QTextDocument* doc);
     void FirstIndReleased();
     void LeftIndReleased();
     void RightIndReleased();
     void BindPrinting();
+
+    // While a file loads: no input and no closing; the window still paints.
+    struct BusyLoading {
+        explicit BusyLoading(TfrmRtf& window);
+        ~BusyLoading();
+        BusyLoading(const BusyLoading&) = delete;
+        BusyLoading& operator=(const BusyLoading&) = delete;
+        TfrmRtf& Window;
+    };
+    bool loading_ = false;
 
     SummaryEditorSettings settings_;
     THtmlHelp& help_;
@@ -160,6 +177,9 @@ private:
 QString SummaryCaption(const QString& fileName);
 // The save dialog's name with ".RTF" added when it has no extension.
 QString WithDefaultExtension(const QString& path);
+// Font families as the font list shows them: face names without the
+// foundry Qt adds to tell alike families apart, sorted, each once.
+QStringList FaceNames(const QStringList& families);
 // The message for a size box that holds no integer.
 QString InvalidIntegerText(const QString& text);
 

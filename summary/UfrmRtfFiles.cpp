@@ -1,6 +1,8 @@
 // The summary editor's documents: building the summary, opening and saving files.
 #include "summary/UfrmRtf.h"
 
+#include "base/UBoundedRead.h"
+#include "base/UCheckedWrite.h"
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
 #include "summary/UPlainTextLoad.h"
@@ -13,7 +15,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QSaveFile>
+#include <QPointer>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -35,7 +38,22 @@ QString UserFolderForDialogs() {
     return UserDataFolder();
 }
 
+// Far more than the editor's million characters take as plain text, and
+// what the reader reads in a few seconds; larger files are refused before
+// any byte is read.
+constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
+
 void ShowFileError(const QString& text) { ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok}); }
+
+bool AskOpenCut(const QString& name) {
+    const QString text =
+        QStringLiteral("%1 holds more than %2 characters, more than the editor holds.\r\n\r\n"
+                       "Open only its first %2 characters? The document then counts as modified: "
+                       "saving it replaces the file with the shortened text.")
+            .arg(name)
+            .arg(kEditorMaxLength);
+    return ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::YesNo}) == MessageAnswer::Yes;
+}
 
 QString AskOpenWithDialog(QWidget* parent, const QString& start) {
     return QFileDialog::getOpenFileName(parent, QString(), start, kFileFilter);
@@ -107,28 +125,66 @@ void TfrmRtf::BuildSummary() {
     ShowModified(false);
 }
 
+// The file is read into a document of its own while the window goes on
+// painting; the editing area takes it over only once it is complete, so a
+// refused or failed open leaves everything as it was.
 void TfrmRtf::OpenFile(const QString& name) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileError(file.errorString());
+    const FileRead read = ReadRegularFile(name, kMaxOpenBytes);
+    if (read.Status != FileReadStatus::Read) {
+        ShowFileError(QStringLiteral("Cannot open %1: %2").arg(name, read.Reason));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ShowFileError(file.errorString());
-        return;
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(Editor->document()->defaultFont());
+    doc->setDefaultTextOption(Editor->document()->defaultTextOption());
+    // Set now, before there is a layout: changed later, it lays everything out again.
+    doc->setDocumentMargin(Editor->document()->documentMargin());
+    bool whole = false;
+    {
+        const BusyLoading busy(*this);
+        if (IsRtf(read.Bytes)) {
+            RtfReadOptions options;
+            options.MaxLength = kEditorMaxLength;
+            options.Pulse = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+            whole = ReadRtf(read.Bytes, *doc, options);
+        } else {
+            whole = LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
+        }
     }
-    if (IsRtf(bytes))
-        ReadRtf(bytes, *Editor->document());
-    else
-        LoadPlainText(bytes, *Editor->document());
-    SetEditorRect();
+    if (!whole && !AskOpenCut(name))
+        return;
+    AdoptDocument(doc.release());
     SetFileName(name);
     Editor->moveCursor(QTextCursor::Start);
     Editor->setFocus();
-    Editor->document()->setModified(false);
-    ShowModified(false);
+    // A shortened file is no longer what is on disk.
+    Editor->document()->setModified(!whole);
+    ShowModified(!whole);
     EditorSelectionChange();
+}
+
+TfrmRtf::BusyLoading::BusyLoading(TfrmRtf& window) : Window(window) {
+    Window.loading_ = true;
+    Window.ToolBar->setEnabled(false);
+    Window.Ruler->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TfrmRtf::BusyLoading::~BusyLoading() {
+    QApplication::restoreOverrideCursor();
+    Window.Ruler->setEnabled(true);
+    Window.ToolBar->setEnabled(true);
+    Window.loading_ = false;
+}
+
+// The editing area's first document belongs to its own control, which
+// deletes it; later ones are the editing area's children.
+void TfrmRtf::AdoptDocument(QTextDocument* doc) {
+    const QPointer<QTextDocument> old = Editor->document();
+    doc->setParent(Editor);
+    Editor->setDocument(doc);
+    delete old.data();
+    AttachDocument();
 }
 
 void TfrmRtf::FileOpen() {
@@ -168,9 +224,9 @@ void TfrmRtf::FileSaveAs() {
 
 // RTF whatever the extension. A failed save leaves the old file as it was.
 bool TfrmRtf::SaveTo(const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(*Editor->document())) < 0 || !file.commit()) {
-        ShowFileError(file.errorString());
+    QString reason;
+    if (!WriteFileChecked(path, WriteRtf(*Editor->document()), &reason)) {
+        ShowFileError(QStringLiteral("Cannot save %1: %2").arg(path, reason));
         return false;
     }
     return true;

@@ -3,7 +3,9 @@
 #include "summary/UfrmRtf.h"
 
 #include "base/UMessages.h"
+#include "summary/URtfWriter.h"
 
+#include <QAbstractUndoItem>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +20,20 @@ namespace {
 
 // The document lays out in pixels at 96 per inch; indents are in points.
 constexpr double kPointsPerPixel = 0.75;
+
+// Changing the editing area's default attributes is an edit like any other:
+// one undo step, and the document counts as modified.
+class DefaultFontChange : public QAbstractUndoItem {
+public:
+    DefaultFontChange(QTextDocument* doc, const QFont& before, const QFont& after)
+        : doc_(doc), before_(before), after_(after) {}
+    void undo() override { doc_->setDefaultFont(before_); }
+    void redo() override { doc_->setDefaultFont(after_); }
+
+private:
+    QTextDocument* doc_;
+    QFont before_, after_;
+};
 
 } // namespace
 
@@ -43,26 +59,50 @@ void TfrmRtf::SetIndents(const ParagraphIndents& p) {
     cursor.mergeBlockFormat(block);
 }
 
-// With text selected, the selection's attributes; without, the format that
-// text typed at the cursor takes.
-QTextCharFormat TfrmRtf::CurrentTextAttributes() const { return Editor->currentCharFormat(); }
+// With text selected, the selection's attributes; without, the editing
+// area's default attributes (those of text without its own formatting).
+QTextCharFormat TfrmRtf::CurrentTextAttributes() const {
+    if (Editor->textCursor().hasSelection())
+        return Editor->currentCharFormat();
+    QTextCharFormat format;
+    format.setFont(Editor->document()->defaultFont(), QTextCharFormat::FontPropertiesAll);
+    return format;
+}
 
-void TfrmRtf::MergeFormat(const QTextCharFormat& format) { Editor->mergeCurrentCharFormat(format); }
+void TfrmRtf::MergeFormat(const QTextCharFormat& format) {
+    if (Editor->textCursor().hasSelection()) {
+        Editor->mergeCurrentCharFormat(format);
+        return;
+    }
+    QTextDocument* doc = Editor->document();
+    QTextCharFormat merged = CurrentTextAttributes();
+    merged.merge(format);
+    const QFont before = doc->defaultFont();
+    const QFont after = merged.font();
+    if (after == before)
+        return;
+    doc->setDefaultFont(after);
+    doc->appendUndoItem(new DefaultFontChange(doc, before, after));
+    doc->setModified(true);
+    EditorSelectionChange();
+}
 
 void TfrmRtf::EditorSelectionChange() {
     Updating = true;
     const auto done = qScopeGuard([this] { Updating = false; });
     Ruler->PlaceMarkers(CurrentIndents());
-    const QFont font = CurrentTextAttributes().font().resolve(Editor->document()->defaultFont());
+    // What the caret or the selection shows, whatever formatting commands act on.
+    const QFont font = Editor->currentCharFormat().font().resolve(Editor->document()->defaultFont());
     BoldButton->setChecked(font.bold());
     ItalicButton->setChecked(font.italic());
     UnderlineButton->setChecked(font.underline());
     BulletsButton->setChecked(Editor->textCursor().currentList() != nullptr);
     FontSize->setText(QString::number(qRound(font.pointSizeF())));
-    const int entry = FontName->findText(font.family(), Qt::MatchFixedString);
+    const QString face = FaceName(font.family());
+    const int entry = FontName->findText(face, Qt::MatchFixedString);
     if (entry >= 0)
         FontName->setCurrentIndex(entry);
-    FontName->setEditText(font.family());
+    FontName->setEditText(face);
     const Qt::Alignment alignment = Editor->alignment() & Qt::AlignHorizontal_Mask;
     if (alignment == Qt::AlignLeft || alignment == Qt::AlignLeading)
         LeftAlign->setChecked(true);

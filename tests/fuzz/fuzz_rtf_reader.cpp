@@ -8,8 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QTextDocument doc;
     merlow::ReadRtf(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), doc);
-    // The reader makes no more characters than it was given bytes.
-    if (doc.characterCount() > static_cast<int>(size) + 1)
+    // The reader makes no more characters than it was given bytes, but for
+    // the numbers it writes out in very long numbered lists (at most a few
+    // characters for each paragraph mark of four bytes).
+    if (doc.characterCount() > 3 * static_cast<int>(size) + 1)
         __builtin_trap();
     QTextDocument back;
     merlow::ReadRtf(merlow::WriteRtf(doc), back);

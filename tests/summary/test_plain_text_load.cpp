@@ -35,4 +35,25 @@ TEST(PlainTextLoad, FillsTheDocumentUnmodified) {
     EXPECT_FALSE(doc.isUndoAvailable());
 }
 
+TEST(PlainTextLoad, HoldsTheDocumentToItsLength) {
+    const struct {
+        QByteArray bytes;
+        int maxLength;
+        QString text;
+        bool whole;
+    } cases[] = {
+        {"abc\r\ndef", 7, "abc\ndef", true},
+        {"abc\r\ndef", 6, "abc\nde", false},
+        {"\xef\xbb\xbf" "abc", 3, "abc", true}, // the mark is no character
+        {"\n\n\n\n", 2, "\n\n", false},
+    };
+    for (const auto& c : cases) {
+        QTextDocument doc;
+        EXPECT_EQ(LoadPlainText(c.bytes, doc, c.maxLength), c.whole) << c.bytes.constData();
+        EXPECT_EQ(doc.toPlainText(), c.text);
+        EXPECT_EQ(doc.characterCount() - 1, c.text.size());
+        EXPECT_FALSE(doc.isModified());
+    }
+}
+
 } // namespace

@@ -4,7 +4,9 @@
 #include "tests/summary/RtfDocText.h"
 #include "tests/summary/RtfSamples.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextOption>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,63 @@ TEST(RtfReader, RandomJunkEndsCleanly) {
     QTextDocument doc;
     ReadRtf(binary, doc);
     EXPECT_LE(doc.characterCount(), binary.size() + 1);
+}
+
+TEST(RtfReader, HoldsTheDocumentToItsLength) {
+    const struct {
+        const char* rtf;
+        int maxLength;
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {R"({\rtf1 abc\par def\par})", 7, "abc\ndef", true},  // the last break is no character
+        {R"({\rtf1 abc\par def\par})", 8, "abc\ndef", true},
+        {R"({\rtf1 abc\par def\par})", 6, "abc\nde", false},
+        {R"({\rtf1 abc\par def\par})", 4, "abc\n", false},    // cut right after a break
+        {R"({\rtf1 abc\par def\par})", 3, "abc", false},
+        {R"({\rtf1 \par\par\par\par x})", 2, "\n\n", false}, // empty paragraphs count
+        {R"({\rtf1 {\b bold} and \u8364? more})", 10, "bold and \u20ac", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rtf << " in " << c.maxLength);
+        QTextDocument doc;
+        RtfReadOptions options;
+        options.MaxLength = c.maxLength;
+        EXPECT_EQ(ReadRtf(c.rtf, doc, options), c.whole);
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text));
+        EXPECT_FALSE(doc.isModified());
+    }
+}
+
+// The item numbers a reader sees: the list's own, else the number written out.
+QStringList Numbers(const QTextDocument& doc) {
+    QStringList numbers;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        numbers << (block.textList() ? block.textList()->itemText(block) : block.text().section('\t', 0, 0));
+    return numbers;
+}
+
+TEST(RtfReader, LongListsKeepTheirBulletsAndNumbers) {
+    QByteArray bullets = R"({\rtf1{\*\pn\pnlvlblt{\pntxtb\'b7}})";
+    QByteArray numbered = R"({\rtf1{\*\pn\pnlvlbody\pndec{\pntxta .}})";
+    for (int i = 1; i <= 300; ++i) {
+        bullets += "b\\par ";
+        numbered += "n\\par ";
+    }
+    QTextDocument doc;
+    ReadRtf(bullets + "}", doc);
+    ASSERT_EQ(doc.blockCount(), 300);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        ASSERT_NE(block.textList(), nullptr) << block.blockNumber();
+        EXPECT_EQ(block.textList()->format().style(), QTextListFormat::ListDisc);
+        EXPECT_EQ(block.textList()->format().indent(), 1);
+        EXPECT_EQ(block.text(), "b");
+    }
+    ReadRtf(numbered + "}", doc);
+    QStringList expected;
+    for (int i = 1; i <= 300; ++i)
+        expected << QString::number(i) + ".";
+    EXPECT_EQ(Numbers(doc), expected);
 }
 
 TEST(RtfReader, RecognisesRtf) {

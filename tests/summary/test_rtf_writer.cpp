@@ -4,6 +4,8 @@
 #include "tests/summary/RtfDocText.h"
 #include "tests/summary/RtfSamples.h"
 
+#include <QFont>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -49,6 +51,25 @@ TEST(RtfWriter, EmptyAndTrailingEmptyParagraphsSurvive) {
         ReadRtf(WriteRtf(doc), back);
         EXPECT_EQ(back.toPlainText(), text);
     }
+}
+
+TEST(RtfWriter, FontsByFaceNameAndDefaultsForTextWithoutItsOwn) {
+    QTextDocument doc;
+    QFont fallback(QStringLiteral("Liberation Serif [1ASC]"));
+    fallback.setItalic(true);
+    doc.setDefaultFont(fallback);
+    QTextCharFormat own;
+    own.setFontFamilies({QStringLiteral("Nimbus Sans [urw]")});
+    own.setFontItalic(false);
+    QTextCursor cursor(&doc);
+    cursor.insertText("own", own);
+    cursor.insertText(" default", QTextCharFormat());
+    const QByteArray rtf = WriteRtf(doc);
+    EXPECT_FALSE(rtf.contains('[')) << rtf.constData();
+    QTextDocument back;
+    ReadRtf(rtf, back);
+    EXPECT_EQ(DescribeDocument(back), QStringList{R"("own"{Nimbus Sans} " default"{i Liberation Serif})"})
+        << rtf.constData();
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // The summary editor offscreen: the built summary, files, formatting, the ruler.
 #include "base/UGlobals.h"
 #include "help/UHtmlHelp.h"
+#include "summary/URtfReader.h"
+#include "summary/URtfWriter.h"
 #include "summary/UfrmRtf.h"
+#include "tests/support/FileSizeCap.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,9 +24,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +151,34 @@ TEST_F(SummaryEditorTest, ToolBarInOrderWithHints) {
     }
 }
 
+// The tool bar brings its own icons (no desktop theme needed) and shows
+// every control at the window's default width, none behind an overflow.
+TEST_F(SummaryEditorTest, ToolBarShowsItsOwnIconsAndFitsTheDefaultWidth) {
+    editor->PrepareSummary();
+    editor->show();
+    ASSERT_TRUE(WaitUntil([&] { return editor->ToolBar->width() == 750; }, 2000));
+    for (QAction* action : editor->ToolBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        QWidget* shown = editor->ToolBar->widgetForAction(action);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_LE(shown->geometry().right(), editor->ToolBar->width());
+        if (action->objectName().isEmpty())
+            continue; // the font boxes
+        const QImage icon = action->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(icon.isNull()) << "the bundled SVG icon did not load";
+        int inked = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                inked += qAlpha(icon.pixel(x, y)) > 0;
+        EXPECT_GT(inked, 16);
+    }
+    auto* overflow = editor->ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
+}
+
 TEST_F(SummaryEditorTest, BuiltSummaryLoadsAndTheTemporaryFileGoes) {
     editor->PrepareSummary();
     EXPECT_EQ(editor->pos(), QPoint(40, 50));
@@ -256,15 +293,15 @@ TEST_F(SummaryEditorTest, OpenReadsRtfAndPlainTextAndReportsFailures) {
 
     Type("edit");
     editor->OpenFile(Path("missing.rtf"));
-    ASSERT_EQ(Messages.size(), 1);
-    EXPECT_FALSE(Messages[0].isEmpty());
+    EXPECT_EQ(Messages, QStringList{"Cannot open " + Path("missing.rtf") + ": No such file or directory"});
     EXPECT_EQ(editor->FileName, Path("b.txt"));
     EXPECT_TRUE(editor->Editor->document()->isModified());
 
     // Saving into a folder that is not there says why; name and state stay.
     editor->AskSaveFile = [&](const QString&) { return Path("gone/x.rtf"); };
     editor->FileSaveAs();
-    EXPECT_EQ(Messages.size(), 2);
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_EQ(Messages[1], "Cannot save " + Path("gone/x.rtf") + ": No such file or directory");
     EXPECT_EQ(editor->FileName, Path("b.txt"));
     EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
 }
@@ -284,33 +321,77 @@ TEST_F(SummaryEditorTest, ThreeDroppedFilesOpenTheFirst) {
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &enter);
     EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // A source that proposes a move gets a copy: the file stays where it is.
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
     QApplication::sendEvent(area, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(editor->FileName, Path("one.txt"));
     EXPECT_EQ(editor->Editor->toPlainText(), "one.txt");
 }
 
-TEST_F(SummaryEditorTest, BoldWithoutSelectionChangesTheTypingFormatOnly) {
+TEST_F(SummaryEditorTest, FormattingWithoutSelectionActsOnTheDefaultAttributes) {
+    QTextDocument& doc = *editor->Editor->document();
     Type("plain");
-    editor->BoldButton->trigger();
-    EXPECT_TRUE(editor->CurrentTextAttributes().font().bold());
-    EXPECT_FALSE(editor->Editor->document()->begin().begin().fragment().charFormat().font().bold());
-    Type("B");
-    QTextCursor cursor(editor->Editor->document());
-    cursor.setPosition(5);
-    cursor.setPosition(6, QTextCursor::KeepAnchor);
-    EXPECT_TRUE(cursor.charFormat().font().bold());
+    QTextCharFormat own;
+    own.setFontWeight(QFont::Normal);
+    own.setFontPointSize(11);
+    editor->Editor->textCursor().insertText(" own", own);
+    doc.setModified(false);
+    auto boldAt = [&](int position) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().font().resolve(doc.defaultFont()).bold();
+    };
 
-    // With a selection, the selection changes and the other styles stay.
-    QTextCursor all = editor->Editor->textCursor();
-    all.setPosition(0);
-    all.setPosition(2, QTextCursor::KeepAnchor);
-    editor->Editor->setTextCursor(all);
+    editor->BoldButton->trigger();
+    EXPECT_TRUE(doc.defaultFont().bold());
+    EXPECT_TRUE(boldAt(0)) << "text without its own formatting follows the default";
+    EXPECT_FALSE(boldAt(6)) << "text with its own weight keeps it";
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    QTextDocument saved;
+    ReadRtf(WriteRtf(doc), saved);
+    EXPECT_EQ(saved.begin().begin().fragment().text(), "plain");
+    EXPECT_TRUE(saved.begin().begin().fragment().charFormat().font().bold()) << "the default is saved with the text";
+    doc.undo();
+    EXPECT_FALSE(doc.defaultFont().bold()) << "one undo step takes it back";
+
+    editor->FontSize->setText("17");
+    EXPECT_EQ(doc.defaultFont().pointSize(), 17);
+    EXPECT_EQ(QTextCursor(&doc).charFormat().font().resolve(doc.defaultFont()).pointSize(), 17);
+
+    // One font choice is one undo step, with or without a selection.
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        if (selected)
+            editor->Editor->selectAll();
+        const int entry = selected ? 0 : editor->FontName->count() - 1;
+        const QString before = editor->CurrentTextAttributes().font().family();
+        ASSERT_NE(before, editor->FontName->itemText(entry));
+        editor->FontName->setCurrentIndex(entry);
+        emit editor->FontName->activated(entry);
+        EXPECT_EQ(editor->CurrentTextAttributes().font().family(), editor->FontName->itemText(entry));
+        doc.undo();
+        EXPECT_EQ(editor->CurrentTextAttributes().font().family(), before);
+        doc.redo();
+    }
+
+    // With a selection, the selection changes and its other styles stay.
+    QTextCursor first(&doc);
+    first.setPosition(0);
+    first.setPosition(2, QTextCursor::KeepAnchor);
+    editor->Editor->setTextCursor(first);
     editor->ItalicButton->trigger();
-    cursor.setPosition(0);
-    cursor.setPosition(1, QTextCursor::KeepAnchor);
-    EXPECT_TRUE(cursor.charFormat().font().italic());
-    EXPECT_FALSE(cursor.charFormat().font().bold());
+    EXPECT_TRUE(first.charFormat().font().italic());
+    EXPECT_FALSE(doc.defaultFont().italic());
+    EXPECT_FALSE(first.charFormat().font().resolve(doc.defaultFont()).bold());
+}
+
+TEST(SummaryEditorFonts, FaceNamesWithoutFoundries) {
+    EXPECT_EQ(FaceNames({"Nimbus Sans [urw]", "arial", "Nimbus Sans [UKWN]", "Courier [Adobe]", "B [x] y"}),
+              (QStringList{"arial", "B [x] y", "Courier", "Nimbus Sans"}));
 }
 
 TEST_F(SummaryEditorTest, FontBoxes) {
@@ -411,6 +492,25 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     EXPECT_EQ(editor->CurrentIndents().FirstIndent, 9);
     EXPECT_EQ(editor->CurrentIndents().LeftIndent, 24 - 9);
     EXPECT_EQ(ruler.FirstInd->x(), 14);
+
+    // Dragged far past either end, a marker stays on the ruler and no indent goes negative.
+    const std::pair<TIndentMarker*, int> pastTheEnds[] = {
+        {ruler.LeftInd, -400}, {ruler.FirstInd, -400}, {ruler.RightInd, 900}};
+    for (const auto& [marker, x] : pastTheEnds) {
+        SCOPED_TRACE(marker->objectName().toStdString());
+        mouse(marker, QEvent::MouseButtonPress, 5);
+        mouse(marker, QEvent::MouseMove, x);
+        EXPECT_GE(marker->x(), 0);
+        EXPECT_LE(marker->x() + marker->width(), ruler.width());
+        mouse(marker, QEvent::MouseButtonRelease, x);
+        const ParagraphIndents p = editor->CurrentIndents();
+        EXPECT_GE(p.FirstIndent, 0);
+        EXPECT_GE(p.FirstIndent + p.LeftIndent, 0);
+        EXPECT_GE(p.RightIndent, 0);
+    }
+    EXPECT_EQ(editor->CurrentIndents().FirstIndent, 0);
+    EXPECT_EQ(editor->CurrentIndents().LeftIndent, 0);
+    EXPECT_EQ(editor->CurrentIndents().RightIndent, 0);
 }
 
 TEST_F(SummaryEditorTest, RulerShowsTicksAndTheEditorHoldsAMillionCharacters) {
@@ -421,12 +521,141 @@ TEST_F(SummaryEditorTest, RulerShowsTicksAndTheEditorHoldsAMillionCharacters) {
     clipboard->setText(line.repeated(kEditorMaxLength / 100 + 10));
     editor->Editor->paste();
     EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
+}
 
-    // A file larger than the limit loads its first million characters.
-    WriteFile(Path("big.txt"), line.repeated(kEditorMaxLength / 100 + 1).toLatin1());
-    editor->OpenFile(Path("big.txt"));
-    EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
-    EXPECT_TRUE(editor->Editor->toPlainText().startsWith(line));
+TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified) {
+    const QByteArray line = QByteArray(99, 'x') + "\n";
+    WriteFile(Path("big.txt"), line.repeated(kEditorMaxLength / 100 + 1));
+    WriteFile(Path("big.rtf"), "{\\rtf1 " + QByteArray("x\\par ").repeated(kEditorMaxLength / 2 + 1) + "}");
+    for (const char* name : {"big.txt", "big.rtf"}) {
+        SCOPED_TRACE(name);
+        editor->SetFileName(kUntitled);
+        editor->Editor->clear();
+        Type("mine");
+        const QString before = editor->Editor->toPlainText();
+        for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+            QStringList asked;
+            SetMessageHandler([&](const MessageRequest& r) {
+                asked << r.text;
+                EXPECT_EQ(r.buttons, MessageButtons::YesNo);
+                return answer;
+            });
+            editor->OpenFile(Path(name));
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked[0].startsWith(Path(name) + " holds more than 1000000 characters")) << asked[0].toStdString();
+            if (answer == MessageAnswer::No) {
+                EXPECT_EQ(editor->Editor->toPlainText(), before);
+                EXPECT_EQ(editor->FileName, "Untitled");
+                continue;
+            }
+            EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
+            EXPECT_EQ(editor->FileName, Path(name));
+            EXPECT_TRUE(editor->Editor->document()->isModified()) << "a shortened file is not what is on disk";
+            EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+            EXPECT_FALSE(editor->Editor->document()->isUndoAvailable());
+        }
+    }
+}
+
+TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
+    const QString fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = Path("huge.rtf");
+    WriteFile(big, "{\\rtf1 x}");
+    ASSERT_TRUE(QFile::resize(big, qint64(100) * 1024 * 1024)); // sparse: nothing to read, all to refuse
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {fifo, "Cannot open " + fifo + ": it is a pipe (FIFO)"},
+        {"/dev/zero", "Cannot open /dev/zero: it is a device"},
+        {Dir.path(), "Cannot open " + Dir.path() + ": it is a folder"},
+        {big, "Cannot open " + big + ": the file is larger than 16 MB"},
+        {Path("missing.rtf"), "Cannot open " + Path("missing.rtf") + ": No such file or directory"},
+    };
+    Type("kept");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Messages.clear();
+        editor->OpenFile(c.path);
+        EXPECT_EQ(Messages, QStringList{c.message});
+        EXPECT_EQ(editor->Editor->toPlainText(), "kept");
+        EXPECT_EQ(editor->FileName, "Untitled");
+        EXPECT_TRUE(editor->Editor->document()->isModified());
+    }
+    // Dropped, a FIFO is refused the same way (it once froze the program).
+    Messages.clear();
+    editor->DropFiles({fifo});
+    EXPECT_EQ(Messages, QStringList{cases[0].message});
+}
+
+TEST_F(SummaryEditorTest, SaveOntoAFullDiskKeepsTheFileAndTheModifiedFlag) {
+    const QByteArray old = "{\\rtf1 the old file\\par}";
+    WriteFile(Path("cal.rtf"), old);
+    editor->OpenFile(Path("cal.rtf"));
+    Type(QString(20000, QLatin1Char('n')));
+    for (rlim_t room : {rlim_t{0}, rlim_t{12288}}) {
+        SCOPED_TRACE(room);
+        Messages.clear();
+        {
+            ScopedFileSizeCap cap(room);
+            editor->SaveButton->trigger();
+        }
+        EXPECT_EQ(Messages, QStringList{"Cannot save " + Path("cal.rtf") + ": File too large"});
+        EXPECT_EQ(ReadAll(Path("cal.rtf")), old);
+        EXPECT_EQ(QDir(Dir.path()).entryList({"cal*"}, QDir::Files), QStringList{"cal.rtf"});
+        EXPECT_TRUE(editor->Editor->document()->isModified());
+        EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    }
+    // Saved as another file: the name stays as it was too.
+    Messages.clear();
+    editor->AskSaveFile = [&](const QString&) { return Path("other.rtf"); };
+    {
+        ScopedFileSizeCap cap(4096);
+        editor->FileSaveAs();
+    }
+    EXPECT_EQ(Messages, QStringList{"Cannot save " + Path("other.rtf") + ": File too large"});
+    EXPECT_FALSE(QFile::exists(Path("other.rtf")));
+    EXPECT_EQ(editor->FileName, Path("cal.rtf"));
+    editor->SaveButton->trigger();
+    EXPECT_TRUE(ReadAll(Path("cal.rtf")).contains("nnnn"));
+    EXPECT_FALSE(editor->Editor->document()->isModified());
+}
+
+TEST_F(SummaryEditorTest, EscapeLeavesTheWindowOpenAndTheEditsKept) {
+    editor->show();
+    Type("unsaved edits");
+    for (QWidget* target : {static_cast<QWidget*>(editor.get()), editor->Editor->viewport()}) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor->isVisible());
+    }
+    EXPECT_EQ(editor->Editor->toPlainText(), "unsaved edits");
+}
+
+TEST_F(SummaryEditorTest, TheWindowPaintsAndStaysWhileABigFileLoads) {
+    QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}";
+    while (rtf.size() < 4 * 1024 * 1024)
+        rtf += "\\pard\\qc\\li200 {\\b b}{\\i i}\\par "; // well under a million characters
+    WriteFile(Path("large.rtf"), rtf + "}");
+    editor->show();
+    int ticks = 0;
+    bool toolBarOff = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        toolBarOff = toolBarOff || !editor->ToolBar->isEnabled();
+        editor->close(); // refused while the file loads
+    });
+    timer.start(0);
+    editor->OpenFile(Path("large.rtf"));
+    timer.stop();
+    EXPECT_GT(ticks, 0) << "the event loop ran during the load";
+    EXPECT_TRUE(toolBarOff) << "no commands while the file loads";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->ToolBar->isEnabled());
+    EXPECT_EQ(editor->FileName, Path("large.rtf"));
 }
 
 TEST_F(SummaryEditorTest, PasteFollowsTheClipboardAndCloseHandsBackThePlace) {

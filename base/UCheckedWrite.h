@@ -1,0 +1,21 @@
+#pragma once
+// Writing a file whole or not at all. QFileDevice buffers its writes and
+// QSaveFile commits even when a buffered flush failed part way (a full disk,
+// a size limit), so the bytes go straight to the descriptor and every one is
+// checked before the new file replaces the old.
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace merlow {
+
+// Writes all of `bytes` to the descriptor, retrying short writes; false
+// (errno set) when any byte could not be written.
+bool WriteAllBytes(int fd, QByteArrayView bytes);
+
+// Replaces `path` with `bytes` only once all of them are on disk. On failure
+// the old file is as it was, no temporary file stays behind and `error`
+// (when given) holds the system's reason, such as "No space left on device".
+bool WriteFileChecked(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+
+} // namespace merlow

@@ -1,0 +1,104 @@
+// A file is replaced whole or stays as it was, with the reason when not;
+// only regular files are read, and no more than a bound.
+#include "base/UBoundedRead.h"
+#include "base/UCheckedWrite.h"
+#include "tests/support/FileSizeCap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace merlow;
+
+namespace {
+
+QByteArray ReadBack(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(CheckedWrite, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    const QByteArray old = "old content\n";
+    const QByteArray fresh(100000, 'n');
+    const struct {
+        const char* name;
+        rlim_t cap; // bytes any file may hold; RLIM_INFINITY: no limit
+        const char* file;
+        bool written;
+    } cases[] = {
+        {"room for all", RLIM_INFINITY, "doc.rtf", true},
+        {"no room at all", 0, "doc.rtf", false},
+        {"room for part", 12288, "doc.rtf", false},
+        {"folder missing", RLIM_INFINITY, "gone/doc.rtf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(c.file);
+        QFile seed(dir.filePath("doc.rtf"));
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write(old);
+        seed.close();
+        QString error;
+        bool written = false;
+        {
+            ScopedFileSizeCap cap(c.cap);
+            written = WriteFileChecked(path, fresh, &error);
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(error.isEmpty(), c.written) << error.toStdString();
+        EXPECT_EQ(ReadBack(dir.filePath("doc.rtf")), c.written ? fresh : old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.rtf"})
+            << "no temporary file may stay behind";
+    }
+}
+
+TEST(CheckedWrite, DescriptorWriteReportsAFullDevice) {
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    errno = 0;
+    EXPECT_FALSE(WriteAllBytes(full.handle(), "x"));
+    EXPECT_EQ(errno, ENOSPC);
+    QFile null(QStringLiteral("/dev/null"));
+    ASSERT_TRUE(null.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_TRUE(WriteAllBytes(null.handle(), QByteArray(1 << 20, 'x')));
+}
+
+TEST(BoundedRead, OnlyRegularFilesWithinTheBound) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo"), small = dir.filePath("small"), big = dir.filePath("big");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0123456789");
+    file.close();
+    ASSERT_TRUE(QFile::copy(small, big));
+    ASSERT_TRUE(QFile::resize(big, 200 * 1024 * 1024)); // sparse: no disk used
+    const struct {
+        QString path;
+        FileReadStatus status;
+        const char* reason;
+    } cases[] = {
+        {small, FileReadStatus::Read, ""},
+        {fifo, FileReadStatus::NotRegular, "it is a pipe (FIFO)"},
+        {"/dev/zero", FileReadStatus::NotRegular, "it is a device"},
+        {dir.path(), FileReadStatus::NotRegular, "it is a folder"},
+        {big, FileReadStatus::TooLarge, "the file is larger than 16 MB"},
+        {dir.filePath("missing"), FileReadStatus::Failed, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const FileRead read = ReadRegularFile(c.path, 16 * 1024 * 1024);
+        EXPECT_EQ(read.Status, c.status);
+        EXPECT_EQ(read.Reason, c.reason);
+        EXPECT_EQ(read.Bytes, c.status == FileReadStatus::Read ? QByteArray("0123456789") : QByteArray());
+    }
+    EXPECT_EQ(ReadRegularFile(small, 10).Status, FileReadStatus::Read);
+    EXPECT_EQ(ReadRegularFile(small, 9).Status, FileReadStatus::TooLarge);
+}
+
+} // namespace
