@@ -3,6 +3,7 @@
 
 #include "Cli.h"
 
+#include "base/UCheckedWrite.h"
 #include "summary/URtfReader.h"
 #include "summary/USummaryPrint.h"
 
@@ -11,35 +12,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
-
-// A short write is no error to Qt: write on until every byte is taken or
-// the system says why not.
-bool WriteAll(QFileDevice& file, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
-        if (wrote <= 0)
-            return false;
-        done += wrote;
-    }
-    return file.flush();
-}
 
 // Straight into a file that is no regular file (a pipe, a device), which
 // cannot be replaced.
 QString WriteInPlace(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, bytes))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    file.close();
-    return file.error() == QFileDevice::NoError ? QString()
-                                                 : QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    if (!merlow::WriteAllBytes(file.handle(), bytes))
+        return QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
 }
 
 } // namespace
@@ -54,14 +43,9 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
     if (::stat(QFile::encodeName(info.path()).constData(), &folder) != 0 && errno == ENOENT)
         return QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, info.path());
     // Written beside the file and put in its place only when every byte is
-    // on the disk; a buffered flush that fails is caught here, not lost.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, bytes) || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    // on the disk.
+    if (QString why; !merlow::WriteFileChecked(path, bytes, &why))
         return QStringLiteral("cannot write %1: %2").arg(path, why);
-    }
     return {};
 }
 
