@@ -299,7 +299,8 @@ void TfrmMain::ShowPortInUse() {
 void TfrmMain::SetComPort() {
     const QString name = IniData.comport;
     RzStatusPane_Middle->setText(name);
-    if (Poller.OpenPort(name)) {
+    QString reason;
+    if (Poller.OpenPort(name, &reason)) {
         ShowPortInUse();
         return;
     }
@@ -309,6 +310,9 @@ void TfrmMain::SetComPort() {
     QString text = QStringLiteral("Failed to open serial port ") + name +
                    QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
                                   "select another.\r\n    Press OK:");
+    // The system's word (busy, no permission, no such device) tells which.
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n") + reason;
     if (const QString hint = Poller.OpenFailureHint(); !hint.isEmpty())
         text += QStringLiteral("\r\n") + hint;
     ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
@@ -326,8 +330,19 @@ void TfrmMain::showEvent(QShowEvent* event) {
     move(IniData.mainformleft, IniData.mainformtop);
 }
 
+// The stored place is the frame's (closeEvent takes x() and y()). Placed
+// before a window manager has framed it, the window's client area goes
+// there, and the window comes up lower by its title bar, to be stored higher
+// at every run: once the frame is known, the frame goes there.
+void TfrmMain::PlaceFrameAsStored() {
+    const QPoint place(IniData.mainformleft, IniData.mainformtop);
+    if (frameGeometry().topLeft() != place)
+        move(place);
+}
+
 void TfrmMain::Timer_StartupTimer() {
     Timer_Startup.stop();
+    PlaceFrameAsStored();
     TempFolder = TempFolderLocation();
     if (const QString why = CreateFolder(TempFolder); !why.isEmpty())
         ShowMessage({kMessageTitle, TempFolderFailedText(TempFolder, why), MessageIcon::Warning,

@@ -79,6 +79,7 @@ protected:
 
 private:
     void BuildMenu();
+    void PlaceFrameAsStored();
     QWidget* BuildMeterPanel();
     void BuildMeterColumns(QWidget* panel, QGridLayout* grid);
     void BuildReadouts(QWidget* panel, QGridLayout* grid);

@@ -8,6 +8,7 @@
 #include "settings/UIniData.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QScreen>
 
 #include <cstdio>
@@ -45,18 +46,29 @@ bool AnsweredFromCommandLine(int argc, char** argv) {
     return false;
 }
 
+// What is left once Qt has taken its own options (-platform and the like):
+// an option merlow does not know is refused as Qt's parser refuses it.
+void RefuseUnknownOptions(const QApplication& app) {
+    QCommandLineParser parser;
+    parser.addOptions({{{QStringLiteral("h"), QStringLiteral("help")}, QString()},
+                       {{QStringLiteral("V"), QStringLiteral("version")}, QString()}});
+    parser.process(app); // ends the program with status 1 on an unknown option
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (AnsweredFromCommandLine(argc, argv))
         return 0;
+    TakeHomeFromPasswordDatabase();
     QApplication app(argc, argv);
+    RefuseUnknownOptions(app);
     SetUpApplication();
 
     if (AnotherInstanceRunning("TfrmMain", QStringLiteral("MERLOW"))) {
         ShowMessage({kMessageTitle, QStringLiteral("Another instance of MERLOW is already running"),
                      MessageIcon::Warning, MessageButtons::Abort});
-        return 0;
+        return 1; // this copy did not run
     }
     SetScreenSizeProvider([]() -> std::optional<QSize> {
         if (QScreen* screen = QGuiApplication::primaryScreen())

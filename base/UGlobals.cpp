@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <system_error>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace merlow {
 
@@ -18,6 +20,13 @@ QString SummaryTempFile;
 QString SummaryTempFileName(const QString& folder, const QTime& at) {
     return folder + QStringLiteral("/DATA_") + at.toString(QStringLiteral("hhmmsszzz")) +
            QStringLiteral(".RTF");
+}
+
+void TakeHomeFromPasswordDatabase() {
+    if (!qEnvironmentVariableIsEmpty("HOME"))
+        return;
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir)
+        qputenv("HOME", user->pw_dir);
 }
 
 QString TempFolderLocation() {

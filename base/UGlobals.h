@@ -32,6 +32,12 @@ QString UserCalibrationFolder();
 extern QString TempFolder;
 extern QString SummaryTempFile;
 
+// Without HOME set (a start from a service, cron or "env -i"), Qt takes "/"
+// for the home folder and every per-user folder would be looked for under
+// it: HOME is then set from the password database. Call before anything
+// asks for a per-user folder.
+void TakeHomeFromPasswordDatabase();
+
 // The per-user cache folder + "Temp": the data folder may be read-only.
 QString TempFolderLocation();
 // Creates `path` and its parents; empty when it exists as a folder

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSplitter>
@@ -19,6 +20,26 @@ namespace merlow {
 namespace {
 
 constexpr int kLocalRole = Qt::UserRole;
+
+// A printer: the style has no picture of one, and without an icon theme the
+// desktop offers none either.
+QIcon DrawnPrinterIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9.5, 3.5, 13, 9));          // paper going in
+    p.setBrush(QColor(0x90, 0x98, 0xa0));
+    p.drawRoundedRect(QRectF(3.5, 11.5, 25, 12), 2, 2); // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8.5, 19.5, 15, 9));          // the printed page
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+    p.drawLine(QPointF(11, 23), QPointF(21, 23));
+    p.drawLine(QPointF(11, 26), QPointF(19, 26));
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -100,7 +121,8 @@ QToolBar* TfrmHelpViewer::BuildToolBar() {
     connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     toolbar->addWidget(BuildOptionsButton(toolbar));
-    QAction* print = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"));
+    QAction* print = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print"), DrawnPrinterIcon()),
+                                        QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("Print"));
     connect(print, &QAction::triggered, this, &TfrmHelpViewer::PrintTopic);
     return toolbar;

@@ -82,6 +82,9 @@ void TComPort::Open() {
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
+        // Another opener's exclusive use keeps out all but root.
+        if (error == EBUSY)
+            throw SerialPortError(SystemText(EBUSY) + QStringLiteral(": the port is already in use"), EBUSY);
         throw SerialPortError(SystemText(error), error);
     }
     struct stat node {};
@@ -98,7 +101,8 @@ void TComPort::Open() {
             throw SerialPortError(SystemText(EBUSY) + QStringLiteral(": the port is already in use"));
         throw SerialPortError(SystemText(error), error);
     }
-    // Also keep out openers that do not lock; the owner is not kept out.
+    // Also keep out openers that do not lock while this one is open; the
+    // owner is not kept out. Close() clears it again.
     ioctl(fd, TIOCEXCL);
     DropModemLines(fd);
     fd_ = fd;
@@ -111,7 +115,12 @@ void TComPort::Close() {
     if (fd_ < 0)
         return;
     tcflush(fd_, TCIOFLUSH);
-    ::close(fd_); // releases the lock and the exclusive use
+    // The exclusive flag belongs to the terminal, not to this descriptor: it
+    // outlives the close while anything holds the other side (a
+    // pseudo-terminal's master), and every later open by an ordinary user
+    // would find the port busy.
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_); // releases the lock
     fd_ = -1;
     buffer_.clear();
 }

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -75,8 +76,17 @@ TfrmComSel::TfrmComSel(QWidget* parent) : QDialog(parent) {
     layout->addWidget(RzCB_comsel);
     layout->addLayout(buttons);
     layout->addWidget(note);
-    setMinimumWidth(232);
+    // The fixed size follows the layout, so the width is held by a strut.
+    const QMargins margins = layout->contentsMargins();
+    const int width = qMax(232, CaptionRoom(windowTitle(), font()));
+    layout->addSpacerItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int TfrmComSel::CaptionRoom(const QString& caption, const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarButtonsRoom;
 }
 
 void TfrmComSel::SelectCurrentPort() {

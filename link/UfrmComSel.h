@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFont;
 
 namespace merlow {
 
@@ -17,6 +18,12 @@ public:
     void SelectCurrentPort();
 
     QComboBox* RzCB_comsel = nullptr;
+
+    // Window managers cut a caption wider than the window: the room the
+    // caption takes in a bold title font, with the title bar's icon and
+    // buttons beside it (a guess that fits the common ones).
+    static constexpr int kTitleBarButtonsRoom = 96;
+    static int CaptionRoom(const QString& caption, const QFont& font);
 
 protected:
     void showEvent(QShowEvent* event) override; // centred on the screen

@@ -8,14 +8,15 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
       -DMERLOW_FUZZ=ON -DMERLOW_BUILD_TESTS=OFF -DMERLOW_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_meter_line fuzz_calibration_file fuzz_help_sitemap \
     fuzz_rtf_reader
-# Seeds: the help's own sitemaps, frames, a record of zeros and a small RTF.
+# Seeds: the help's own sitemaps, frames, a record of zeros, the default
+# calibrations and small RTF files.
 mkdir -p build-fuzz/corpus/fuzz_help_sitemap build-fuzz/corpus/fuzz_meter_line build-fuzz/corpus/fuzz_calibration_file \
     build-fuzz/corpus/fuzz_rtf_reader
 cp help/*/*.hhc help/*/*.hhk build-fuzz/corpus/fuzz_help_sitemap/
-printf '$$F512R37\r' > build-fuzz/corpus/fuzz_meter_line/frame
-printf '$$F-0x1fR$7\r' > build-fuzz/corpus/fuzz_meter_line/hex
+cp tests/fuzz/seeds/meter_line/* build-fuzz/corpus/fuzz_meter_line/
 head -c 752 /dev/zero > build-fuzz/corpus/fuzz_calibration_file/zeros
-cp tests/fuzz/seeds/*.rtf build-fuzz/corpus/fuzz_rtf_reader/
+cp build-fuzz/bin/Caldata/* build-fuzz/corpus/fuzz_calibration_file/
+cp tests/fuzz/seeds/rtf/*.rtf build-fuzz/corpus/fuzz_rtf_reader/
 for target in fuzz_meter_line fuzz_calibration_file fuzz_help_sitemap fuzz_rtf_reader; do
     ASAN_OPTIONS=detect_leaks=0 "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" \
         "build-fuzz/corpus/$target" 2>&1 | tail -n 3

@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
+# Installs the Debian packages that building and running the program and the
+# module simulator need:
+#   bash scripts/install-deps.sh            the program (scripts/run-program.sh)
+#   bash scripts/install-deps.sh --tests    also the tests, benchmarks and the
+#                                           package check (scripts/run-tests.sh
+#                                           asks for these itself)
 # Idempotent: packages already present are left as they are.
 set -euo pipefail
 
-packages=(
+program=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     libchm-dev fp-utils
-    libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev python3-pyftpdlib openssl
-    xvfb xauth imagemagick
-    libreoffice-writer-nogui poppler-utils
-    fonts-liberation2
-    scdoc librsvg2-bin dpkg-dev desktop-file-utils appstream lintian
+    libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
+    fonts-liberation2 libqt6svg6
+    scdoc librsvg2-bin
 )
+tests=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    python3-pyftpdlib openssl
+    xvfb xauth openbox imagemagick
+    libreoffice-writer-nogui poppler-utils
+    dpkg-dev desktop-file-utils appstream lintian
+)
+
+packages=("${program[@]}")
+case "${1:-}" in
+    "") ;;
+    --tests) packages+=("${tests[@]}") ;;
+    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds, starts the module simulator on a pseudo-terminal and starts MERLOW
-# on it, with settings of its own so that the user's stay untouched.
+# Builds the programs (no tests, no benchmarks), starts the module simulator
+# on a pseudo-terminal and starts MERLOW on it, with settings of its own so
+# that the user's stay untouched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j"$(nproc)"
+cmake --preset program >/dev/null
+cmake --build --preset program -j"$(nproc)"
 
 bin="$PWD/build/bin"
 coproc SIM { exec "$bin/tolvex-sim" --quiet; }

@@ -1,16 +1,22 @@
-// The running-instance test against a real X server (run under xvfb-run).
+// The running-instance test and the main window's place against a real X
+// server (run under xvfb-run, each suite on a display of its own).
 #include "app/About.h"
 #include "app/UAppSetup.h"
 #include "app/UWindowClass.h"
+#include "app/UfrmMain.h"
 #include "link/UfrmComSel.h"
+#include "settings/UIniData.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +24,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace merlow;
 
@@ -65,15 +72,20 @@ QString ShownCaption(QWidget* w) {
     return QString::fromUtf8(Property(c, static_cast<xcb_window_t>(w->winId()), "_NET_WM_NAME", Utf8(c)));
 }
 
-// Captions of the top-level windows that process `pid` shows.
-QStringList CaptionsOfProcess(qint64 pid) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+    const xcb_atom_t a = atom ? atom->atom : 0;
+    free(atom);
+    return a;
+}
+
+// The top-level windows that process `pid` shows.
+std::vector<xcb_window_t> WindowsOfProcess(xcb_connection_t* c, qint64 pid) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    QStringList captions;
+    std::vector<xcb_window_t> windows;
     if (!tree)
-        return captions;
+        return windows;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
         const QByteArray owner = Property(c, children[i], "_NET_WM_PID", XCB_ATOM_CARDINAL);
@@ -82,11 +94,63 @@ QStringList CaptionsOfProcess(qint64 pid) {
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         free(attributes);
         if (viewable && owner.size() == 4 && *reinterpret_cast<const uint32_t*>(owner.constData()) == pid)
-            captions << QString::fromUtf8(Property(c, children[i], "_NET_WM_NAME", Utf8(c)));
+            windows.push_back(children[i]);
     }
     free(tree);
+    return windows;
+}
+
+xcb_connection_t* Connection() {
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// Captions of the top-level windows that process `pid` shows.
+QStringList CaptionsOfProcess(qint64 pid) {
+    QStringList captions;
+    for (const xcb_window_t w : WindowsOfProcess(Connection(), pid))
+        captions << QString::fromUtf8(Property(Connection(), w, "_NET_WM_NAME", Utf8(Connection())));
     return captions;
 }
+
+// Asks every window of `pid` to close, as its close button does.
+void CloseWindowsOfProcess(qint64 pid) {
+    xcb_connection_t* c = Connection();
+    for (const xcb_window_t w : WindowsOfProcess(c, pid)) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = Atom(c, "WM_PROTOCOLS");
+        e.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c);
+}
+
+// A window manager that frames windows with a title bar, for one test.
+class DecoratingWindowManager {
+public:
+    DecoratingWindowManager() {
+        process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        xcb_connection_t* c = Connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        started_ = process_.waitForStarted(5000) && WaitUntil([&] {
+            return !Property(c, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).isEmpty();
+        }, 10000);
+    }
+    ~DecoratingWindowManager() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+        process_.waitForFinished(1000);
+    }
+    bool Started() const { return started_; } // and managing windows
+
+private:
+    QProcess process_;
+    bool started_ = false;
+};
 
 } // namespace
 
@@ -131,6 +195,10 @@ TEST(RunningInstance, ASecondStartFindsTheFirst) {
     EXPECT_TRUE(WaitUntil([&] { return CaptionsOfProcess(second.processId()) == QStringList{"MERLOW"}; }, 10000))
         << "the second copy shows " << CaptionsOfProcess(second.processId()).join(", ").toStdString();
     EXPECT_EQ(second.state(), QProcess::Running) << "it waits at its warning";
+    CloseWindowsOfProcess(second.processId());
+    EXPECT_TRUE(second.waitForFinished(10000)) << "the warning closes and the copy ends";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1) << "a copy that did not run does not end as a success";
     second.kill();
     second.waitForFinished();
     first.terminate();
@@ -150,4 +218,30 @@ TEST(RunningInstance, CaptionsOnTheDesktopAreExactlyTheWindows) {
     }
     EXPECT_EQ(ShownCaption(&about), "About Merlow");
     EXPECT_EQ(ShownCaption(&ports), " MERLOW  -  select COM port ");
+}
+
+// Under a window manager that adds a title bar, the main window comes back
+// where it was closed, start after start.
+TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("openbox").isEmpty())
+        << "the window manager comes with scripts/install-deps.sh --tests";
+    UiFixture ui;
+    DecoratingWindowManager manager;
+    ASSERT_TRUE(manager.Started());
+    IniData.comport = QStringLiteral("COM9");
+    IniData.mainformleft = 60;
+    IniData.mainformtop = 30;
+    WriteCoordinates();
+    WriteIniData();
+    for (int start = 0; start < 3; ++start) {
+        TfrmMain w;
+        w.show();
+        ASSERT_TRUE(WaitUntil([&] { return w.windowHandle()->frameMargins().top() > 0; }, 5000))
+            << "the window manager frames the window";
+        EXPECT_TRUE(WaitUntil([&] { return w.frameGeometry().topLeft() == QPoint(60, 30); }, 2000))
+            << start << ": frame at " << w.frameGeometry().x() << "," << w.frameGeometry().y();
+        w.close();
+        EXPECT_EQ(IniData.mainformleft, 60) << start;
+        EXPECT_EQ(IniData.mainformtop, 30) << start;
+    }
 }

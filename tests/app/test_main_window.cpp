@@ -2,6 +2,7 @@
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "base/UShortenPath.h"
+#include "link/UComPort.h"
 #include "link/UPortAccess.h"
 #include "link/UfrmComSel.h"
 #include "settings/UIniData.h"
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -130,9 +133,24 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], "Failed to open serial port " + pty.SlavePath() +
                                "\r\nThis port may not exist on you computer -  If so please select another."
-                               "\r\n    Press OK:\r\n" + PortPermissionHint(pty.SlavePath()));
-    EXPECT_TRUE(Messages[0].contains("sudo usermod -aG " + QFileInfo(pty.SlavePath()).group() + " $USER"));
+                               "\r\n    Press OK:\r\n" + QString::fromLocal8Bit(strerror(EACCES)) + "\r\n" +
+                               PortPermissionHint(pty.SlavePath()));
+    EXPECT_TRUE(Messages[0].contains("permissions must be changed")) << Messages[0].toStdString();
     EXPECT_FALSE(w.Poller.PortOpen());
+}
+
+TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
+    PtyPair pty;
+    TComPort other;
+    other.SetDeviceName(pty.SlavePath());
+    other.Open();
+    Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    TfrmMain w;
+    w.SetComPort();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].endsWith("If so please select another.\r\n    Press OK:\r\n" +
+                                     QString::fromLocal8Bit(strerror(EBUSY)) + ": the port is already in use"))
+        << Messages[0].toStdString();
 }
 
 TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
@@ -142,7 +160,8 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000)) << "the start-up timer opens the port";
     EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
-                                 "If so please select another.\r\n    Press OK:");
+                                 "If so please select another.\r\n    Press OK:\r\n" +
+                                     QString::fromLocal8Bit(strerror(ENOENT)));
     EXPECT_FALSE(w.Poller.PortOpen());
     EXPECT_FALSE(w.Poller.PollTimer().isActive());
     EXPECT_FALSE(CalibrationMenuEnabled(w));

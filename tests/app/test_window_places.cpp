@@ -9,9 +9,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace merlow;
 
@@ -44,6 +48,19 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     w.close();
 }
 
+// A window manager cuts a caption wider than the window ("MERLO... M port").
+TEST(WindowPlaces, PortDialogIsWideEnoughForItsCaption) {
+    UiFixture ui;
+    TfrmComSel dialog;
+    dialog.show();
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+    EXPECT_GE(dialog.width(), caption + 64) << "room for the caption and the title bar's close button";
+    EXPECT_GE(dialog.width(), 232);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "still of fixed size";
+}
+
 TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     UiFixture ui;
     IniData.comport = "COM1";
@@ -66,6 +83,26 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     EXPECT_FALSE(ui.Messages.contains(TempFolderFailedText(TempFolderLocation(), QString())));
     EXPECT_TRUE(QFileInfo(TempFolder).isDir());
     EXPECT_EQ(CreateFolder(TempFolder), QString()) << "an existing folder is fine";
+}
+
+// Started without HOME (a service, cron, "env -i"), the temporary folder
+// was looked for under "/", and start-up reported that it could not be made.
+TEST(StartUpChecks, WithoutHomeThePasswordDatabaseNamesIt) {
+    UiFixture ui;
+    const QByteArray home = qgetenv("HOME");
+    ScopedEnv cache("XDG_CACHE_HOME", QByteArray());
+    qunsetenv("HOME");
+    TakeHomeFromPasswordDatabase();
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(qgetenv("HOME"), QByteArray(user->pw_dir));
+    EXPECT_TRUE(TempFolderLocation().startsWith(QFile::decodeName(user->pw_dir) + "/.cache/"))
+        << TempFolderLocation().toStdString();
+
+    qputenv("HOME", "/elsewhere");
+    TakeHomeFromPasswordDatabase();
+    EXPECT_EQ(qgetenv("HOME"), "/elsewhere") << "a HOME that is set stays";
+    qputenv("HOME", home);
 }
 
 TEST(StartUpChecks, ASocketThatCannotListenSaysWhy) {

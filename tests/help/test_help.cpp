@@ -4,8 +4,10 @@
 #include "help/UfrmHelpViewer.h"
 #include "tests/support/ToolProcess.h"
 
+#include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,12 @@ TEST(HelpViewer, OpensTheTopicOfAContextWithLinksAndPictures) {
     for (QAction* a : options->menu()->actions())
         entries << a->text();
     EXPECT_EQ(entries, QStringList({"Show tabs", "Back", "Forward", "Home", "Refresh", "", "Print..."}));
+    auto* print = viewer->findChild<QAction*>("Print");
+    ASSERT_NE(print, nullptr);
+    const QImage printIcon = print->icon().pixmap(16).toImage();
+    EXPECT_FALSE(printIcon.isNull());
+    EXPECT_NE(printIcon, viewer->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16).toImage())
+        << "Print shows no Save picture";
     viewer->ToggleNavigation();
     EXPECT_TRUE(viewer->NavigationShown());
     EXPECT_EQ(viewer->CurrentTopic(), "/calibration.htm");

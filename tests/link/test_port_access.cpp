@@ -1,5 +1,6 @@
-// A port the user may not open says which group to join; the port list
-// offers what the system reports and the stable by-id names.
+// A port the user may not open says which group to join, or that its
+// permissions must change; a closed port leaves no exclusive use behind; the
+// port list offers what the system reports and the stable by-id names.
 #include "link/UComPort.h"
 #include "link/UMeterPoller.h"
 #include "link/UPortAccess.h"
@@ -13,24 +14,56 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace merlow;
 
 namespace {
 
-QString ExpectedHint(const QString& path) {
-    const QString group = QFileInfo(path).group();
+QString GroupHint(const QString& path, const QString& group) {
     return QStringLiteral("You may not use %1: it belongs to the group %2. Join that group with "
                           "\"sudo usermod -aG %2 $USER\", then log in again.")
         .arg(path, group);
 }
 
+QString NoGroupHint(const QString& path) {
+    return QStringLiteral("You may not use %1, and no group you could join may use it either: the "
+                          "device's permissions must be changed (for instance by a udev rule).")
+        .arg(path);
+}
+
+// A group other than root's that the test may give its files: as root any,
+// otherwise the user's own.
+gid_t SomeOrdinaryGroup() {
+    if (geteuid() != 0)
+        return getegid();
+    const group* dialout = getgrnam("dialout");
+    return dialout ? dialout->gr_gid : 20;
+}
+
+// Runs an open for reading and writing of `path` by an ordinary user (as
+// "nobody" when the tests run as root, for whom busy ports open anyway):
+// empty when it opened, else what the shell said.
+QString OpenAsOtherUser(const QString& path) {
+    const QStringList command =
+        CommandAsOrdinaryUser(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<>\"$1\""),
+                                                     QStringLiteral("sh"), path});
+    QProcess p;
+    p.start(command.first(), command.mid(1));
+    if (!p.waitForFinished(10000))
+        return QStringLiteral("did not end");
+    return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
+}
+
 } // namespace
 
-TEST(PortAccess, ADeviceTheUserMayNotOpenNamesItsGroup) {
+TEST(PortAccess, ADeviceTheUserMayNotOpenSaysHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
     CalibrationRecord fwd, ref;
@@ -45,18 +78,64 @@ TEST(PortAccess, ADeviceTheUserMayNotOpenNamesItsGroup) {
             FAIL() << "opened a device of mode 000";
         } catch (const SerialPortError& e) {
             EXPECT_EQ(e.SystemError(), EACCES);
-            EXPECT_EQ(OpenFailureHint(e, pty.SlavePath()), ExpectedHint(pty.SlavePath()));
+            EXPECT_EQ(OpenFailureHint(e, pty.SlavePath()), NoGroupHint(pty.SlavePath()));
         }
         EXPECT_FALSE(poller.OpenPort(pty.SlavePath(), &error));
     }
     EXPECT_EQ(error, QString::fromLocal8Bit(strerror(EACCES))) << "the port's own text stays";
-    EXPECT_EQ(poller.OpenFailureHint(), ExpectedHint(pty.SlavePath()));
-    EXPECT_FALSE(QFileInfo(pty.SlavePath()).group().isEmpty());
+    EXPECT_EQ(poller.OpenFailureHint(), NoGroupHint(pty.SlavePath()));
 
     // Any other failure has no hint, and a later open forgets the earlier one.
     EXPECT_FALSE(poller.OpenPort(QStringLiteral("/dev/no-such-tty"), &error));
     EXPECT_EQ(poller.OpenFailureHint(), QString());
     EXPECT_EQ(OpenFailureHint(SerialPortError(QStringLiteral("Timeout")), pty.SlavePath()), QString());
+}
+
+TEST(PortAccess, TheHintNamesAGroupOnlyWhereJoiningItHelps) {
+    QTemporaryDir dir;
+    const gid_t gid = SomeOrdinaryGroup();
+    ASSERT_NE(gid, 0u) << "run as a user whose group is not root's";
+    const QString groupName = QString::fromLocal8Bit(getgrgid(gid) ? getgrgid(gid)->gr_name : "");
+    const struct {
+        mode_t mode;
+        bool namesGroup;
+    } files[] = {
+        {0660, true}, {0060, true}, {0600, false}, {0640, false}, {0620, false}, {0000, false},
+    };
+    for (const auto& f : files) {
+        const QString path = dir.filePath(QStringLiteral("tty%1").arg(f.mode, 0, 8));
+        QFile(path).open(QIODevice::WriteOnly);
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(chown(name.constData(), static_cast<uid_t>(-1), gid), 0);
+        ASSERT_EQ(chmod(name.constData(), f.mode), 0);
+        EXPECT_EQ(PortPermissionHint(path), f.namesGroup ? GroupHint(path, groupName) : NoGroupHint(path))
+            << std::oct << f.mode;
+    }
+    // Read and write for its group, but the group is root's: as a serial port
+    // of mode crw-rw---- root root would be.
+    struct stat null {};
+    ASSERT_EQ(stat("/dev/null", &null), 0);
+    ASSERT_EQ(null.st_gid, 0u);
+    EXPECT_EQ(PortPermissionHint("/dev/null"), NoGroupHint("/dev/null"));
+    EXPECT_EQ(PortPermissionHint(dir.filePath("missing")), NoGroupHint(dir.filePath("missing")));
+}
+
+// While open the port is the program's alone; once closed anyone allowed
+// may open it again, also while the other side stays (the simulator, the
+// module's adapter).
+TEST(PortAccess, AClosedPortLeavesNoExclusiveUseBehind) {
+    PtyPair pty;
+    ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0666), 0);
+    const QString busy = QString::fromLocal8Bit(strerror(EBUSY));
+    TComPort port;
+    port.SetDeviceName(pty.SlavePath());
+    for (int round = 0; round < 2; ++round) {
+        port.Open();
+        const QString whileOpen = OpenAsOtherUser(pty.SlavePath());
+        EXPECT_TRUE(whileOpen.contains(busy)) << round << ": " << whileOpen.toStdString();
+        port.Close();
+        EXPECT_EQ(OpenAsOtherUser(pty.SlavePath()).toStdString(), "") << round;
+    }
 }
 
 TEST(PortChoices, ComPortsThenDevicesWithWhatTheySayThenStableNames) {

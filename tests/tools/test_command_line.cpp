@@ -1,6 +1,7 @@
-// What every program answers from the command line, GNU style: --version and
-// --help to standard output with status 0, also without a display; and the
-// command-line tool's word on a port the user may not open.
+// What every program answers from the command line, GNU style: --version
+// (-V) and --help to standard output with status 0, also without a display;
+// unknown verbs and options refused; the command-line tool's failure when
+// its output cannot be written, and its word on a port the user may not open.
 #include "base/UGlobals.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/PtyPair.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace merlow;
@@ -27,10 +30,13 @@ TEST(CommandLine, VersionAndHelpOnEveryProgram) {
         QString startsWith;
     } cases[] = {
         {"merlow", "--version", "merlow " + ProgramVersion + "\n"},
+        {"merlow", "-V", "merlow " + ProgramVersion + "\n"},
         {"merlow", "--help", "Usage: merlow [OPTION]..."},
         {"merlowctl", "--version", "merlowctl " + ProgramVersion + "\n"},
+        {"merlowctl", "-V", "merlowctl " + ProgramVersion + "\n"},
         {"merlowctl", "--help", "usage: merlowctl VERB"},
         {"tolvex-sim", "--version", "tolvex-sim " + ProgramVersion + "\n"},
+        {"tolvex-sim", "-V", "tolvex-sim " + ProgramVersion + "\n"},
         {"tolvex-sim", "--help", "Usage: "},
     };
     for (const auto& c : cases) {
@@ -45,7 +51,81 @@ TEST(CommandLine, VersionAndHelpOnEveryProgram) {
     }
 }
 
-TEST(CommandLine, MerlowctlNamesTheGroupOfAPortItMayNotOpen) {
+TEST(CommandLine, EveryVerbsHelpGoesToStandardOutput) {
+    for (const char* verb : {"show", "make", "watts", "monitor", "settings", "normalise", "message", "send",
+                             "summary", "update"}) {
+        for (const QStringList& args : {QStringList{verb, "--help"}, QStringList{verb, "x", "-h"}}) {
+            QProcess p;
+            p.start(ToolPath("merlowctl"), args);
+            ASSERT_TRUE(p.waitForFinished(10000)) << verb;
+            EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            EXPECT_TRUE(out.startsWith(QStringLiteral("usage: merlowctl %1 ").arg(verb)) ||
+                        out.startsWith(QStringLiteral("usage: merlowctl %1\n").arg(verb)))
+                << args.join(' ').toStdString() << ": " << out.toStdString();
+            EXPECT_EQ(p.readAllStandardError(), QByteArray()) << args.join(' ').toStdString();
+        }
+    }
+}
+
+TEST(CommandLine, UnknownVerbsAndOptionsAreRefused) {
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    const struct {
+        const char* program;
+        QStringList args;
+        int code;
+        QString firstError;
+    } cases[] = {
+        {"merlowctl", {"bogus"}, 2, "merlowctl: unknown verb \"bogus\"\nusage: merlowctl VERB"},
+        {"merlowctl", {"--bogus"}, 2, "merlowctl: unknown option \"--bogus\"\nusage: merlowctl VERB"},
+        {"merlow", {"--bogus"}, 1, "merlow: Unknown option 'bogus'."},
+        {"merlow", {"-platform", "offscreen", "-x"}, 1, "merlow: Unknown option 'x'."},
+        {"tolvex-sim", {"--bogus"}, 2, "tolvex-sim: Unknown option 'bogus'."},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(offscreen);
+        p.start(ToolPath(c.program), c.args);
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.program;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.program;
+        EXPECT_EQ(p.exitCode(), c.code) << c.program << " " << c.args.join(' ').toStdString();
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(c.firstError)) << c.program << ": " << err.toStdString();
+        EXPECT_EQ(p.readAllStandardOutput(), QByteArray()) << c.program;
+    }
+}
+
+// Output that cannot be written is a failure, whatever the verb printed.
+TEST(CommandLine, MerlowctlFailsWhenItsOutputCannotBeWritten) {
+    const QString cal = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.");
+    SimProcess sim;
+    const QStringList runs[] = {
+        {"show", cal + "fwd"},
+        {"watts", cal + "fwd", cal + "ref", "300", "20"},
+        {"settings"},
+        {"normalise", cal + "fwd"},
+        {"message", cal + "fwd", "--forward"},
+        {"monitor", sim.DevicePath(), "--fwd", cal + "fwd", "--ref", cal + "ref", "--count", "3"},
+        {"monitor", sim.DevicePath(), "--fwd", cal + "fwd", "--ref", cal + "ref"},
+        {"--version"},
+        {"--help"},
+        {"show", "--help"},
+    };
+    const QString full = QString::fromLocal8Bit(strerror(ENOSPC));
+    for (const QStringList& args : runs) {
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(ToolPath("merlowctl"), args);
+        ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << args.join(' ').toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()),
+                  "merlowctl: cannot write the standard output: " + full + "\n")
+            << args.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLine, MerlowctlSaysHowToGetTheRightToAPort) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
     const QString cal = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.");
@@ -56,9 +136,8 @@ TEST(CommandLine, MerlowctlNamesTheGroupOfAPortItMayNotOpen) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    const QString group = QFileInfo(pty.SlavePath()).group();
     EXPECT_TRUE(err.contains("merlowctl: Failed to open serial port " + pty.SlavePath() + ": Permission denied\n"
-                             "You may not use " + pty.SlavePath() + ": it belongs to the group " + group +
-                             ". Join that group with \"sudo usermod -aG " + group + " $USER\", then log in again.\n"))
+                             "You may not use " + pty.SlavePath() + ", and no group you could join may use it "
+                             "either: the device's permissions must be changed (for instance by a udev rule).\n"))
         << err.toStdString();
 }

@@ -2,12 +2,37 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-void PrintLine(const QByteArray& line) {
+namespace {
+
+int outputError = 0; // the first failure of standard output
+
+bool OutputFailed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return false;
+    if (outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+    return true;
+}
+
+} // namespace
+
+bool PrintLine(const QByteArray& line) {
+    errno = 0;
     std::fwrite(line.constData(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
+    return !OutputFailed();
+}
+
+int FinishOutput(int status) {
+    errno = 0;
+    if (!OutputFailed())
+        return status;
+    std::fprintf(stderr, "merlowctl: cannot write the standard output: %s\n", std::strerror(outputError));
+    return status != 0 ? status : 1;
 }
 
 merlow::CalibrationRecord LoadRecordOrFail(const QString& path) {

@@ -22,7 +22,13 @@ inline QString WithHint(const QString& message, const QString& hint) {
     return hint.isEmpty() ? message : message + QLatin1Char('\n') + hint;
 }
 
-void PrintLine(const QByteArray& line);
+// Writes `line` and a line feed to standard output at once; false when the
+// output failed (the reason is kept for FinishOutput).
+bool PrintLine(const QByteArray& line);
+// A verb's exit status once everything it printed has left: when standard
+// output could not be written (a full disk, a closed pipe), says so on
+// standard error and makes the status 1.
+int FinishOutput(int status);
 merlow::CalibrationRecord LoadRecordOrFail(const QString& path);
 int ParseIntOrFail(const QString& text, const char* what);
 // A decimal number with at most `decimals` decimals within [low, high].

@@ -111,8 +111,9 @@ int RunMonitor(const QStringList& args) {
     QObject::connect(&poller, &TMeterPoller::Polled, [&](const PollOutcome& out) {
         if (out.Result == kTooFewBytes)
             return;
-        PrintLine(PollLine(poller.Link(), out, o.csv));
-        if (o.count >= 0 && ++printed >= o.count)
+        if (!PrintLine(PollLine(poller.Link(), out, o.csv)))
+            QCoreApplication::exit(1); // nowhere to show the readings
+        else if (o.count >= 0 && ++printed >= o.count)
             QCoreApplication::exit(0);
     });
     QObject::connect(&poller, &TMeterPoller::PortFailed, [](const QString& text) {

@@ -48,6 +48,27 @@ TUploadBuffer BuildMessageOrFail(const Normalised& n, CalDirection direction) {
     return upload;
 }
 
+// The module's reply as a terminal may show it: its line up to the CR with
+// every control byte written as \xNN (and "\" as "\\"), so that a garbled
+// reply can neither move the cursor nor pass for the tool's own text. A
+// checksum has no such bytes and reads as before.
+QString ShownReply(const QString& reply) {
+    if (reply == kNoReply)
+        return reply;
+    const qsizetype cr = reply.indexOf(QLatin1Char('\r'));
+    QString shown;
+    for (const QChar c : reply.left(cr < 0 ? reply.size() : cr)) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            shown += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else if (c == QLatin1Char('\\'))
+            shown += QStringLiteral("\\\\");
+        else
+            shown += c;
+    }
+    return cr < 0 ? shown : shown + reply.mid(cr);
+}
+
 } // namespace
 
 int RunNormalise(const QStringList& arguments) {
@@ -105,7 +126,7 @@ int RunSend(const QStringList& arguments) {
     const UploadExchangeResult result =
         SendUpload(port, upload.Message(), UploadTiming(), [](int ms) { QThread::msleep(ms); });
     const MessageRequest verdict = result.WriteError.isEmpty()
-                                       ? CheckUploadReply(result.Reply, upload.UploadChecksum())
+                                       ? CheckUploadReply(ShownReply(result.Reply), upload.UploadChecksum())
                                        : UploadWriteFailed(result.WriteError);
     PrintLine(verdict.text.toUtf8());
     return verdict.icon == MessageIcon::Information ? 0 : 1;

@@ -9,37 +9,94 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-const char* kUsage =
-    "usage: merlowctl VERB ...\n"
-    "       merlowctl --help | --version\n"
-    "  show FILE                       print a calibration file as JSON\n"
-    "  make OUT [--watts-led W] [--watts-db W] [--mismatch W] [--comment TEXT] ADC:WATTS ...\n"
-    "                                  write a calibration from entered points\n"
-    "                                  (\\n in TEXT starts a new line)\n"
-    "  watts FWDFILE REFFILE FWDCOUNT REFCOUNT\n"
-    "                                  what the main window shows for two counts, as JSON\n"
-    "  monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
-    "                                  poll the module as the main window does\n"
-    "  settings                        print the stored settings as the program loads them\n"
-    "  normalise FILE [-o OUT]         the table and LED thresholds of FILE's points\n"
-    "  message FILE --forward|--reflected\n"
-    "                                  the upload message and its checksum\n"
-    "  send PORT FILE --forward|--reflected\n"
-    "                                  upload FILE's calibration to the module on PORT\n"
-    "  summary FWDFILE REFFILE [-o OUT] [--pdf OUT.pdf] [--colour|--mono] [--tab-unit N]\n"
-    "                                  the calibration summary as RTF (colour from the\n"
-    "                                  settings, tab unit 40 unless given); --pdf prints it\n"
-    "                                  into a PDF with the stored summary page settings\n"
-    "  update check [--password-stdin] look for an update as the update window does, as JSON\n"
-    "  update get DIR [--password-stdin] [--key PEM]\n"
-    "                                  download and verify the installer into DIR; never starts it\n";
+struct Usage {
+    const char* synopsis;
+    const char* description; // lines apart by "\n"
+};
+
+struct Verb {
+    const char* name;
+    int (*run)(const QStringList& args);
+    std::vector<Usage> usage;
+};
+
+const std::vector<Verb>& Verbs() {
+    static const std::vector<Verb> verbs = {
+        {"show", RunShow, {{"show FILE", "print a calibration file as JSON"}}},
+        {"make", RunMake,
+         {{"make OUT [--watts-led W] [--watts-db W] [--mismatch W] [--comment TEXT] ADC:WATTS ...",
+           "write a calibration from entered points\n(\\n in TEXT starts a new line)"}}},
+        {"watts", RunWatts,
+         {{"watts FWDFILE REFFILE FWDCOUNT REFCOUNT", "what the main window shows for two counts, as JSON"}}},
+        {"monitor", RunMonitor,
+         {{"monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]",
+           "poll the module as the main window does"}}},
+        {"settings", RunSettings, {{"settings", "print the stored settings as the program loads them"}}},
+        {"normalise", RunNormalise, {{"normalise FILE [-o OUT]", "the table and LED thresholds of FILE's points"}}},
+        {"message", RunMessage,
+         {{"message FILE --forward|--reflected", "the upload message and its checksum"}}},
+        {"send", RunSend,
+         {{"send PORT FILE --forward|--reflected", "upload FILE's calibration to the module on PORT"}}},
+        {"summary", RunSummary,
+         {{"summary FWDFILE REFFILE [-o OUT] [--pdf OUT.pdf] [--colour|--mono] [--tab-unit N]",
+           "the calibration summary as RTF (colour from the\nsettings, tab unit 40 unless given); --pdf prints it\n"
+           "into a PDF with the stored summary page settings"}}},
+        {"update", RunUpdate,
+         {{"update check [--password-stdin]", "look for an update as the update window does, as JSON"},
+          {"update get DIR [--password-stdin] [--key PEM]",
+           "download and verify the installer into DIR; never starts it"}}},
+    };
+    return verbs;
+}
+
+// "  SYNOPSIS   description", the description in a column of its own.
+void AppendUsage(std::string& text, const Usage& u) {
+    constexpr size_t kColumn = 34;
+    std::string synopsis = std::string("  ") + u.synopsis;
+    text += synopsis;
+    if (synopsis.size() + 1 <= kColumn)
+        text += std::string(kColumn - synopsis.size(), ' ');
+    else
+        text += '\n' + std::string(kColumn, ' ');
+    for (const char c : std::string_view(u.description))
+        text += c == '\n' ? '\n' + std::string(kColumn, ' ') : std::string(1, c);
+    text += '\n';
+}
+
+std::string FullUsage() {
+    std::string text = "usage: merlowctl VERB ...\n"
+                       "       merlowctl --help | --version\n";
+    for (const Verb& verb : Verbs())
+        for (const Usage& u : verb.usage)
+            AppendUsage(text, u);
+    return text;
+}
+
+std::string VerbUsage(const Verb& verb) {
+    std::string text;
+    for (const Usage& u : verb.usage)
+        text += std::string(text.empty() ? "usage: " : "       ") + "merlowctl " + u.synopsis + '\n';
+    for (const Usage& u : verb.usage)
+        AppendUsage(text, u);
+    return text;
+}
+
+const Verb* FindVerb(const QString& name) {
+    for (const Verb& verb : Verbs())
+        if (name == QLatin1String(verb.name))
+            return &verb;
+    return nullptr;
+}
+
+bool AsksForHelp(const QStringList& args) {
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
 
 // Printing needs fonts and a paint engine, hence a GUI application; every
 // other verb runs on a plain core application, with or without a display.
@@ -60,32 +117,38 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const auto app = MakeApplication(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    const std::map<QString, std::function<int(const QStringList&)>> verbs = {
-        {"show", RunShow}, {"make", RunMake}, {"watts", RunWatts}, {"monitor", RunMonitor}, {"settings", RunSettings},
-        {"normalise", RunNormalise}, {"message", RunMessage}, {"send", RunSend},
-        {"summary", RunSummary},     {"update", RunUpdate}};
-    if (!args.isEmpty() && args[0] == "--version") {
+int Run(QStringList args) {
+    if (!args.isEmpty() && (args[0] == "--version" || args[0] == "-V")) {
         std::printf("merlowctl %s\n", qPrintable(merlow::ProgramVersion));
         return 0;
     }
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        std::fputs(FullUsage().c_str(), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
-    const auto verb = verbs.find(args.takeFirst());
-    if (verb == verbs.end()) {
-        std::fputs(kUsage, stderr);
+    const QString name = args.takeFirst();
+    const Verb* verb = FindVerb(name);
+    if (!verb) {
+        std::fprintf(stderr, "merlowctl: unknown %s \"%s\"\n%s", name.startsWith('-') ? "option" : "verb",
+                     qPrintable(name), FullUsage().c_str());
         return 2;
     }
+    if (AsksForHelp(args)) {
+        std::fputs(VerbUsage(*verb).c_str(), stdout);
+        return 0;
+    }
     try {
-        return verb->second(args);
+        return verb->run(args);
     } catch (const CliError& e) {
         std::fprintf(stderr, "merlowctl: %s\n", qPrintable(e.message));
         return e.code;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    merlow::TakeHomeFromPasswordDatabase();
+    const auto app = MakeApplication(argc, argv);
+    return FinishOutput(Run(QCoreApplication::arguments().mid(1)));
 }

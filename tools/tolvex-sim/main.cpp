@@ -220,7 +220,10 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         "Commands on standard input, one per line: bad [N], pause [MS], partial, burst [N],\n"
         "fwd PROFILE, ref PROFILE, quit."));
     const QCommandLineOption help = p.addHelpOption();
-    const QCommandLineOption version = p.addVersionOption();
+    // -V as merlow and merlowctl have it (Qt's own version option is -v).
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    p.addOption(version);
     p.addOptions({
         {"fwd", "Forward count profile (default sine:150:850:8).", "profile", "sine:150:850:8"},
         {"ref", "Reflected count profile (default sine:20:90:8).", "profile", "sine:20:90:8"},
