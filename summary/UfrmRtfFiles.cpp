@@ -43,6 +43,18 @@ QString UserFolderForDialogs() {
 // any byte is read.
 constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
 
+// Qt's text layout measures in 26.6 fixed point and, in an editing area,
+// loops for ever on a document taller than 2^23 pixels; what would pass this
+// height (less, to leave room for edits) is refused instead of shown.
+constexpr qreal kMaxShownHeight = 8'000'000;
+
+// The height the document will take in the editing area, laid out here
+// without a view, where Qt's layout ends.
+bool TooTallToShow(QTextDocument& doc, int width) {
+    doc.setTextWidth(width);
+    return doc.size().height() > kMaxShownHeight;
+}
+
 void ShowFileError(const QString& text) { ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok}); }
 
 bool AskOpenCut(const QString& name) {
@@ -150,6 +162,10 @@ void TfrmRtf::OpenFile(const QString& name) {
         } else {
             whole = LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }
+    }
+    if (TooTallToShow(*doc, Editor->viewport()->width())) {
+        ShowFileError(QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
+        return;
     }
     if (!whole && !AskOpenCut(name))
         return;

@@ -526,7 +526,7 @@ TEST_F(SummaryEditorTest, RulerShowsTicksAndTheEditorHoldsAMillionCharacters) {
 TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified) {
     const QByteArray line = QByteArray(99, 'x') + "\n";
     WriteFile(Path("big.txt"), line.repeated(kEditorMaxLength / 100 + 1));
-    WriteFile(Path("big.rtf"), "{\\rtf1 " + QByteArray("x\\par ").repeated(kEditorMaxLength / 2 + 1) + "}");
+    WriteFile(Path("big.rtf"), "{\\rtf1 " + (QByteArray(99, 'x') + "\\par ").repeated(kEditorMaxLength / 100 + 1) + "}");
     for (const char* name : {"big.txt", "big.rtf"}) {
         SCOPED_TRACE(name);
         editor->SetFileName(kUntitled);
@@ -563,6 +563,8 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
     const QString big = Path("huge.rtf");
     WriteFile(big, "{\\rtf1 x}");
     ASSERT_TRUE(QFile::resize(big, qint64(100) * 1024 * 1024)); // sparse: nothing to read, all to refuse
+    const QString tall = Path("tall.rtf");
+    WriteFile(tall, "{\\rtf1 " + QByteArray("\\par ").repeated(600000) + "}");
     const struct {
         QString path;
         QString message;
@@ -571,6 +573,8 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
         {"/dev/zero", "Cannot open /dev/zero: it is a device"},
         {Dir.path(), "Cannot open " + Dir.path() + ": it is a folder"},
         {big, "Cannot open " + big + ": the file is larger than 16 MB"},
+        // Taller than Qt's layout can measure: shown, it froze the window for good.
+        {tall, "Cannot open " + tall + ": it is too long for the editor to show"},
         {Path("missing.rtf"), "Cannot open " + Path("missing.rtf") + ": No such file or directory"},
     };
     Type("kept");
