@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program and the
-# module simulator need:
+# module simulator need, and dpkg-dev to make their Debian package:
 #   bash scripts/install-deps.sh            the program (scripts/run-program.sh)
 #   bash scripts/install-deps.sh --tests    also the tests, benchmarks and the
 #                                           package check (scripts/run-tests.sh
@@ -14,14 +14,14 @@ program=(
     libchm-dev fp-utils
     libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
     fonts-liberation2 libqt6svg6
-    scdoc librsvg2-bin
+    scdoc librsvg2-bin dpkg-dev
 )
 tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3-pyftpdlib openssl
     xvfb xauth openbox imagemagick
     libreoffice-writer-nogui poppler-utils
-    dpkg-dev desktop-file-utils appstream lintian
+    desktop-file-utils appstream lintian
 )
 
 packages=("${program[@]}")
