@@ -219,6 +219,11 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
         window.SelectFolder(folder);
         window.show();
         ASSERT_EQ(window.SelectedFolder(), folder);
+        // The tree hears of a deletion only in a folder it has listed (and so
+        // watches); the neighbour's row shows that it has.
+        auto* model = qobject_cast<QFileSystemModel*>(window.RzDirectoryTree_Export->model());
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return model->rowCount(model->index(home)) >= 2; }, 5000));
         ASSERT_TRUE(QDir(folder).removeRecursively());
         if (waitForTheTree)
             EXPECT_TRUE(WaitUntil([&] { return window.RzLabel_Command->text().startsWith("The folder"); }, 5000));
