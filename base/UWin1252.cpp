@@ -1,5 +1,7 @@
 #include "base/UWin1252.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace merlow {
@@ -43,6 +45,16 @@ QByteArray EncodeWin1252(const QString& text) {
     for (QChar c : text)
         bytes.append(EncodeChar(c.unicode()));
     return bytes;
+}
+
+QString DecodeUtf8OrWin1252(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = DecodeWin1252(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace merlow

@@ -2,7 +2,6 @@
 
 #include "base/UWin1252.h"
 
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -11,12 +10,7 @@
 namespace merlow {
 
 QString DecodePlainText(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = DecodeWin1252(QByteArray::fromRawData(bytes.data(), bytes.size()));
-    if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
+    QString text = DecodeUtf8OrWin1252(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     return text;

@@ -2,21 +2,13 @@
 
 #include "base/UWin1252.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace merlow {
 
 QHash<QString, QString> ReadIniSection(const QByteArray& text, const QString& section) {
     QHash<QString, QString> values;
-    // UTF-8, else Windows-1252: a file written by a Windows editor reads as
-    // its author saw it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString content = utf8.decode(text);
-    if (utf8.hasError())
-        content = DecodeWin1252(text);
-    if (content.startsWith(QChar(0xFEFF)))
-        content.remove(0, 1);
+    const QString content = DecodeUtf8OrWin1252(text);
     bool inside = false;
     bool seen = false;
     for (const QString& raw : content.split(QLatin1Char('\n'))) {
