@@ -7,7 +7,7 @@
 #include "base/UShortenPath.h"
 #include "calibration/UfrmCal.h"
 #include "link/UfrmComSel.h"
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 #include "settings/UIniData.h"
 #include "update/UfrmUpdate.h"
 #include "widgets/TBarMeter.h"
@@ -391,7 +391,7 @@ void TfrmMain::Menu_CalSummaryClick() {
     settings.TempFile = SummaryTempFile;
     settings.Forward = FwdCal;
     settings.Reflected = RefCal;
-    TfrmRtf editor(settings, HtmlHelp, this);
+    SummaryEditor editor(settings, HtmlHelp, this);
     editor.PrepareSummary();
     editor.exec();
     IniData.summformleft = editor.ClosedPlace.x();

@@ -1,7 +1,9 @@
-#include "summary/UfrmPageSetup.h"
+#include "printing/PageSetupDialog.h"
 
 #include "base/UMessages.h"
-#include "summary/ULengthBox.h"
+#include "printing/internal/LengthBox.h"
+#include "printing/internal/PageSetupBindings.h"
+#include "printing/internal/TitleEditor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,15 +51,15 @@ void CountPages(QSpinBox* box, const char* way) {
 
 } // namespace
 
-TfrmPageSetup::TfrmPageSetup(const TPrintReportSettings& settings, QWidget* parent)
+PageSetupDialog::PageSetupDialog(const TPrintReportSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("frmPageSetup"));
     setWindowTitle(QStringLiteral("Page setup"));
     Tabs = new QTabWidget(this);
     Tabs->addTab(BuildPageTab(), QStringLiteral("Page"));
     Tabs->addTab(BuildMarginsTab(), QStringLiteral("Margins"));
-    Header = new TTitleEditor(QStringLiteral("Print the page header"), this);
-    Footer = new TTitleEditor(QStringLiteral("Print the page footer"), this);
+    Header = new TitleEditor(QStringLiteral("Print the page header"), this);
+    Footer = new TitleEditor(QStringLiteral("Print the page footer"), this);
     Tabs->addTab(Header, QStringLiteral("Header"));
     Tabs->addTab(Footer, QStringLiteral("Footer"));
     Tabs->addTab(BuildScalingTab(), QStringLiteral("Scaling"));
@@ -68,22 +70,32 @@ TfrmPageSetup::TfrmPageSetup(const TPrintReportSettings& settings, QWidget* pare
     layout->addWidget(Tabs);
     layout->addWidget(buttons);
 
-    LoadPage();
-    LoadMargins();
-    Header->Bind(settings_, [](TPrintReportSettings& s) -> TPrintTitle& { return s.PrinterPage.PageHeader; },
-                 [](TPrintReportSettings& s) -> bool& { return s.ShowPageHeader; }, bindings_);
-    Footer->Bind(settings_, [](TPrintReportSettings& s) -> TPrintTitle& { return s.PrinterPage.PageFooter; },
-                 [](TPrintReportSettings& s) -> bool& { return s.ShowPageFooter; }, bindings_);
-    LoadScaling();
+    bindings_ = PageSetupTable(*this);
+    syncing_ = true; // the paper and its size are shown as they are, not from each other
+    bindings_->Show(settings_);
+    syncing_ = false;
+    UnitsChosen();
+    for (TitleEditor* title : {Header, Footer})
+        title->SetSidesFixed(settings_.TitleSidesFixed);
+    // The figures of the scaling mode not chosen are kept, but greyed.
+    const auto enableFigures = [this] {
+        ScaleFactor->setEnabled(Adjust->isChecked());
+        FitWide->setEnabled(Fit->isChecked());
+        FitTall->setEnabled(Fit->isChecked());
+    };
+    connect(Fit, &QRadioButton::toggled, this, enableFigures);
+    enableFigures();
 }
 
-TPrintReportSettings TfrmPageSetup::Result() const {
+PageSetupDialog::~PageSetupDialog() = default;
+
+TPrintReportSettings PageSetupDialog::Result() const {
     TPrintReportSettings result = settings_;
-    bindings_.Store(result);
+    bindings_->Store(result);
     return result;
 }
 
-void TfrmPageSetup::done(int result) {
+void PageSetupDialog::done(int result) {
     if (result == Accepted) {
         if (const QString reason = NoPrintableAreaReason(Result().PrinterPage); !reason.isEmpty()) {
             ShowMessage({kMessageTitle, QStringLiteral("Cannot use these page settings: ") + reason,
@@ -94,7 +106,7 @@ void TfrmPageSetup::done(int result) {
     QDialog::done(result);
 }
 
-QWidget* TfrmPageSetup::BuildPageTab() {
+QWidget* PageSetupDialog::BuildPageTab() {
     auto* tab = new QWidget(this);
     auto* paper = new QGroupBox(QStringLiteral("Paper"), tab);
     auto* paperForm = new QFormLayout(paper);
@@ -102,8 +114,8 @@ QWidget* TfrmPageSetup::BuildPageTab() {
     for (const auto& [name, code] : kPapers)
         AddChoice(Paper, QString::fromLatin1(name), code);
     AddChoice(Paper, QStringLiteral("Custom size"), kPaperUser);
-    PaperWidth = new TLengthBox(10000, kMaxPaper, paper);
-    PaperHeight = new TLengthBox(10000, kMaxPaper, paper);
+    PaperWidth = new LengthBox(10000, kMaxPaper, paper);
+    PaperHeight = new LengthBox(10000, kMaxPaper, paper);
     Orientation = new QComboBox(paper);
     AddChoice(Orientation, QStringLiteral("Portrait"), int(PageOrientation::Portrait));
     AddChoice(Orientation, QStringLiteral("Landscape"), int(PageOrientation::Landscape));
@@ -144,21 +156,21 @@ QWidget* TfrmPageSetup::BuildPageTab() {
     layout->addWidget(paper);
     layout->addWidget(report);
     layout->addStretch(1);
-    connect(Paper, &QComboBox::currentIndexChanged, this, &TfrmPageSetup::PaperChosen);
-    connect(PaperWidth, &TLengthBox::LengthEdited, this, &TfrmPageSetup::SizeEdited);
-    connect(PaperHeight, &TLengthBox::LengthEdited, this, &TfrmPageSetup::SizeEdited);
-    connect(Units, &QComboBox::currentIndexChanged, this, &TfrmPageSetup::UnitsChosen);
+    connect(Paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::PaperChosen);
+    connect(PaperWidth, &LengthBox::LengthEdited, this, &PageSetupDialog::SizeEdited);
+    connect(PaperHeight, &LengthBox::LengthEdited, this, &PageSetupDialog::SizeEdited);
+    connect(Units, &QComboBox::currentIndexChanged, this, &PageSetupDialog::UnitsChosen);
     return tab;
 }
 
-QWidget* TfrmPageSetup::BuildMarginsTab() {
+QWidget* PageSetupDialog::BuildMarginsTab() {
     auto* tab = new QWidget(this);
     auto* form = new QFormLayout(tab);
-    TLengthBox** boxes[] = {&MarginLeft, &MarginTop, &MarginRight, &MarginBottom, &HeaderDistance, &FooterDistance};
+    LengthBox** boxes[] = {&MarginLeft, &MarginTop, &MarginRight, &MarginBottom, &HeaderDistance, &FooterDistance};
     const char* labels[] = {"Left:", "Top:", "Right:", "Bottom:", "Header from the top edge:",
                             "Footer from the bottom edge:"};
     for (size_t i = 0; i < std::size(boxes); ++i) {
-        *boxes[i] = new TLengthBox(0, kMaxMargin, tab);
+        *boxes[i] = new LengthBox(0, kMaxMargin, tab);
         form->addRow(QString::fromLatin1(labels[i]), *boxes[i]);
     }
     CenterH = NewCheck(QStringLiteral("Centre horizontally on the page"), tab);
@@ -168,7 +180,7 @@ QWidget* TfrmPageSetup::BuildMarginsTab() {
     return tab;
 }
 
-QWidget* TfrmPageSetup::BuildScalingTab() {
+QWidget* PageSetupDialog::BuildScalingTab() {
     auto* tab = new QWidget(this);
     auto* form = new QFormLayout(tab);
     Adjust = new QRadioButton(QStringLiteral("Adjust to"), tab);
@@ -188,6 +200,48 @@ QWidget* TfrmPageSetup::BuildScalingTab() {
     form->addRow(QString(), FitTall);
     form->addRow(ShrinkToWidth);
     return tab;
+}
+
+// A chosen paper brings its size, a typed size picks the paper of that size
+// (or the custom entry).
+void PageSetupDialog::PaperChosen() {
+    const int code = ChosenValue(Paper);
+    if (syncing_ || code == kPaperUser)
+        return;
+    TPrinterPage paper = settings_.PrinterPage;
+    if (code != paper.DMPaper())
+        paper.SetDMPaper(code);
+    syncing_ = true;
+    PaperWidth->SetLength(paper.PageSize().width());
+    PaperHeight->SetLength(paper.PageSize().height());
+    syncing_ = false;
+}
+
+void PageSetupDialog::SizeEdited() {
+    if (syncing_)
+        return;
+    TPrinterPage paper = settings_.PrinterPage;
+    const QSize size(PaperWidth->Length(), PaperHeight->Length());
+    if (size != paper.PageSize())
+        paper.SetPageSize(size);
+    syncing_ = true;
+    SelectChoice(Paper, Paper->findData(paper.DMPaper()) < 0 ? kPaperUser : paper.DMPaper());
+    syncing_ = false;
+}
+
+void PageSetupDialog::UnitsChosen() {
+    const auto units = MeasurementUnits(ChosenValue(Units));
+    for (LengthBox* box : {PaperWidth, PaperHeight, MarginLeft, MarginTop, MarginRight, MarginBottom, HeaderDistance,
+                           FooterDistance})
+        box->SetUnits(units);
+}
+
+bool EditPageSetup(TPrintReportSettings& settings, QWidget* parent) {
+    PageSetupDialog dialog(settings, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.Result();
+    return true;
 }
 
 } // namespace merlow

@@ -5,55 +5,29 @@
 // inches, a font size in a profile's pixel height, a number beyond a box's
 // range) comes back as it went in.
 
-#include "summary/UPageSetupBindings.h"
+#include "settings/UPrintPage.h"
 
 #include <QDialog>
 
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace merlow {
 
-class TLengthBox;
+class LengthBox;
+class PageSetupBindings;
+class TitleEditor;
 
-// The controls of one page header or footer.
-class TTitleEditor : public QWidget {
+class PageSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    using TitleOf = TPrintTitle& (*)(TPrintReportSettings&);
-    using ShownOf = bool& (*)(TPrintReportSettings&);
-    TTitleEditor(const QString& showText, QWidget* parent = nullptr);
-    void Bind(const TPrintReportSettings& settings, TitleOf title, ShownOf shown, TSettingBindings& bindings);
-
-    QCheckBox* Shown = nullptr;
-    QPlainTextEdit* Text[3] = {}; // left, centre, right
-    QComboBox* AlignY[3] = {};
-    QComboBox* FontName = nullptr;
-    QSpinBox* FontSize = nullptr;
-    QCheckBox* Bold = nullptr;
-    QCheckBox* Italic = nullptr;
-    QCheckBox* Underline = nullptr;
-    QCheckBox* StrikeOut = nullptr;
-    QPushButton* FontColor = nullptr;
-    QLabel* FixedSidesNote = nullptr; // shown when the left and right parts are the program's
-
-    int32_t Color() const { return color_; }
-    void SetColor(int32_t color); // 0x00BBGGRR
-
-private:
-    QWidget* BuildFontRow();
-    void ChooseColor();
-
-    int32_t color_ = 0;
-};
-
-class TfrmPageSetup : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfrmPageSetup(const TPrintReportSettings& settings, QWidget* parent = nullptr);
+    explicit PageSetupDialog(const TPrintReportSettings& settings, QWidget* parent = nullptr);
+    ~PageSetupDialog() override;
 
     // The settings given, with the user's changes.
     TPrintReportSettings Result() const;
@@ -63,8 +37,8 @@ public:
     QTabWidget* Tabs = nullptr;
     // Page
     QComboBox* Paper = nullptr;
-    TLengthBox* PaperWidth = nullptr;
-    TLengthBox* PaperHeight = nullptr;
+    LengthBox* PaperWidth = nullptr;
+    LengthBox* PaperHeight = nullptr;
     QComboBox* Orientation = nullptr;
     QComboBox* Units = nullptr;
     QComboBox* Order = nullptr;
@@ -73,17 +47,17 @@ public:
     QCheckBox* ReverseTitles = nullptr;
     QComboBox* TitleMode = nullptr;
     // Margins
-    TLengthBox* MarginLeft = nullptr;
-    TLengthBox* MarginTop = nullptr;
-    TLengthBox* MarginRight = nullptr;
-    TLengthBox* MarginBottom = nullptr;
-    TLengthBox* HeaderDistance = nullptr;
-    TLengthBox* FooterDistance = nullptr;
+    LengthBox* MarginLeft = nullptr;
+    LengthBox* MarginTop = nullptr;
+    LengthBox* MarginRight = nullptr;
+    LengthBox* MarginBottom = nullptr;
+    LengthBox* HeaderDistance = nullptr;
+    LengthBox* FooterDistance = nullptr;
     QCheckBox* CenterH = nullptr;
     QCheckBox* CenterV = nullptr;
     // Header, Footer
-    TTitleEditor* Header = nullptr;
-    TTitleEditor* Footer = nullptr;
+    TitleEditor* Header = nullptr;
+    TitleEditor* Footer = nullptr;
     // Scaling
     QRadioButton* Adjust = nullptr;
     QRadioButton* Fit = nullptr;
@@ -96,16 +70,12 @@ private:
     QWidget* BuildPageTab();
     QWidget* BuildMarginsTab();
     QWidget* BuildScalingTab();
-    void LoadPage();
-    void LoadMargins();
-    void LoadScaling();
-    void BindPaper();
     void PaperChosen();
     void SizeEdited();
     void UnitsChosen();
 
     TPrintReportSettings settings_;
-    TSettingBindings bindings_;
+    std::unique_ptr<PageSetupBindings> bindings_; // every control's row, for showing and writing back
     bool syncing_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "summary/UfrmPreSetup.h"
+#include "printing/PrintInfoDialog.h"
 
 #include "base/UGlobals.h"
 #include "help/UHtmlHelp.h"
@@ -11,7 +11,7 @@
 
 namespace merlow {
 
-TfrmPreSetup::TfrmPreSetup(THtmlHelp& help, QWidget* parent) : QDialog(parent), help_(help) {
+PrintInfoDialog::PrintInfoDialog(THtmlHelp& help, QWidget* parent) : QDialog(parent), help_(help) {
     setObjectName(QStringLiteral("frmPreSetup"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -49,7 +49,7 @@ TfrmPreSetup::TfrmPreSetup(THtmlHelp& help, QWidget* parent) : QDialog(parent), 
     buttons->addStretch(1);
     connect(RzBitBtn_Proceed, &QPushButton::clicked, this, &QDialog::accept);
     connect(RzBitBtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzBitBtn_Help, &QPushButton::clicked, this, &TfrmPreSetup::RzBitBtn_HelpClick);
+    connect(RzBitBtn_Help, &QPushButton::clicked, this, &PrintInfoDialog::RzBitBtn_HelpClick);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -58,7 +58,7 @@ TfrmPreSetup::TfrmPreSetup(THtmlHelp& help, QWidget* parent) : QDialog(parent), 
     setFixedSize(472, 189);
 }
 
-QLabel* TfrmPreSetup::NewLabel(const char* name, const QString& text) {
+QLabel* PrintInfoDialog::NewLabel(const char* name, const QString& text) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
@@ -69,14 +69,14 @@ QLabel* TfrmPreSetup::NewLabel(const char* name, const QString& text) {
     return label;
 }
 
-QPushButton* TfrmPreSetup::NewButton(const char* name, const QString& text, int icon) {
+QPushButton* PrintInfoDialog::NewButton(const char* name, const QString& text, int icon) {
     auto* button = new QPushButton(style()->standardIcon(QStyle::StandardPixmap(icon)), text, this);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
 }
 
-void TfrmPreSetup::RzBitBtn_HelpClick() {
+void PrintInfoDialog::RzBitBtn_HelpClick() {
     const QString ownersFile = help_.ChmFile();
     help_.SetChmFile(DataFolder() + kSummaryHelpFile);
     help_.ShowContext(kHelpPrintSetup);
@@ -84,7 +84,7 @@ void TfrmPreSetup::RzBitBtn_HelpClick() {
 }
 
 bool ShowPreSetup(THtmlHelp& help, QWidget* parent) {
-    TfrmPreSetup window(help, parent);
+    PrintInfoDialog window(help, parent);
     window.setWindowTitle(kPreSetupCaption);
     return window.exec() == QDialog::Accepted;
 }

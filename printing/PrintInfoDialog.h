@@ -13,12 +13,12 @@ class THtmlHelp;
 
 inline const QString kPreSetupCaption = QStringLiteral(" Summary builder SUMMARY printing setup");
 
-class TfrmPreSetup : public QDialog {
+class PrintInfoDialog : public QDialog {
     Q_OBJECT
 public:
     // The help front end is borrowed for the window's Help button; the file
     // it had is given back afterwards, so its owner's help stays its own.
-    explicit TfrmPreSetup(THtmlHelp& help, QWidget* parent = nullptr);
+    explicit PrintInfoDialog(THtmlHelp& help, QWidget* parent = nullptr);
 
     void RzBitBtn_HelpClick();
 

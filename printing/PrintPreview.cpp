@@ -1,8 +1,8 @@
-#include "summary/UPrintPreview.h"
+#include "printing/PrintPreview.h"
 
 #include "base/UMessages.h"
-#include "summary/UPrintReport.h"
-#include "summary/UfrmPageSetup.h"
+#include "printing/PrintReport.h"
+#include "printing/PageSetupDialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ PreviewControls FindControls(QPrintPreviewDialog& preview) {
 }
 
 // The orientation buttons set the report's orientation, and show it.
-void BindOrientation(const PreviewControls& c, TPrintReport& report) {
+void BindOrientation(const PreviewControls& c, PrintReport& report) {
     if (!c.portrait || !c.landscape)
         return;
     const auto show = [c, &report] {
@@ -68,7 +68,7 @@ void BindOrientation(const PreviewControls& c, TPrintReport& report) {
     show();
 }
 
-void AddPageSetup(const PreviewControls& c, TPrintReport& report, QWidget* preview) {
+void AddPageSetup(const PreviewControls& c, PrintReport& report, QWidget* preview) {
     auto* action = new QAction(QStringLiteral("Page setup..."), preview);
     action->setObjectName(QStringLiteral("PageSetupAction"));
     action->setToolTip(QStringLiteral("Paper, margins, header and footer, scaling"));
@@ -85,7 +85,7 @@ void AddPageSetup(const PreviewControls& c, TPrintReport& report, QWidget* previ
 
 // Printing from the preview asks with the report's print dialog, and says
 // so when the report lays out or prints no page.
-void ReplacePrint(const PreviewControls& c, TPrintReport& report, const int& lastPainted,
+void ReplacePrint(const PreviewControls& c, PrintReport& report, const int& lastPainted,
                   QPrintPreviewDialog* preview) {
     if (!c.print)
         return;
@@ -124,7 +124,7 @@ bool AskWithPrintDialog(QPrinter& printer, int pages, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-int PrintOnPrinter(TPrintReport& report, QPrinter& printer) {
+int PrintOnPrinter(PrintReport& report, QPrinter& printer) {
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
         return report.Print(printer, printer.fromPage(), printer.toPage());
     return report.Print(printer);
@@ -135,7 +135,7 @@ void ReportPrintFailure(const QString& what, const QString& why) {
                  MessageButtons::Ok});
 }
 
-void ShowPrintPreview(TPrintReport& report, const QString& jobTitle, QWidget* parent) {
+void ShowPrintPreview(PrintReport& report, const QString& jobTitle, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobTitle);
     QPrintPreviewDialog preview(&printer, parent);

@@ -10,12 +10,12 @@ class QWidget;
 
 namespace merlow {
 
-class TPrintReport;
+class PrintReport;
 
 // Returns when the user has closed the preview (or printed from it); page
 // setup changes stay in the report's settings. A print from it is the job
 // `jobTitle`.
-void ShowPrintPreview(TPrintReport& report, const QString& jobTitle, QWidget* parent);
+void ShowPrintPreview(PrintReport& report, const QString& jobTitle, QWidget* parent);
 
 // The print dialog for a report of `pages` pages, with a From/To range of
 // them: true when the user chose to print.
@@ -23,7 +23,7 @@ bool AskWithPrintDialog(QPrinter& printer, int pages, QWidget* parent);
 
 // Prints the report on the printer, only the pages of its print range when
 // it has one (the print dialog's From/To): the pages printed.
-int PrintOnPrinter(TPrintReport& report, QPrinter& printer);
+int PrintOnPrinter(PrintReport& report, QPrinter& printer);
 
 // Tells the user that printing `what` failed, and why.
 void ReportPrintFailure(const QString& what, const QString& why);

@@ -1,7 +1,7 @@
-#include "summary/UPrintReport.h"
+#include "printing/PrintReport.h"
 
-#include "summary/UPrintLayout.h"
-#include "summary/UPrintTitles.h"
+#include "printing/internal/PrintLayout.h"
+#include "printing/internal/PrintTitles.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -45,26 +45,26 @@ PageGeometry GeometryOf(const TPrinterPage& page, const QPaintDevice& device) {
 
 } // namespace
 
-void TPrintReport::SetDocument(const QTextDocument* document, int selectionStart, int selectionEnd) {
+void PrintReport::SetDocument(const QTextDocument* document, int selectionStart, int selectionEnd) {
     document_ = document;
     selectionStart_ = std::min(selectionStart, selectionEnd);
     selectionEnd_ = std::max(selectionStart, selectionEnd);
 }
 
-int TPrintReport::Fail(const QString& why) {
+int PrintReport::Fail(const QString& why) {
     error_ = why;
     return 0;
 }
 
 // The page layout set on the device and the document laid out on it; a
 // null copy when that failed (the report's error says why).
-struct TPrintReport::Laid {
+struct PrintReport::Laid {
     PageGeometry geometry;
     std::unique_ptr<QTextDocument> doc;
     PageGrid grid;
 };
 
-TPrintReport::Laid TPrintReport::LayOut(QPagedPaintDevice& device) {
+PrintReport::Laid PrintReport::LayOut(QPagedPaintDevice& device) {
     error_.clear();
     Laid laid;
     if (!document_) {
@@ -92,12 +92,12 @@ TPrintReport::Laid TPrintReport::LayOut(QPagedPaintDevice& device) {
     return laid;
 }
 
-int TPrintReport::PageCount(QPagedPaintDevice& device) {
+int PrintReport::PageCount(QPagedPaintDevice& device) {
     const Laid laid = LayOut(device);
     return laid.doc ? laid.grid.rows * laid.grid.columns : 0;
 }
 
-int TPrintReport::Print(QPagedPaintDevice& device, int fromPage, int toPage) {
+int PrintReport::Print(QPagedPaintDevice& device, int fromPage, int toPage) {
     const Laid laid = LayOut(device);
     if (!laid.doc)
         return 0;

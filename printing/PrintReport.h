@@ -14,7 +14,7 @@ class QTextDocument;
 
 namespace merlow {
 
-class TPrintReport {
+class PrintReport {
 public:
     TPrintReportSettings Settings;
 

@@ -1,4 +1,4 @@
-#include "summary/USummaryPrint.h"
+#include "printing/SummaryPrint.h"
 
 #include "base/UGlobals.h"
 #include "settings/UIniData.h"
@@ -7,7 +7,7 @@
 
 namespace merlow {
 
-void PreparePrint(TPrintReport& report, bool hasSelection) {
+void PreparePrint(PrintReport& report, bool hasSelection) {
     ReadPrintSettings('S');
     ApplyPrintSettings(report.Settings);
     report.Settings.SelectionOnly = hasSelection;

@@ -3,7 +3,7 @@
 // profile and the footer's attribution and page numbers, set on the report
 // before every print or preview.
 
-#include "summary/UPrintReport.h"
+#include "printing/PrintReport.h"
 
 namespace merlow {
 
@@ -14,6 +14,6 @@ inline const QString kPageOfPagesText = QStringLiteral("Page [Page #] of [Total 
 // Reads profile S, applies it, prints only the selection when there is one,
 // empties the header's and footer's left and right parts, and puts the
 // attribution at the footer's left and the page numbers at its right.
-void PreparePrint(TPrintReport& report, bool hasSelection);
+void PreparePrint(PrintReport& report, bool hasSelection);
 
 } // namespace merlow

@@ -1,4 +1,4 @@
-#include "summary/UPlainTextLoad.h"
+#include "richtext/PlainTextLoad.h"
 
 #include "base/UWin1252.h"
 

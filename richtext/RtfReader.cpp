@@ -1,8 +1,8 @@
-#include "summary/URtfReader.h"
+#include "richtext/RtfReader.h"
 
-#include "summary/URtfDocumentBuilder.h"
-#include "summary/URtfTokenizer.h"
-#include "summary/URtfUnits.h"
+#include "richtext/internal/RtfDocumentBuilder.h"
+#include "richtext/internal/RtfTokenizer.h"
+#include "richtext/internal/RtfUnits.h"
 
 #include <QElapsedTimer>
 #include <QTextOption>
@@ -21,8 +21,8 @@ void ReadRtf(QByteArrayView rtf, QTextDocument& doc) { ReadRtf(rtf, doc, RtfRead
 bool ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options) {
     constexpr int kTokensBetweenClockLooks = 4096;
     constexpr qint64 kPulseMs = 100;
-    TRtfDocumentBuilder builder(doc, options.MaxLength);
-    TRtfTokenizer tokens(rtf);
+    RtfDocumentBuilder builder(doc, options.MaxLength);
+    RtfTokenizer tokens(rtf);
     QElapsedTimer sincePulse;
     sincePulse.start();
     for (int n = 1; builder.Feed(tokens.Next()); ++n) {

@@ -2,7 +2,7 @@
 // RTF into a QTextDocument, our own reader (Qt has none). It keeps what the
 // summary editor can show: fonts, sizes, colours, bold, italic, underline,
 // strike-out, alignment, indents, spacing, tab stops and bulleted or
-// numbered paragraphs. Lengths land in pixels (URtfUnits.h), font sizes in
+// numbered paragraphs. Lengths land in pixels (internal/RtfUnits.h), font sizes in
 // points. Any input is safe: it reads what it can and stops at the end of
 // the bytes or of the document's outermost group, in time and memory that
 // grow with the input only.

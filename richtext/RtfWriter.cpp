@@ -1,7 +1,7 @@
-#include "summary/URtfWriter.h"
+#include "richtext/RtfWriter.h"
 
 #include "base/UWin1252.h"
-#include "summary/URtfUnits.h"
+#include "richtext/internal/RtfUnits.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

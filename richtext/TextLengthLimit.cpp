@@ -1,4 +1,4 @@
-#include "summary/UTextLengthLimit.h"
+#include "richtext/TextLengthLimit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -8,19 +8,19 @@
 
 namespace merlow {
 
-TTextLengthLimit::TTextLengthLimit(QTextDocument* document, int maxLength)
+TextLengthLimit::TextLengthLimit(QTextDocument* document, int maxLength)
     : QObject(document), document_(document), maxLength_(maxLength) {
     // A document reports its changes only once it has a layout.
     document->documentLayout();
-    connect(document, &QTextDocument::contentsChange, this, &TTextLengthLimit::ContentsChange);
+    connect(document, &QTextDocument::contentsChange, this, &TextLengthLimit::ContentsChange);
 }
 
-int TTextLengthLimit::TextLength(const QTextDocument& document) {
+int TextLengthLimit::TextLength(const QTextDocument& document) {
     // The document always ends in a paragraph break the user never typed.
     return document.characterCount() - 1;
 }
 
-void TTextLengthLimit::ContentsChange(int position, int, int added) {
+void TextLengthLimit::ContentsChange(int position, int, int added) {
     const int excess = TextLength(*document_) - maxLength_;
     // Undo and redo only step back through cuts already made; a new edit
     // empties the redo steps, so steps left to redo mark an undo or redo.

@@ -10,10 +10,10 @@ class QTextDocument;
 
 namespace merlow {
 
-class TTextLengthLimit : public QObject {
+class TextLengthLimit : public QObject {
     Q_OBJECT
 public:
-    TTextLengthLimit(QTextDocument* document, int maxLength);
+    TextLengthLimit(QTextDocument* document, int maxLength);
 
     // Characters of the document, paragraph breaks counted as one each.
     static int TextLength(const QTextDocument& document);

@@ -1,4 +1,4 @@
-#include "summary/USummaryExport.h"
+#include "summary/ExportRules.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
-#include "summary/UfrmSummaryExport.h"
+#include "summary/ExportWindow.h"
 
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
 #include "base/UShortenPath.h"
 #include "settings/UIniData.h"
-#include "summary/USummaryExport.h"
+#include "summary/ExportRules.h"
 #include "widgets/UScreenPlace.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ QString ExistingAncestor(QString path) {
 
 } // namespace
 
-TfrmSummaryExport::TfrmSummaryExport(QWidget* parent)
+ExportWindow::ExportWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       help_(this) {
@@ -71,19 +71,19 @@ TfrmSummaryExport::TfrmSummaryExport(QWidget* parent)
     layout->addLayout(BuildButtonRow());
     setFixedSize(704, 443);
 
-    connect(RzEdit_ExportFile, &QLineEdit::textChanged, this, &TfrmSummaryExport::RzEdit_ExportFileChange);
-    connect(RzEdit_Before, &QLineEdit::textChanged, this, &TfrmSummaryExport::UpdateCommandLabel);
-    connect(RzEdit_AFter, &QLineEdit::textChanged, this, &TfrmSummaryExport::UpdateCommandLabel);
+    connect(RzEdit_ExportFile, &QLineEdit::textChanged, this, &ExportWindow::RzEdit_ExportFileChange);
+    connect(RzEdit_Before, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
+    connect(RzEdit_AFter, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
     connect(RzDirectoryTree_Export->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmSummaryExport::RzDirectoryTree_ExportChange);
-    connect(RzBitBtn_Execute, &QPushButton::clicked, this, &TfrmSummaryExport::RzBitBtn_ExecuteClick);
+            &ExportWindow::RzDirectoryTree_ExportChange);
+    connect(RzBitBtn_Execute, &QPushButton::clicked, this, &ExportWindow::RzBitBtn_ExecuteClick);
     connect(RzBitBtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzBitBtn_Save, &QPushButton::clicked, this, &TfrmSummaryExport::RzBitBtn_SaveClick);
-    connect(RzBitBtn_Help, &QPushButton::clicked, this, &TfrmSummaryExport::RzBitBtn_HelpClick);
+    connect(RzBitBtn_Save, &QPushButton::clicked, this, &ExportWindow::RzBitBtn_SaveClick);
+    connect(RzBitBtn_Help, &QPushButton::clicked, this, &ExportWindow::RzBitBtn_HelpClick);
     RzDirectoryTree_ExportChange();
 }
 
-QLabel* TfrmSummaryExport::NewLabel(const char* name, const QString& text, const char* colour) {
+QLabel* ExportWindow::NewLabel(const char* name, const QString& text, const char* colour) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QString::fromLatin1(name));
     // Paths and entries are shown as typed, never as markup.
@@ -93,13 +93,13 @@ QLabel* TfrmSummaryExport::NewLabel(const char* name, const QString& text, const
     return label;
 }
 
-QLineEdit* TfrmSummaryExport::NewEdit(const char* name) {
+QLineEdit* ExportWindow::NewEdit(const char* name) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
 }
 
-QPushButton* TfrmSummaryExport::NewButton(const char* name, const QString& text, const QString& hint) {
+QPushButton* ExportWindow::NewButton(const char* name, const QString& text, const QString& hint) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
@@ -108,7 +108,7 @@ QPushButton* TfrmSummaryExport::NewButton(const char* name, const QString& text,
     return button;
 }
 
-QWidget* TfrmSummaryExport::BuildFolderTree() {
+QWidget* ExportWindow::BuildFolderTree() {
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
@@ -140,7 +140,7 @@ QWidget* TfrmSummaryExport::BuildFolderTree() {
     return box;
 }
 
-QLayout* TfrmSummaryExport::BuildEntries() {
+QLayout* ExportWindow::BuildEntries() {
     RzEdit_ExportFile = NewEdit("RzEdit_ExportFile");
     RzEdit_Before = NewEdit("RzEdit_Before");
     RzEdit_AFter = NewEdit("RzEdit_AFter");
@@ -176,7 +176,7 @@ QLayout* TfrmSummaryExport::BuildEntries() {
     return layout;
 }
 
-QLayout* TfrmSummaryExport::BuildButtonRow() {
+QLayout* ExportWindow::BuildButtonRow() {
     RzBitBtn_Execute = NewButton("RzBitBtn_Execute", QStringLiteral("Execute"),
                                  QStringLiteral("Accept any changes made."));
     RzBitBtn_Execute->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
@@ -198,7 +198,7 @@ QLayout* TfrmSummaryExport::BuildButtonRow() {
     return row;
 }
 
-void TfrmSummaryExport::TakeSettings() {
+void ExportWindow::TakeSettings() {
     LaunchTarget.clear();
     LaunchParameters.clear();
     SelectFolder(IniData.SummaryExportFolder);
@@ -210,7 +210,7 @@ void TfrmSummaryExport::TakeSettings() {
     UpdateCommandLabel();
 }
 
-void TfrmSummaryExport::SelectFolder(const QString& path) {
+void ExportWindow::SelectFolder(const QString& path) {
     const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(path));
     const QModelIndex index = clean.isEmpty() ? QModelIndex() : folders_->index(clean);
     if (!index.isValid() || !QFileInfo(folders_->filePath(index)).isDir()) {
@@ -226,7 +226,7 @@ void TfrmSummaryExport::SelectFolder(const QString& path) {
 
 // Nothing selected, so Execute waits; the tree opens where the folder was,
 // and the preview's place says what is wrong.
-void TfrmSummaryExport::ShowMissingFolder(const QString& path) {
+void ExportWindow::ShowMissingFolder(const QString& path) {
     missing_ = path;
     QItemSelectionModel* selection = RzDirectoryTree_Export->selectionModel();
     selection->clearSelection();
@@ -243,7 +243,7 @@ void TfrmSummaryExport::ShowMissingFolder(const QString& path) {
 // A selected folder (or one above it) deleted while the window is open is
 // not replaced by a neighbour: the selection is cleared and the user told.
 // Rows that the model drops and adds while it fills are left alone.
-void TfrmSummaryExport::WatchRemovedFolders() {
+void ExportWindow::WatchRemovedFolders() {
     connect(folders_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
                 const QString selected = SelectedFolder();
@@ -264,18 +264,18 @@ void TfrmSummaryExport::WatchRemovedFolders() {
     });
 }
 
-void TfrmSummaryExport::ScrollToSelection() {
+void ExportWindow::ScrollToSelection() {
     const QModelIndex current = RzDirectoryTree_Export->selectionModel()->currentIndex();
     if (current.isValid())
         RzDirectoryTree_Export->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
-QString TfrmSummaryExport::SelectedFolder() const {
+QString ExportWindow::SelectedFolder() const {
     const QModelIndexList selected = RzDirectoryTree_Export->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QString() : folders_->filePath(selected.first());
 }
 
-void TfrmSummaryExport::UpdateCommandLabel() {
+void ExportWindow::UpdateCommandLabel() {
     const QString folder = SelectedFolder();
     // Without a folder the preview would show the file in the root folder.
     if (folder.isEmpty()) {
@@ -289,7 +289,7 @@ void TfrmSummaryExport::UpdateCommandLabel() {
         ExportCommandText(RzEdit_Before->text(), folder, RzEdit_ExportFile->text(), RzEdit_AFter->text()));
 }
 
-void TfrmSummaryExport::RzEdit_ExportFileChange() {
+void ExportWindow::RzEdit_ExportFileChange() {
     const ExportFileName fixed = ExportFileNameRule(RzEdit_ExportFile->text());
     if (fixed.Name != RzEdit_ExportFile->text()) {
         // The rule's result is its own fixed point: no second round.
@@ -301,12 +301,12 @@ void TfrmSummaryExport::RzEdit_ExportFileChange() {
 }
 
 // Without a folder there is nowhere to save: Execute waits for one.
-void TfrmSummaryExport::RzDirectoryTree_ExportChange() {
+void ExportWindow::RzDirectoryTree_ExportChange() {
     RzBitBtn_Execute->setEnabled(!SelectedFolder().isEmpty());
     UpdateCommandLabel();
 }
 
-void TfrmSummaryExport::RzBitBtn_ExecuteClick() {
+void ExportWindow::RzBitBtn_ExecuteClick() {
     const QString folder = SelectedFolder();
     if (folder.isEmpty())
         return;
@@ -334,7 +334,7 @@ void TfrmSummaryExport::RzBitBtn_ExecuteClick() {
     accept();
 }
 
-void TfrmSummaryExport::RzBitBtn_SaveClick() {
+void ExportWindow::RzBitBtn_SaveClick() {
     IniData.SummaryExportFolder = SelectedFolder();
     IniData.SummaryExportFile = RzEdit_ExportFile->text();
     IniData.SummaryExportBefore = RzEdit_Before->text();
@@ -342,12 +342,12 @@ void TfrmSummaryExport::RzBitBtn_SaveClick() {
     WriteIniData();
 }
 
-void TfrmSummaryExport::RzBitBtn_HelpClick() {
+void ExportWindow::RzBitBtn_HelpClick() {
     help_.SetChmFile(DataFolder() + kSummaryHelpFile);
     help_.ShowContext(kHelpSummaryExport);
 }
 
-void TfrmSummaryExport::showEvent(QShowEvent* event) {
+void ExportWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ScrollToSelection();
     if (centred_)

@@ -15,10 +15,10 @@ class QTreeView;
 
 namespace merlow {
 
-class TfrmSummaryExport : public QDialog {
+class ExportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSummaryExport(QWidget* parent = nullptr);
+    explicit ExportWindow(QWidget* parent = nullptr);
 
     // Results, empty unless Execute closed the window.
     QString LaunchTarget;

@@ -1,4 +1,4 @@
-#include "summary/URuler.h"
+#include "summary/IndentRuler.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -42,50 +42,50 @@ int RightIndentAt(int markerLeft, int dragOffset, int rulerWidth) {
     return std::max(TruncToInt(ToPoints(rulerWidth - markerLeft + dragOffset - 2)) - 12, 0);
 }
 
-TRuler::TRuler(QWidget* parent) : QWidget(parent) {
+IndentRuler::IndentRuler(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Ruler"));
     setFixedHeight(26);
     QFont rulerFont(QStringLiteral("Arial"));
     rulerFont.setPointSize(8);
     setFont(rulerFont);
-    FirstInd = new TIndentMarker(this, 10, 9, 2, true);
+    FirstInd = new IndentMarker(this, 10, 9, 2, true);
     FirstInd->setObjectName(QStringLiteral("FirstInd"));
-    LeftInd = new TIndentMarker(this, 10, 11, 12, false);
+    LeftInd = new IndentMarker(this, 10, 11, 12, false);
     LeftInd->setObjectName(QStringLiteral("LeftInd"));
-    RightInd = new TIndentMarker(this, 9, 12, 14, false);
+    RightInd = new IndentMarker(this, 9, 12, 14, false);
     RightInd->setObjectName(QStringLiteral("RightInd"));
 }
 
 QString RulerTickText() { return QStringLiteral("\t|").repeated(100); }
 
-void TRuler::SetCaption(const QString& caption) {
+void IndentRuler::SetCaption(const QString& caption) {
     caption_ = caption;
     update();
 }
 
-void TRuler::PlaceMarkers(const ParagraphIndents& p) {
+void IndentRuler::PlaceMarkers(const ParagraphIndents& p) {
     FirstInd->move(FirstMarkerLeft(p), FirstInd->y());
     LeftInd->move(LeftMarkerLeft(p), LeftInd->y());
     RightInd->move(RightMarkerLeft(p, width()), RightInd->y());
 }
 
 // A marker stays on the ruler however far the mouse goes.
-void TRuler::MoveMarker(TIndentMarker* marker, int left) {
+void IndentRuler::MoveMarker(IndentMarker* marker, int left) {
     marker->move(std::clamp(left, 0, std::max(width() - marker->width(), 0)), marker->y());
 }
 
-void TRuler::MarkerPressed(TIndentMarker* marker, int x) {
+void IndentRuler::MarkerPressed(IndentMarker* marker, int x) {
     DragOffset = marker->width() / 2;
     MoveMarker(marker, marker->x() + x - DragOffset);
     Dragging = true;
 }
 
-void TRuler::MarkerMoved(TIndentMarker* marker, int x) {
+void IndentRuler::MarkerMoved(IndentMarker* marker, int x) {
     if (Dragging)
         MoveMarker(marker, marker->x() + x - DragOffset);
 }
 
-void TRuler::MarkerReleased(TIndentMarker* marker) {
+void IndentRuler::MarkerReleased(IndentMarker* marker) {
     Dragging = false;
     if (marker == FirstInd)
         emit FirstIndentReleased();
@@ -95,12 +95,12 @@ void TRuler::MarkerReleased(TIndentMarker* marker) {
         emit RightIndentReleased();
 }
 
-void TRuler::resizeEvent(QResizeEvent* event) {
+void IndentRuler::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     emit Resized();
 }
 
-void TRuler::paintEvent(QPaintEvent*) {
+void IndentRuler::paintEvent(QPaintEvent*) {
     // The top edge of a lowered bevel: a dark line over a light one.
     QPainter painter(this);
     const int w = RulerLineWidth();
@@ -116,13 +116,13 @@ void TRuler::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(rect()), caption_, option);
 }
 
-TIndentMarker::TIndentMarker(TRuler* ruler, int width, int height, int top, bool pointsDown)
+IndentMarker::IndentMarker(IndentRuler* ruler, int width, int height, int top, bool pointsDown)
     : QWidget(ruler), ruler_(ruler), pointsDown_(pointsDown) {
     setGeometry(0, top, width, height);
     setCursor(Qt::SizeHorCursor);
 }
 
-void TIndentMarker::paintEvent(QPaintEvent*) {
+void IndentMarker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(palette().color(QPalette::WindowText));
@@ -134,14 +134,14 @@ void TIndentMarker::paintEvent(QPaintEvent*) {
     painter.drawPolygon(pointsDown_ ? down : up);
 }
 
-void TIndentMarker::mousePressEvent(QMouseEvent* event) {
+void IndentMarker::mousePressEvent(QMouseEvent* event) {
     ruler_->MarkerPressed(this, event->position().toPoint().x());
 }
 
-void TIndentMarker::mouseMoveEvent(QMouseEvent* event) {
+void IndentMarker::mouseMoveEvent(QMouseEvent* event) {
     ruler_->MarkerMoved(this, event->position().toPoint().x());
 }
 
-void TIndentMarker::mouseReleaseEvent(QMouseEvent*) { ruler_->MarkerReleased(this); }
+void IndentMarker::mouseReleaseEvent(QMouseEvent*) { ruler_->MarkerReleased(this); }
 
 } // namespace merlow

@@ -26,16 +26,16 @@ int FirstIndentAt(int markerLeft, int dragOffset);
 double LeftIndentAt(int markerLeft, int dragOffset, double firstIndent);
 int RightIndentAt(int markerLeft, int dragOffset, int rulerWidth);
 
-class TIndentMarker;
+class IndentMarker;
 
-class TRuler : public QWidget {
+class IndentRuler : public QWidget {
     Q_OBJECT
 public:
-    explicit TRuler(QWidget* parent = nullptr);
+    explicit IndentRuler(QWidget* parent = nullptr);
 
-    TIndentMarker* FirstInd = nullptr;
-    TIndentMarker* LeftInd = nullptr;
-    TIndentMarker* RightInd = nullptr;
+    IndentMarker* FirstInd = nullptr;
+    IndentMarker* LeftInd = nullptr;
+    IndentMarker* RightInd = nullptr;
     int DragOffset = 0;
     bool Dragging = false;
 
@@ -47,9 +47,9 @@ public:
     int RulerLineWidth() const { return width() - 2 * kRulerLineLeft; }
 
     // Mouse handling of a marker, X inside the marker.
-    void MarkerPressed(TIndentMarker* marker, int x);
-    void MarkerMoved(TIndentMarker* marker, int x);
-    void MarkerReleased(TIndentMarker* marker);
+    void MarkerPressed(IndentMarker* marker, int x);
+    void MarkerMoved(IndentMarker* marker, int x);
+    void MarkerReleased(IndentMarker* marker);
 
     static constexpr int kRulerLineLeft = 4;
     static constexpr int kRulerLineTop = 12;
@@ -67,7 +67,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void MoveMarker(TIndentMarker* marker, int left);
+    void MoveMarker(IndentMarker* marker, int left);
 
     QString caption_;
 };
@@ -77,10 +77,10 @@ QString RulerTickText();
 
 // A small painted triangle: pointing down for the first-line indent, up for
 // the left and right indents.
-class TIndentMarker : public QWidget {
+class IndentMarker : public QWidget {
     Q_OBJECT
 public:
-    TIndentMarker(TRuler* ruler, int width, int height, int top, bool pointsDown);
+    IndentMarker(IndentRuler* ruler, int width, int height, int top, bool pointsDown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,7 +89,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    TRuler* ruler_;
+    IndentRuler* ruler_;
     bool pointsDown_;
 };
 

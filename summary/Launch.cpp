@@ -1,4 +1,4 @@
-#include "summary/ULaunch.h"
+#include "summary/Launch.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 
 #include "help/UHtmlHelp.h"
-#include "summary/URtfWriter.h"
-#include "summary/UTextLengthLimit.h"
+#include "richtext/RtfWriter.h"
+#include "richtext/TextLengthLimit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -39,15 +39,15 @@ QStringList FaceNames(const QStringList& families) {
     return names;
 }
 
-TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent)
+SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      settings_(settings), help_(help), SummaryWriter(std::make_unique<TRichText>()) {
+      settings_(settings), help_(help), writer_(std::make_unique<SummaryWriter>()) {
     setObjectName(QStringLiteral("frmRtf"));
     QFont windowFont = font();
     windowFont.setPointSize(8);
     setFont(windowFont);
-    Ruler = new TRuler(this);
+    Ruler = new IndentRuler(this);
     Editor = new QTextEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
     Editor->setAcceptRichText(true);
@@ -82,33 +82,33 @@ TfrmRtf::TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget
     layout->addWidget(status);
 
     AttachDocument();
-    connect(Ruler, &TRuler::FirstIndentReleased, this, &TfrmRtf::FirstIndReleased);
-    connect(Ruler, &TRuler::LeftIndentReleased, this, &TfrmRtf::LeftIndReleased);
-    connect(Ruler, &TRuler::RightIndentReleased, this, &TfrmRtf::RightIndReleased);
-    connect(Ruler, &TRuler::Resized, this, &TfrmRtf::EditorSelectionChange);
-    connect(Editor, &QTextEdit::cursorPositionChanged, this, &TfrmRtf::EditorSelectionChange);
-    connect(Editor, &QTextEdit::selectionChanged, this, &TfrmRtf::EditorSelectionChange);
-    connect(Editor, &QTextEdit::currentCharFormatChanged, this, &TfrmRtf::EditorSelectionChange);
-    connect(Editor, &QTextEdit::textChanged, this, &TfrmRtf::EditorChange);
-    connect(Editor, &QTextEdit::undoAvailable, this, &TfrmRtf::EditorChange);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmRtf::UpdatePasteButtons);
+    connect(Ruler, &IndentRuler::FirstIndentReleased, this, &SummaryEditor::FirstIndReleased);
+    connect(Ruler, &IndentRuler::LeftIndentReleased, this, &SummaryEditor::LeftIndReleased);
+    connect(Ruler, &IndentRuler::RightIndentReleased, this, &SummaryEditor::RightIndReleased);
+    connect(Ruler, &IndentRuler::Resized, this, &SummaryEditor::EditorSelectionChange);
+    connect(Editor, &QTextEdit::cursorPositionChanged, this, &SummaryEditor::EditorSelectionChange);
+    connect(Editor, &QTextEdit::selectionChanged, this, &SummaryEditor::EditorSelectionChange);
+    connect(Editor, &QTextEdit::currentCharFormatChanged, this, &SummaryEditor::EditorSelectionChange);
+    connect(Editor, &QTextEdit::textChanged, this, &SummaryEditor::EditorChange);
+    connect(Editor, &QTextEdit::undoAvailable, this, &SummaryEditor::EditorChange);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &SummaryEditor::UpdatePasteButtons);
 
     SetFileName(kUntitled);
     Ruler->SetCaption(RulerTickText());
     EditorSelectionChange();
 }
 
-TfrmRtf::~TfrmRtf() = default;
+SummaryEditor::~SummaryEditor() = default;
 
 // What every document of the editing area gets: the length limit, the
 // modified flag shown, the text rectangle.
-void TfrmRtf::AttachDocument() {
-    new TTextLengthLimit(Editor->document(), kEditorMaxLength);
-    connect(Editor->document(), &QTextDocument::modificationChanged, this, &TfrmRtf::EditorChange);
+void SummaryEditor::AttachDocument() {
+    new TextLengthLimit(Editor->document(), kEditorMaxLength);
+    connect(Editor->document(), &QTextDocument::modificationChanged, this, &SummaryEditor::EditorChange);
     SetEditorRect();
 }
 
-QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QString& icon, const QString& text) {
+QAction* SummaryEditor::AddButton(const QString& name, const QString& hint, const QString& icon, const QString& text) {
     auto* action = new QAction(QIcon(QStringLiteral(":/editor/%1.svg").arg(icon)), text, this);
     action->setObjectName(name);
     const int bar = hint.indexOf(QLatin1Char('|'));
@@ -118,7 +118,7 @@ QAction* TfrmRtf::AddButton(const QString& name, const QString& hint, const QStr
     return action;
 }
 
-void TfrmRtf::BuildToolBar() {
+void SummaryEditor::BuildToolBar() {
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setFixedHeight(33);
@@ -127,9 +127,9 @@ void TfrmRtf::BuildToolBar() {
     // window's default width.
     ToolBar->setIconSize(QSize(16, 16));
     OpenButton = AddButton("OpenButton", "Open|Open an existing file", "open", "Open");
-    connect(OpenButton, &QAction::triggered, this, &TfrmRtf::FileOpen);
+    connect(OpenButton, &QAction::triggered, this, &SummaryEditor::FileOpen);
     SaveButton = AddButton("SaveButton", "Save|Save current file", "save", "Save");
-    connect(SaveButton, &QAction::triggered, this, &TfrmRtf::FileSave);
+    connect(SaveButton, &QAction::triggered, this, &SummaryEditor::FileSave);
     ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "print", "Print");
     ToolButton_PrintSetup = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
                                       "print-setup", "Setup");
@@ -151,9 +151,9 @@ void TfrmRtf::BuildToolBar() {
     UnderlineButton = AddButton("UnderlineButton", "Underline", "underline", "U");
     for (QAction* toggle : {BoldButton, ItalicButton, UnderlineButton})
         toggle->setCheckable(true);
-    connect(BoldButton, &QAction::triggered, this, &TfrmRtf::BoldButtonClick);
-    connect(ItalicButton, &QAction::triggered, this, &TfrmRtf::ItalicButtonClick);
-    connect(UnderlineButton, &QAction::triggered, this, &TfrmRtf::UnderlineButtonClick);
+    connect(BoldButton, &QAction::triggered, this, &SummaryEditor::BoldButtonClick);
+    connect(ItalicButton, &QAction::triggered, this, &SummaryEditor::ItalicButtonClick);
+    connect(UnderlineButton, &QAction::triggered, this, &SummaryEditor::UnderlineButtonClick);
     ToolBar->addSeparator();
     LeftAlign = AddButton("LeftAlign", "Align Left", "align-left", "Left");
     CenterAlign = AddButton("CenterAlign", "Center", "align-center", "Center");
@@ -170,15 +170,15 @@ void TfrmRtf::BuildToolBar() {
     ToolBar->addSeparator();
     BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "bullets", "Bullets");
     BulletsButton->setCheckable(true);
-    connect(BulletsButton, &QAction::triggered, this, &TfrmRtf::BulletsButtonClick);
+    connect(BulletsButton, &QAction::triggered, this, &SummaryEditor::BulletsButtonClick);
     ToolBar->addSeparator();
     ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
-    connect(ToolButton_Export, &QAction::triggered, this, &TfrmRtf::ToolButton_ExportClick);
+    connect(ToolButton_Export, &QAction::triggered, this, &SummaryEditor::ToolButton_ExportClick);
     ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
-    connect(ToolButton_Help, &QAction::triggered, this, &TfrmRtf::ToolButton_HelpClick);
+    connect(ToolButton_Help, &QAction::triggered, this, &SummaryEditor::ToolButton_HelpClick);
 }
 
-void TfrmRtf::BuildFontControls() {
+void SummaryEditor::BuildFontControls() {
     FontName = new QComboBox(ToolBar);
     FontName->setObjectName(QStringLiteral("FontName"));
     FontName->setEditable(true);
@@ -188,7 +188,7 @@ void TfrmRtf::BuildFontControls() {
     FontName->setStatusTip(QStringLiteral("Select font name"));
     FontName->addItems(FaceNames(QFontDatabase::families()));
     // A choice from the list is one change (typed text changes nothing).
-    connect(FontName, &QComboBox::activated, this, &TfrmRtf::FontNameChange);
+    connect(FontName, &QComboBox::activated, this, &SummaryEditor::FontNameChange);
     ToolBar->addWidget(FontName);
     ToolBar->addSeparator();
 
@@ -197,7 +197,7 @@ void TfrmRtf::BuildFontControls() {
     FontSize->setFixedWidth(32);
     FontSize->setToolTip(QStringLiteral("Font Size"));
     FontSize->setStatusTip(QStringLiteral("Select font size"));
-    connect(FontSize, &QLineEdit::textChanged, this, &TfrmRtf::FontSizeChange);
+    connect(FontSize, &QLineEdit::textChanged, this, &SummaryEditor::FontSizeChange);
     ToolBar->addWidget(FontSize);
     // The up-down control right of the size box: 0 to 100 in steps of 1.
     auto* upDown = new QWidget(ToolBar);
@@ -216,13 +216,13 @@ void TfrmRtf::BuildFontControls() {
     ToolBar->addWidget(upDown);
 }
 
-void TfrmRtf::StepFontSize(int step) {
+void SummaryEditor::StepFontSize(int step) {
     bool ok = false;
     const int size = FontSize->text().toInt(&ok);
     FontSize->setText(QString::number(std::clamp(ok ? size + step : 0, 0, 100)));
 }
 
-void TfrmRtf::BuildPopupMenu() {
+void SummaryEditor::BuildPopupMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("Undo"), Editor, &QTextEdit::undo);
@@ -241,7 +241,7 @@ void TfrmRtf::BuildPopupMenu() {
 // ruler's arithmetic expects it.
 // The document keeps its margin through clearing and loading, so this
 // changes something once, before there is anything to undo.
-void TfrmRtf::SetEditorRect() {
+void SummaryEditor::SetEditorRect() {
     QTextDocument* doc = Editor->document();
     if (doc->documentMargin() == 6)
         return;
@@ -252,23 +252,23 @@ void TfrmRtf::SetEditorRect() {
     doc->setModified(modified);
 }
 
-void TfrmRtf::SetFileName(const QString& name) {
+void SummaryEditor::SetFileName(const QString& name) {
     FileName = name;
     setWindowTitle(SummaryCaption(name));
 }
 
-void TfrmRtf::ShowModified(bool flag) { RzStatusPane_Left->setText(flag ? QStringLiteral("Modified") : QString()); }
+void SummaryEditor::ShowModified(bool flag) { RzStatusPane_Left->setText(flag ? QStringLiteral("Modified") : QString()); }
 
-void TfrmRtf::EditorChange() {
+void SummaryEditor::EditorChange() {
     ShowModified(Editor->document()->isModified());
     UndoButton->setEnabled(Editor->document()->isUndoAvailable());
 }
 
-void TfrmRtf::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
+void SummaryEditor::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
 
-void TfrmRtf::ToolButton_HelpClick() { help_.ShowContext(kHelpSummaryEditor); }
+void SummaryEditor::ToolButton_HelpClick() { help_.ShowContext(kHelpSummaryEditor); }
 
-void TfrmRtf::showEvent(QShowEvent* event) {
+void SummaryEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     setAcceptDrops(true);
     EditorChange();
@@ -276,14 +276,14 @@ void TfrmRtf::showEvent(QShowEvent* event) {
     UpdatePasteButtons();
 }
 
-void TfrmRtf::resizeEvent(QResizeEvent* event) {
+void SummaryEditor::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     EditorSelectionChange();
 }
 
 // The window has no keys of its own: Escape must not close it and throw the
 // edits away, as a dialog's Escape would.
-void TfrmRtf::keyPressEvent(QKeyEvent* event) {
+void SummaryEditor::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
@@ -291,7 +291,7 @@ void TfrmRtf::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TfrmRtf::closeEvent(QCloseEvent* event) {
+void SummaryEditor::closeEvent(QCloseEvent* event) {
     if (loading_) {
         event->ignore();
         return;
@@ -299,12 +299,12 @@ void TfrmRtf::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void TfrmRtf::done(int result) {
+void SummaryEditor::done(int result) {
     ClosedPlace = QRect(x(), y(), width(), height());
     QDialog::done(result);
 }
 
-void TfrmRtf::DropFiles(const QStringList& paths) {
+void SummaryEditor::DropFiles(const QStringList& paths) {
     if (!paths.isEmpty())
         OpenFile(paths.first());
 }
@@ -323,11 +323,11 @@ bool AcceptAsCopy(QDropEvent* event) {
 
 } // namespace
 
-void TfrmRtf::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(event); }
+void SummaryEditor::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(event); }
 
-void TfrmRtf::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
+void SummaryEditor::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
 
-void TfrmRtf::dropEvent(QDropEvent* event) {
+void SummaryEditor::dropEvent(QDropEvent* event) {
     if (!AcceptAsCopy(event))
         return;
     QStringList paths;
@@ -339,7 +339,7 @@ void TfrmRtf::dropEvent(QDropEvent* event) {
 
 // Files dropped on the editing area open like files dropped on the window,
 // instead of landing in the text as their addresses.
-bool TfrmRtf::eventFilter(QObject* watched, QEvent* event) {
+bool SummaryEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Editor->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);

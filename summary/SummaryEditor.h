@@ -5,9 +5,9 @@
 // hands back its place when it closes; it writes no settings itself.
 
 #include "base/UCalibrationRecord.h"
-#include "summary/UPrintReport.h"
-#include "summary/URichText.h"
-#include "summary/URuler.h"
+#include "printing/PrintReport.h"
+#include "summary/SummaryWriter.h"
+#include "summary/IndentRuler.h"
 
 #include <QDialog>
 #include <QRect>
@@ -30,7 +30,7 @@ class QToolBar;
 namespace merlow {
 
 class THtmlHelp;
-class TfrmSummaryExport;
+class ExportWindow;
 
 // What the opening window hands over.
 struct SummaryEditorSettings {
@@ -44,11 +44,11 @@ struct SummaryEditorSettings {
 inline const QString kUntitled = QStringLiteral("Untitled");
 inline constexpr int kEditorMaxLength = 1000000; // characters the editing area holds
 
-class TfrmRtf : public QDialog {
+class SummaryEditor : public QDialog {
     Q_OBJECT
 public:
-    TfrmRtf(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr); // FormCreate
-    ~TfrmRtf() override;
+    SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr); // FormCreate
+    ~SummaryEditor() override;
 
     // The window's place when it closed, for the opener to store.
     QRect ClosedPlace;
@@ -58,7 +58,7 @@ public:
     FileQuestion AskOpenFile;
     FileQuestion AskSaveFile;
     // Seam: shows the export window modally.
-    std::function<void(TfrmSummaryExport&)> ShowExportWindow;
+    std::function<void(ExportWindow&)> ShowExportWindow;
 
     QString FileName;
     bool Updating = false;
@@ -91,7 +91,7 @@ public:
     void ToolButton_ExportClick();
 
     // Controls, for the handlers and for tests.
-    TRuler* Ruler = nullptr;
+    IndentRuler* Ruler = nullptr;
     QToolBar* ToolBar = nullptr;
     QTextEdit* Editor = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -118,7 +118,7 @@ public:
     QAction* ToolButton_Help = nullptr;
 
     // Printing: the report that lays the editor's document out on pages.
-    TPrintReport dxCP_Rtf;
+    PrintReport dxCP_Rtf;
     void PreparePrint();
     void PrintSummary();
     void PrintSetup();
@@ -159,17 +159,17 @@ private:
 
     // While a file loads: no input and no closing; the window still paints.
     struct BusyLoading {
-        explicit BusyLoading(TfrmRtf& window);
+        explicit BusyLoading(SummaryEditor& window);
         ~BusyLoading();
         BusyLoading(const BusyLoading&) = delete;
         BusyLoading& operator=(const BusyLoading&) = delete;
-        TfrmRtf& Window;
+        SummaryEditor& Window;
     };
     bool loading_ = false;
 
     SummaryEditorSettings settings_;
     THtmlHelp& help_;
-    std::unique_ptr<TRichText> SummaryWriter;
+    std::unique_ptr<SummaryWriter> writer_;
     QActionGroup* alignGroup_ = nullptr;
 };
 

@@ -1,22 +1,22 @@
 // The summary editor's "Open in another program": save the document where the
 // export window says, then hand it to the program it names.
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 
 #include "base/UCheckedWrite.h"
 #include "base/UMessages.h"
-#include "summary/ULaunch.h"
-#include "summary/URtfWriter.h"
-#include "summary/UfrmSummaryExport.h"
+#include "summary/Launch.h"
+#include "richtext/RtfWriter.h"
+#include "summary/ExportWindow.h"
 
 #include <QTextEdit>
 
 namespace merlow {
-void TfrmRtf::ToolButton_ExportClick() {
+void SummaryEditor::ToolButton_ExportClick() {
     QString target;
     QString parameters;
     QString path;
     {
-        TfrmSummaryExport window(this);
+        ExportWindow window(this);
         window.TakeSettings();
         if (ShowExportWindow)
             ShowExportWindow(window);

@@ -1,13 +1,13 @@
 // The summary editor's documents: building the summary, opening and saving files.
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 
 #include "base/UBoundedRead.h"
 #include "base/UCheckedWrite.h"
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
-#include "summary/UPlainTextLoad.h"
-#include "summary/URtfReader.h"
-#include "summary/URtfWriter.h"
+#include "richtext/PlainTextLoad.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,13 +85,13 @@ QString WithDefaultExtension(const QString& path) {
     return path + QStringLiteral(".RTF");
 }
 
-void TfrmRtf::PrepareSummary() {
+void SummaryEditor::PrepareSummary() {
     if (settings_.Place.isValid()) {
         move(settings_.Place.topLeft());
         resize(settings_.Place.size());
     }
-    SummaryWriter->BaseFontSize = 9;
-    SummaryWriter->BaseFontName = QStringLiteral("Ariel");
+    writer_->BaseFontSize = 9;
+    writer_->BaseFontName = QStringLiteral("Ariel");
     ToolBar->setEnabled(false);
     Ruler->setEnabled(false);
     BuildSummary();
@@ -99,14 +99,14 @@ void TfrmRtf::PrepareSummary() {
     Ruler->setEnabled(true);
 }
 
-void TfrmRtf::BuildSummary() {
+void SummaryEditor::BuildSummary() {
     ShowModified(false);
     QFont measured = font();
     measured.setStyle(QFont::StyleNormal);
     measured.setWeight(QFont::Normal);
-    SummaryWriter->TabUnit = QFontMetrics(measured).horizontalAdvance(QStringLiteral("23/12/2004"));
+    writer_->TabUnit = QFontMetrics(measured).horizontalAdvance(QStringLiteral("23/12/2004"));
     try {
-        WriteSummaryDocument(*SummaryWriter, settings_.TempFile, settings_.Forward, settings_.Reflected,
+        WriteSummaryDocument(*writer_, settings_.TempFile, settings_.Forward, settings_.Reflected,
                              settings_.PrintInColor);
     } catch (const RtfWriteError&) {
         ShowWarning(QStringLiteral("Error creating RTF file"));
@@ -140,7 +140,7 @@ void TfrmRtf::BuildSummary() {
 // The file is read into a document of its own while the window goes on
 // painting; the editing area takes it over only once it is complete, so a
 // refused or failed open leaves everything as it was.
-void TfrmRtf::OpenFile(const QString& name) {
+void SummaryEditor::OpenFile(const QString& name) {
     const FileRead read = ReadRegularFile(name, kMaxOpenBytes);
     if (read.Status != FileReadStatus::Read) {
         ShowFileError(QStringLiteral("Cannot open %1: %2").arg(name, read.Reason));
@@ -179,14 +179,14 @@ void TfrmRtf::OpenFile(const QString& name) {
     EditorSelectionChange();
 }
 
-TfrmRtf::BusyLoading::BusyLoading(TfrmRtf& window) : Window(window) {
+SummaryEditor::BusyLoading::BusyLoading(SummaryEditor& window) : Window(window) {
     Window.loading_ = true;
     Window.ToolBar->setEnabled(false);
     Window.Ruler->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-TfrmRtf::BusyLoading::~BusyLoading() {
+SummaryEditor::BusyLoading::~BusyLoading() {
     QApplication::restoreOverrideCursor();
     Window.Ruler->setEnabled(true);
     Window.ToolBar->setEnabled(true);
@@ -195,7 +195,7 @@ TfrmRtf::BusyLoading::~BusyLoading() {
 
 // The editing area's first document belongs to its own control, which
 // deletes it; later ones are the editing area's children.
-void TfrmRtf::AdoptDocument(QTextDocument* doc) {
+void SummaryEditor::AdoptDocument(QTextDocument* doc) {
     const QPointer<QTextDocument> old = Editor->document();
     doc->setParent(Editor);
     Editor->setDocument(doc);
@@ -203,14 +203,14 @@ void TfrmRtf::AdoptDocument(QTextDocument* doc) {
     AttachDocument();
 }
 
-void TfrmRtf::FileOpen() {
+void SummaryEditor::FileOpen() {
     const QString start = UserFolderForDialogs();
     const QString name = AskOpenFile ? AskOpenFile(start) : AskOpenWithDialog(this, start);
     if (!name.isEmpty())
         OpenFile(name);
 }
 
-void TfrmRtf::FileSave() {
+void SummaryEditor::FileSave() {
     if (FileName == kUntitled) {
         FileSaveAs();
         return;
@@ -221,7 +221,7 @@ void TfrmRtf::FileSave() {
     }
 }
 
-void TfrmRtf::FileSaveAs() {
+void SummaryEditor::FileSaveAs() {
     const QString start = UserFolderForDialogs();
     const QString chosen = AskSaveFile ? AskSaveFile(start) : AskSaveWithDialog(this, start);
     if (chosen.isEmpty())
@@ -239,7 +239,7 @@ void TfrmRtf::FileSaveAs() {
 }
 
 // RTF whatever the extension. A failed save leaves the old file as it was.
-bool TfrmRtf::SaveTo(const QString& path) {
+bool SummaryEditor::SaveTo(const QString& path) {
     QString reason;
     if (!WriteFileChecked(path, WriteRtf(*Editor->document()), &reason)) {
         ShowFileError(QStringLiteral("Cannot save %1: %2").arg(path, reason));

@@ -1,9 +1,9 @@
 // The summary editor's formatting: tool bar and ruler follow the selection,
 // and the formatting commands change it.
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 
 #include "base/UMessages.h"
-#include "summary/URtfWriter.h"
+#include "richtext/RtfWriter.h"
 
 #include <QAbstractUndoItem>
 #include <QAction>
@@ -41,7 +41,7 @@ QString InvalidIntegerText(const QString& text) {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
 }
 
-ParagraphIndents TfrmRtf::CurrentIndents() const {
+ParagraphIndents SummaryEditor::CurrentIndents() const {
     const QTextBlockFormat block = Editor->textCursor().blockFormat();
     ParagraphIndents p;
     p.FirstIndent = (block.leftMargin() + block.textIndent()) * kPointsPerPixel;
@@ -50,7 +50,7 @@ ParagraphIndents TfrmRtf::CurrentIndents() const {
     return p;
 }
 
-void TfrmRtf::SetIndents(const ParagraphIndents& p) {
+void SummaryEditor::SetIndents(const ParagraphIndents& p) {
     QTextBlockFormat block;
     block.setLeftMargin((p.FirstIndent + p.LeftIndent) / kPointsPerPixel);
     block.setTextIndent(-p.LeftIndent / kPointsPerPixel);
@@ -61,7 +61,7 @@ void TfrmRtf::SetIndents(const ParagraphIndents& p) {
 
 // With text selected, the selection's attributes; without, the editing
 // area's default attributes (those of text without its own formatting).
-QTextCharFormat TfrmRtf::CurrentTextAttributes() const {
+QTextCharFormat SummaryEditor::CurrentTextAttributes() const {
     if (Editor->textCursor().hasSelection())
         return Editor->currentCharFormat();
     QTextCharFormat format;
@@ -69,7 +69,7 @@ QTextCharFormat TfrmRtf::CurrentTextAttributes() const {
     return format;
 }
 
-void TfrmRtf::MergeFormat(const QTextCharFormat& format) {
+void SummaryEditor::MergeFormat(const QTextCharFormat& format) {
     if (Editor->textCursor().hasSelection()) {
         Editor->mergeCurrentCharFormat(format);
         return;
@@ -87,7 +87,7 @@ void TfrmRtf::MergeFormat(const QTextCharFormat& format) {
     EditorSelectionChange();
 }
 
-void TfrmRtf::EditorSelectionChange() {
+void SummaryEditor::EditorSelectionChange() {
     Updating = true;
     const auto done = qScopeGuard([this] { Updating = false; });
     Ruler->PlaceMarkers(CurrentIndents());
@@ -112,7 +112,7 @@ void TfrmRtf::EditorSelectionChange() {
         CenterAlign->setChecked(true);
 }
 
-void TfrmRtf::BoldButtonClick() {
+void SummaryEditor::BoldButtonClick() {
     if (Updating)
         return;
     QTextCharFormat format;
@@ -120,7 +120,7 @@ void TfrmRtf::BoldButtonClick() {
     MergeFormat(format);
 }
 
-void TfrmRtf::ItalicButtonClick() {
+void SummaryEditor::ItalicButtonClick() {
     if (Updating)
         return;
     QTextCharFormat format;
@@ -128,7 +128,7 @@ void TfrmRtf::ItalicButtonClick() {
     MergeFormat(format);
 }
 
-void TfrmRtf::UnderlineButtonClick() {
+void SummaryEditor::UnderlineButtonClick() {
     if (Updating)
         return;
     QTextCharFormat format;
@@ -136,13 +136,13 @@ void TfrmRtf::UnderlineButtonClick() {
     MergeFormat(format);
 }
 
-void TfrmRtf::AlignClick(int value) {
+void SummaryEditor::AlignClick(int value) {
     if (Updating)
         return;
     Editor->setAlignment(value == 0 ? Qt::AlignLeft : value == 1 ? Qt::AlignRight : Qt::AlignHCenter);
 }
 
-void TfrmRtf::BulletsButtonClick() {
+void SummaryEditor::BulletsButtonClick() {
     if (Updating)
         return;
     QTextCursor cursor = Editor->textCursor();
@@ -168,7 +168,7 @@ void TfrmRtf::BulletsButtonClick() {
     cursor.endEditBlock();
 }
 
-void TfrmRtf::FontNameChange() {
+void SummaryEditor::FontNameChange() {
     if (Updating)
         return;
     // Only an entry of the list counts; typed text changes nothing.
@@ -180,7 +180,7 @@ void TfrmRtf::FontNameChange() {
     MergeFormat(format);
 }
 
-void TfrmRtf::FontSizeChange() {
+void SummaryEditor::FontSizeChange() {
     if (Updating)
         return;
     bool ok = false;
@@ -197,7 +197,7 @@ void TfrmRtf::FontSizeChange() {
     MergeFormat(format);
 }
 
-void TfrmRtf::FirstIndReleased() {
+void SummaryEditor::FirstIndReleased() {
     ParagraphIndents p = CurrentIndents();
     p.FirstIndent = FirstIndentAt(Ruler->FirstInd->x(), Ruler->DragOffset);
     p.LeftIndent = LeftIndentAt(Ruler->LeftInd->x(), Ruler->DragOffset, p.FirstIndent);
@@ -205,14 +205,14 @@ void TfrmRtf::FirstIndReleased() {
     EditorSelectionChange();
 }
 
-void TfrmRtf::LeftIndReleased() {
+void SummaryEditor::LeftIndReleased() {
     ParagraphIndents p = CurrentIndents();
     p.LeftIndent = LeftIndentAt(Ruler->LeftInd->x(), Ruler->DragOffset, p.FirstIndent);
     SetIndents(p);
     EditorSelectionChange();
 }
 
-void TfrmRtf::RightIndReleased() {
+void SummaryEditor::RightIndReleased() {
     ParagraphIndents p = CurrentIndents();
     p.RightIndent = RightIndentAt(Ruler->RightInd->x(), Ruler->DragOffset, Ruler->width());
     SetIndents(p);

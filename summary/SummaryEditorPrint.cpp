@@ -1,12 +1,12 @@
 // The summary editor's printing: the print dialog, and the print setup with
 // its information window, preview and the question of keeping the settings.
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 
 #include "base/UMessages.h"
 #include "settings/UIniData.h"
-#include "summary/UPrintPreview.h"
-#include "summary/USummaryPrint.h"
-#include "summary/UfrmPreSetup.h"
+#include "printing/PrintPreview.h"
+#include "printing/SummaryPrint.h"
+#include "printing/PrintInfoDialog.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -24,18 +24,18 @@ const QString kSaveDefaultsQuestion =
 
 } // namespace
 
-void TfrmRtf::BindPrinting() {
-    connect(ToolButton_Print, &QAction::triggered, this, &TfrmRtf::PrintSummary);
-    connect(ToolButton_PrintSetup, &QAction::triggered, this, &TfrmRtf::PrintSetup);
+void SummaryEditor::BindPrinting() {
+    connect(ToolButton_Print, &QAction::triggered, this, &SummaryEditor::PrintSummary);
+    connect(ToolButton_PrintSetup, &QAction::triggered, this, &SummaryEditor::PrintSetup);
 }
 
-void TfrmRtf::PreparePrint() {
+void SummaryEditor::PreparePrint() {
     const QTextCursor cursor = Editor->textCursor();
     dxCP_Rtf.SetDocument(Editor->document(), cursor.selectionStart(), cursor.selectionEnd());
     merlow::PreparePrint(dxCP_Rtf, cursor.hasSelection());
 }
 
-void TfrmRtf::PrintSummary() {
+void SummaryEditor::PrintSummary() {
     PreparePrint();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(kSummaryJobTitle);
@@ -50,7 +50,7 @@ void TfrmRtf::PrintSummary() {
         ReportPrintFailure(what, dxCP_Rtf.Error());
 }
 
-void TfrmRtf::PrintSetup() {
+void SummaryEditor::PrintSetup() {
     // The information window stands over the main window, as the editor does.
     QWidget* over = parentWidget() ? parentWidget()->window() : this;
     if (!(AskPreSetup ? AskPreSetup() : ShowPreSetup(help_, over)))

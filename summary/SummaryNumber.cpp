@@ -1,4 +1,4 @@
-#include "summary/USummaryNumber.h"
+#include "summary/SummaryNumber.h"
 
 #include <cmath>
 #include <cstdio>

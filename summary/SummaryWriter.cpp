@@ -1,8 +1,8 @@
-#include "summary/URichText.h"
+#include "summary/SummaryWriter.h"
 
 #include "base/UInt32Math.h"
 #include "base/UWin1252.h"
-#include "summary/USummaryNumber.h"
+#include "summary/SummaryNumber.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -57,19 +57,19 @@ const QByteArray kLedSeparator = QByteArrayLiteral("   \\tab \\tab ");
 
 } // namespace
 
-TRichText::TRichText(const QLocale& locale)
+SummaryWriter::SummaryWriter(const QLocale& locale)
     : locale_(locale), decimalSeparator_(locale.decimalPoint()), TitleColour(kMono), HeadingColour(kMono),
       EnteredColour(kMono), AdcColour(kMono), WattsColour(kMono), LedColour(kMono) {}
 
-TRichText::~TRichText() = default;
+SummaryWriter::~SummaryWriter() = default;
 
-void TRichText::PrepareTabs() {
+void SummaryWriter::PrepareTabs() {
     const QByteArray stop = Integer(Mul32(20, TabUnit));
     ParaFormat = QString::fromLatin1("\\pard\\tx" + stop + " \\li" + stop + " \\fi-" + Integer(Mul32(18, TabUnit)) +
                                      " ");
 }
 
-void TRichText::SetColourMode(bool colourOn) {
+void SummaryWriter::SetColourMode(bool colourOn) {
     TitleColour = kMono;
     HeadingColour = colourOn ? QByteArrayLiteral("\\cf8 ") : kMono;
     EnteredColour = colourOn ? QByteArrayLiteral("\\cf4 ") : kMono;
@@ -78,40 +78,40 @@ void TRichText::SetColourMode(bool colourOn) {
     LedColour = colourOn ? QByteArrayLiteral("\\cf2 ") : kMono;
 }
 
-QByteArray TRichText::SizeCode(char letter) const {
+QByteArray SummaryWriter::SizeCode(char letter) const {
     const int32_t extra = letter == 'E' ? 4 : letter == 'L' ? 2 : 0;
     return "\\fs" + Integer(Mul32(2, Add32(BaseFontSize, extra))) + " ";
 }
 
-QByteArray TRichText::Tenths(int32_t stored) const {
+QByteArray SummaryWriter::Tenths(int32_t stored) const {
     return RtfText(merlow::Tenths(stored, decimalSeparator_));
 }
 
-QByteArray TRichText::Hundredths(int32_t stored) const {
+QByteArray SummaryWriter::Hundredths(int32_t stored) const {
     return RtfText(merlow::Hundredths(stored, decimalSeparator_));
 }
 
-void TRichText::Fail(const QString& what) {
+void SummaryWriter::Fail(const QString& what) {
     const QString name = fileName_;
     file_.reset();
     throw RtfWriteError(QStringLiteral("%1: %2").arg(name, what).toStdString());
 }
 
-void TRichText::WriteBlock(const QByteArray& block) {
+void SummaryWriter::WriteBlock(const QByteArray& block) {
     if (!file_)
         Fail(QStringLiteral("no summary file is open"));
     if (file_->write(block) != block.size())
         Fail(file_->errorString());
 }
 
-void TRichText::WriteLines(std::initializer_list<QByteArray> lines) {
+void SummaryWriter::WriteLines(std::initializer_list<QByteArray> lines) {
     QByteArray block;
     for (const QByteArray& line : lines)
         block += line + "\r\n";
     WriteBlock(block);
 }
 
-void TRichText::OpenDocument(const QString& fileName) {
+void SummaryWriter::OpenDocument(const QString& fileName) {
     fileName_ = fileName;
     file_ = std::make_unique<QFile>(fileName);
     // Unbuffered: each call's lines reach the file before it returns, so a
@@ -121,7 +121,7 @@ void TRichText::OpenDocument(const QString& fileName) {
     WriteHeader();
 }
 
-void TRichText::OpenDocument(QByteArray& target) {
+void SummaryWriter::OpenDocument(QByteArray& target) {
     fileName_ = QStringLiteral("(memory)");
     target.clear();
     auto buffer = std::make_unique<QBuffer>(&target);
@@ -130,7 +130,7 @@ void TRichText::OpenDocument(QByteArray& target) {
     WriteHeader();
 }
 
-void TRichText::WriteHeader() {
+void SummaryWriter::WriteHeader() {
     QByteArray block = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang2057{\\fonttbl{\\f0\\fnil\\fcharset0 " +
                        EncodeWin1252(BaseFontName) + ";}{\\f1\\fnil\\fcharset0 Courier New;}}\r\n";
     block += "{\\colortbl ;\r\n";
@@ -141,13 +141,13 @@ void TRichText::WriteHeader() {
     WriteBlock(block);
 }
 
-void TRichText::WriteTitle(const QString& text) {
+void SummaryWriter::WriteTitle(const QString& text) {
     const QByteArray date = RtfText(locale_.toString(QDate::currentDate(), QLocale::ShortFormat));
     WriteLines({TitleColour + SizeCode('E') + "\\b " + RtfText(text) + "\\b0",
                 SizeCode('L') + "     " + date + SizeCode('N') + "\\par \\par"});
 }
 
-void TRichText::WriteScaling(const CalibrationRecord& forward, const CalibrationRecord& reflected) {
+void SummaryWriter::WriteScaling(const CalibrationRecord& forward, const CalibrationRecord& reflected) {
     WriteLines({HeadingColour + "LED display scaling - this determines LED display ADC levels.\\par " +
                     "\\tab Forward watts per LED  =  \\b " + Tenths(forward.WattsLed) + "\\b0 \\par ",
                 "\\tab Reflected watts per LED  =  \\b " + Tenths(reflected.WattsLed) + "\\b0 \\par ",
@@ -158,11 +158,11 @@ void TRichText::WriteScaling(const CalibrationRecord& forward, const Calibration
                 "\\par "});
 }
 
-void TRichText::WriteHeading(const QString& text) {
+void SummaryWriter::WriteHeading(const QString& text) {
     WriteLines({HeadingColour + SizeCode('L') + "\\b " + RtfText(text) + SizeCode('N') + "\\b0 \\par \\par "});
 }
 
-void TRichText::WriteCalibrationTable(const CalibrationRecord& forward, const CalibrationRecord& reflected) {
+void SummaryWriter::WriteCalibrationTable(const CalibrationRecord& forward, const CalibrationRecord& reflected) {
     const QByteArray& S = kCalibrationSeparator;
     QByteArray block;
     auto line = [&block](const QByteArray& text) { block += text + "\r\n"; };
@@ -183,7 +183,7 @@ void TRichText::WriteCalibrationTable(const CalibrationRecord& forward, const Ca
     WriteBlock(block);
 }
 
-void TRichText::WriteLedTable(const CalibrationRecord& forward, const CalibrationRecord& reflected) {
+void SummaryWriter::WriteLedTable(const CalibrationRecord& forward, const CalibrationRecord& reflected) {
     const QByteArray& T = kLedSeparator;
     QByteArray block = EncodeWin1252(ParaFormat) + "\\b " + LedColour + "LED\\tab \\tab " + WattsColour +
                        "fwd\\tab \\tab ref\\tab \\tab ref*10\\b0 \r\n\\par \\par\r\n";
@@ -195,7 +195,7 @@ void TRichText::WriteLedTable(const CalibrationRecord& forward, const Calibratio
     WriteBlock(block);
 }
 
-void TRichText::CloseDocument() {
+void SummaryWriter::CloseDocument() {
     WriteLines({"\\par }"});
     file_->close();
     if (auto* file = qobject_cast<QFileDevice*>(file_.get()); file && file->error() != QFileDevice::NoError)
@@ -206,7 +206,7 @@ void TRichText::CloseDocument() {
 namespace {
 
 template <class Target>
-void WriteSummaryTo(TRichText& writer, Target& target, const CalibrationRecord& forward,
+void WriteSummaryTo(SummaryWriter& writer, Target& target, const CalibrationRecord& forward,
                     const CalibrationRecord& reflected, bool colourOn) {
     writer.PrepareTabs();
     writer.SetColourMode(colourOn);
@@ -222,12 +222,12 @@ void WriteSummaryTo(TRichText& writer, Target& target, const CalibrationRecord& 
 
 } // namespace
 
-void WriteSummaryDocument(TRichText& writer, const QString& fileName, const CalibrationRecord& forward,
+void WriteSummaryDocument(SummaryWriter& writer, const QString& fileName, const CalibrationRecord& forward,
                           const CalibrationRecord& reflected, bool colourOn) {
     WriteSummaryTo(writer, fileName, forward, reflected, colourOn);
 }
 
-QByteArray SummaryDocumentBytes(TRichText& writer, const CalibrationRecord& forward, const CalibrationRecord& reflected,
+QByteArray SummaryDocumentBytes(SummaryWriter& writer, const CalibrationRecord& forward, const CalibrationRecord& reflected,
                                 bool colourOn) {
     QByteArray bytes;
     WriteSummaryTo(writer, bytes, forward, reflected, colourOn);

@@ -24,14 +24,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TRichText {
+class SummaryWriter {
 public:
     // `locale` gives the decimal separator and the short date format; the
     // program passes the user's.
-    explicit TRichText(const QLocale& locale = QLocale::system());
-    ~TRichText();
-    TRichText(const TRichText&) = delete;
-    TRichText& operator=(const TRichText&) = delete;
+    explicit SummaryWriter(const QLocale& locale = QLocale::system());
+    ~SummaryWriter();
+    SummaryWriter(const SummaryWriter&) = delete;
+    SummaryWriter& operator=(const SummaryWriter&) = delete;
 
     QString ParaFormat;       // paragraph format in front of both tables
     QString BaseFontName;     // face of font 0, written unchanged
@@ -73,11 +73,11 @@ private:
 // The summary document: the whole sequence from PrepareTabs to CloseDocument
 // with the program's title and headings, for the writer's current font, size
 // and tab unit.
-void WriteSummaryDocument(TRichText& writer, const QString& fileName, const CalibrationRecord& forward,
+void WriteSummaryDocument(SummaryWriter& writer, const QString& fileName, const CalibrationRecord& forward,
                           const CalibrationRecord& reflected, bool colourOn);
 
 // The summary document in memory.
-QByteArray SummaryDocumentBytes(TRichText& writer, const CalibrationRecord& forward, const CalibrationRecord& reflected,
+QByteArray SummaryDocumentBytes(SummaryWriter& writer, const CalibrationRecord& forward, const CalibrationRecord& reflected,
                                 bool colourOn);
 
 } // namespace merlow

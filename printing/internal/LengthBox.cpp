@@ -1,10 +1,10 @@
-#include "summary/ULengthBox.h"
+#include "printing/internal/LengthBox.h"
 
 #include <cmath>
 
 namespace merlow {
 
-TLengthBox::TLengthBox(int32_t minimum, int32_t maximum, QWidget* parent)
+LengthBox::LengthBox(int32_t minimum, int32_t maximum, QWidget* parent)
     : QDoubleSpinBox(parent), minimum_(minimum), maximum_(maximum) {
     setKeyboardTracking(false);
     connect(this, &QDoubleSpinBox::valueChanged, this, [this](double value) {
@@ -17,19 +17,19 @@ TLengthBox::TLengthBox(int32_t minimum, int32_t maximum, QWidget* parent)
 }
 
 // The profile's "default" units are millimetres here.
-double TLengthBox::PerUnit() const { return units_ == MeasurementUnits::Inches ? 25400.0 : 1000.0; }
+double LengthBox::PerUnit() const { return units_ == MeasurementUnits::Inches ? 25400.0 : 1000.0; }
 
-void TLengthBox::SetLength(int32_t length) {
+void LengthBox::SetLength(int32_t length) {
     length_ = length;
     Show();
 }
 
-void TLengthBox::SetUnits(MeasurementUnits units) {
+void LengthBox::SetUnits(MeasurementUnits units) {
     units_ = units;
     Show();
 }
 
-void TLengthBox::Show() {
+void LengthBox::Show() {
     showing_ = true;
     const bool inches = units_ == MeasurementUnits::Inches;
     setDecimals(inches ? 3 : 2);

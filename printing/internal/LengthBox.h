@@ -12,10 +12,10 @@
 
 namespace merlow {
 
-class TLengthBox : public QDoubleSpinBox {
+class LengthBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
-    TLengthBox(int32_t minimum, int32_t maximum, QWidget* parent = nullptr);
+    LengthBox(int32_t minimum, int32_t maximum, QWidget* parent = nullptr);
 
     int32_t Length() const { return length_; }
     void SetLength(int32_t length);

@@ -1,4 +1,4 @@
-#include "summary/UPageNumbers.h"
+#include "printing/internal/PageNumbers.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "summary/UPrintLayout.h"
+#include "printing/internal/PrintLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "summary/UPrintTitles.h"
+#include "printing/internal/PrintTitles.h"
 
-#include "summary/UPageNumbers.h"
+#include "printing/internal/PageNumbers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,23 +1,21 @@
-// One page header or footer in the page setup: shown or not, the three
-// parts' lines and vertical alignments, and the title's font.
-#include "summary/UfrmPageSetup.h"
+#include "printing/internal/TitleEditor.h"
 
+#include "printing/internal/PageSetupBindings.h"
+
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace merlow {
 namespace {
-
-constexpr QStringList TPrintTitle::*kParts[3] = {&TPrintTitle::LeftTitle, &TPrintTitle::CenterTitle,
-                                                  &TPrintTitle::RightTitle};
-constexpr TextAlignY TPrintTitle::*kAlignments[3] = {&TPrintTitle::LeftTextAlignY, &TPrintTitle::CenterTextAlignY,
-                                                      &TPrintTitle::RightTextAlignY};
 
 // The stored colour is 0x00BBGGRR.
 QColor ToColor(int32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
@@ -25,7 +23,7 @@ int32_t FromColor(const QColor& color) { return color.red() | color.green() << 8
 
 } // namespace
 
-TTitleEditor::TTitleEditor(const QString& showText, QWidget* parent) : QWidget(parent) {
+TitleEditor::TitleEditor(const QString& showText, QWidget* parent) : QWidget(parent) {
     Shown = new QCheckBox(showText, this);
     auto* parts = new QGridLayout;
     const char* names[3] = {"Left", "Centre", "Right"};
@@ -56,7 +54,7 @@ TTitleEditor::TTitleEditor(const QString& showText, QWidget* parent) : QWidget(p
     layout->addWidget(BuildFontRow());
 }
 
-QWidget* TTitleEditor::BuildFontRow() {
+QWidget* TitleEditor::BuildFontRow() {
     auto* row = new QWidget(this);
     FontName = new QComboBox(row);
     FontName->setEditable(true);
@@ -72,7 +70,7 @@ QWidget* TTitleEditor::BuildFontRow() {
     Underline = new QCheckBox(QStringLiteral("Underline"), row);
     StrikeOut = new QCheckBox(QStringLiteral("Strike out"), row);
     FontColor = new QPushButton(QStringLiteral("Colour..."), row);
-    connect(FontColor, &QPushButton::clicked, this, &TTitleEditor::ChooseColor);
+    connect(FontColor, &QPushButton::clicked, this, &TitleEditor::ChooseColor);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Font:"), row));
@@ -85,56 +83,23 @@ QWidget* TTitleEditor::BuildFontRow() {
     return row;
 }
 
-void TTitleEditor::SetColor(int32_t color) {
+void TitleEditor::SetColor(int32_t color) {
     color_ = color;
     QPixmap swatch(12, 12);
     swatch.fill(ToColor(color));
     FontColor->setIcon(QIcon(swatch));
 }
 
-void TTitleEditor::ChooseColor() {
+void TitleEditor::ChooseColor() {
     const QColor chosen = QColorDialog::getColor(ToColor(color_), this, QStringLiteral("Font colour"));
     if (chosen.isValid())
         SetColor(FromColor(chosen));
 }
 
-void TTitleEditor::Bind(const TPrintReportSettings& settings, TitleOf title, ShownOf shown,
-                        TSettingBindings& bindings) {
-    TPrintReportSettings copy = settings;
-    const TPrintTitle& t = title(copy);
-    Shown->setChecked(shown(copy));
-    bindings.Keep([this] { return Shown->isChecked(); },
-                  [shown](TPrintReportSettings& s, bool on) { shown(s) = on; });
-    for (int i = 0; i < 3; ++i) {
-        Text[i]->setPlainText((t.*kParts[i]).join(QLatin1Char('\n')));
-        bindings.Keep([edit = Text[i]] { return edit->toPlainText(); },
-                      [title, part = kParts[i]](TPrintReportSettings& s, const QString& text) {
-                          title(s).*part = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-                      });
-        SelectChoice(AlignY[i], int(t.*kAlignments[i]));
-        bindings.Keep([box = AlignY[i]] { return ChosenValue(box); },
-                      [title, align = kAlignments[i]](TPrintReportSettings& s, int v) {
-                          title(s).*align = TextAlignY(v);
-                      });
-    }
+void TitleEditor::SetSidesFixed(bool fixed) {
     for (QPlainTextEdit* side : {Text[0], Text[2]})
-        side->setReadOnly(settings.TitleSidesFixed);
-    FixedSidesNote->setVisible(settings.TitleSidesFixed);
-    FontName->setEditText(t.Font.Name);
-    bindings.Keep([this] { return FontName->currentText(); },
-                  [title](TPrintReportSettings& s, const QString& name) { title(s).Font.Name = name; });
-    FontSize->setValue(t.Font.Size());
-    bindings.Keep([this] { return FontSize->value(); },
-                  [title](TPrintReportSettings& s, int size) { title(s).Font.SetSize(size); });
-    Bold->setChecked(t.Font.Style.bold);
-    Italic->setChecked(t.Font.Style.italic);
-    Underline->setChecked(t.Font.Style.underline);
-    StrikeOut->setChecked(t.Font.Style.strikeOut);
-    bindings.Keep(
-        [this] { return FontStyles{Bold->isChecked(), Italic->isChecked(), Underline->isChecked(), StrikeOut->isChecked()}; },
-        [title](TPrintReportSettings& s, const FontStyles& style) { title(s).Font.Style = style; });
-    SetColor(t.Font.Color);
-    bindings.Keep([this] { return color_; }, [title](TPrintReportSettings& s, int32_t c) { title(s).Font.Color = c; });
+        side->setReadOnly(fixed);
+    FixedSidesNote->setVisible(fixed);
 }
 
 } // namespace merlow

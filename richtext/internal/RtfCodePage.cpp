@@ -1,4 +1,4 @@
-#include "summary/URtfCodePage.h"
+#include "richtext/internal/RtfCodePage.h"
 
 #include "base/UWin1252.h"
 

@@ -1,4 +1,4 @@
-#include "summary/URtfControlWords.h"
+#include "richtext/internal/RtfControlWords.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
-#include "summary/URtfDocumentBuilder.h"
+#include "richtext/internal/RtfDocumentBuilder.h"
 
-#include "summary/URtfCodePage.h"
-#include "summary/URtfUnits.h"
+#include "richtext/internal/RtfCodePage.h"
+#include "richtext/internal/RtfUnits.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -54,7 +54,7 @@ bool IsStructureOrControl(QChar c) {
 
 } // namespace
 
-TRtfDocumentBuilder::TRtfDocumentBuilder(QTextDocument& doc, int maxLength)
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& doc, int maxLength)
     : Doc(doc), Capacity(maxLength < INT_MAX ? std::max(maxLength, 0) + 1 : INT_MAX),
       DocCodePage(kRtfDefaultCodePage) {
     Doc.clear();
@@ -66,7 +66,7 @@ TRtfDocumentBuilder::TRtfDocumentBuilder(QTextDocument& doc, int maxLength)
     Stack.emplace_back();
 }
 
-bool TRtfDocumentBuilder::Feed(const RtfToken& token) {
+bool RtfDocumentBuilder::Feed(const RtfToken& token) {
     const bool ignorable = std::exchange(IgnorableNext, false);
     switch (token.kind) {
     case RtfToken::End:
@@ -93,7 +93,7 @@ bool TRtfDocumentBuilder::Feed(const RtfToken& token) {
     return !Overflowed;
 }
 
-void TRtfDocumentBuilder::Finish() {
+void RtfDocumentBuilder::Finish() {
     FlushBytes();
     FlushRun();
     // A document ends with the mark of its last paragraph; nothing after it
@@ -115,7 +115,7 @@ void TRtfDocumentBuilder::Finish() {
     Doc.setModified(false);
 }
 
-void TRtfDocumentBuilder::OpenGroup() {
+void RtfDocumentBuilder::OpenGroup() {
     FlushBytes();
     PendingSkip = 0;
     if (Stack.size() >= kMaxGroupDepth)
@@ -124,7 +124,7 @@ void TRtfDocumentBuilder::OpenGroup() {
         Stack.push_back(State());
 }
 
-void TRtfDocumentBuilder::CloseGroup() {
+void RtfDocumentBuilder::CloseGroup() {
     FlushBytes();
     PendingSkip = 0;
     if (DepthBeyondBound > 0) {
@@ -155,7 +155,7 @@ void TRtfDocumentBuilder::CloseGroup() {
     }
 }
 
-void TRtfDocumentBuilder::OnWord(const RtfToken& token, bool ignorable) {
+void RtfDocumentBuilder::OnWord(const RtfToken& token, bool ignorable) {
     FlushBytes();
     const RtfWord word = LookUpRtfWord(token.text);
     const RtfDestination destination = State().Destination;
@@ -183,7 +183,7 @@ void TRtfDocumentBuilder::OnWord(const RtfToken& token, bool ignorable) {
     }
 }
 
-bool TRtfDocumentBuilder::OnDestinationWord(RtfWord word) {
+bool RtfDocumentBuilder::OnDestinationWord(RtfWord word) {
     RtfDestination& destination = State().Destination;
     switch (word) {
     case RtfWord::FontTable:
@@ -212,7 +212,7 @@ bool TRtfDocumentBuilder::OnDestinationWord(RtfWord word) {
     }
 }
 
-void TRtfDocumentBuilder::OnDocumentWord(RtfWord word, const RtfToken& token) {
+void RtfDocumentBuilder::OnDocumentWord(RtfWord word, const RtfToken& token) {
     switch (word) {
     case RtfWord::AnsiCodePage:
         DocCodePage = token.param > 0 ? token.param : kRtfDefaultCodePage;
@@ -245,7 +245,7 @@ void TRtfDocumentBuilder::OnDocumentWord(RtfWord word, const RtfToken& token) {
     }
 }
 
-void TRtfDocumentBuilder::OnTableWord(RtfWord word, int param) {
+void RtfDocumentBuilder::OnTableWord(RtfWord word, int param) {
     const RtfDestination destination = State().Destination;
     if (destination == RtfDestination::FontTable) {
         if (word == RtfWord::Font)
@@ -272,7 +272,7 @@ void TRtfDocumentBuilder::OnTableWord(RtfWord word, int param) {
     }
 }
 
-void TRtfDocumentBuilder::OnCharWord(RtfWord word, const RtfToken& token) {
+void RtfDocumentBuilder::OnCharWord(RtfWord word, const RtfToken& token) {
     RtfCharState& c = State().Char;
     const bool on = !token.hasParam || token.param != 0;
     switch (word) {
@@ -289,7 +289,7 @@ void TRtfDocumentBuilder::OnCharWord(RtfWord word, const RtfToken& token) {
     }
 }
 
-void TRtfDocumentBuilder::OnParaWord(RtfWord word, int param) {
+void RtfDocumentBuilder::OnParaWord(RtfWord word, int param) {
     RtfParaState& p = State().Para;
     switch (word) {
     case RtfWord::Pard: p = RtfParaState{}; break;
@@ -320,7 +320,7 @@ void TRtfDocumentBuilder::OnParaWord(RtfWord word, int param) {
     }
 }
 
-void TRtfDocumentBuilder::OnTextWord(RtfWord word) {
+void RtfDocumentBuilder::OnTextWord(RtfWord word) {
     char16_t c = 0;
     switch (word) {
     case RtfWord::Par:
@@ -345,7 +345,7 @@ void TRtfDocumentBuilder::OnTextWord(RtfWord word) {
     AppendText(QString(QChar(c)));
 }
 
-void TRtfDocumentBuilder::OnSymbol(char symbol) {
+void RtfDocumentBuilder::OnSymbol(char symbol) {
     FlushBytes();
     if (State().Destination == RtfDestination::Skip)
         return;
@@ -364,7 +364,7 @@ void TRtfDocumentBuilder::OnSymbol(char symbol) {
     }
 }
 
-void TRtfDocumentBuilder::OnBytes(QByteArrayView bytes) {
+void RtfDocumentBuilder::OnBytes(QByteArrayView bytes) {
     const RtfDestination destination = State().Destination;
     if (destination == RtfDestination::Skip)
         return;
@@ -401,14 +401,14 @@ void TRtfDocumentBuilder::OnBytes(QByteArrayView bytes) {
     }
 }
 
-bool TRtfDocumentBuilder::ConsumeSkip() {
+bool RtfDocumentBuilder::ConsumeSkip() {
     if (PendingSkip <= 0)
         return false;
     --PendingSkip;
     return true;
 }
 
-void TRtfDocumentBuilder::AppendText(const QString& text) {
+void RtfDocumentBuilder::AppendText(const QString& text) {
     switch (State().Destination) {
     case RtfDestination::Body:
         if (!(State().Char == RunChar)) {
@@ -430,19 +430,19 @@ void TRtfDocumentBuilder::AppendText(const QString& text) {
     }
 }
 
-void TRtfDocumentBuilder::StoreFont() {
+void RtfDocumentBuilder::StoreFont() {
     if (Fonts.size() < kMaxFonts || Fonts.contains(FontDefinition))
         Fonts.insert(FontDefinition, {FontBeingRead.Name.trimmed(), FontBeingRead.CodePage});
     FontBeingRead = {};
 }
 
-int TRtfDocumentBuilder::CodePage() {
+int RtfDocumentBuilder::CodePage() {
     const int font = State().Char.Font < 0 ? DefaultFont : State().Char.Font;
     const auto it = Fonts.constFind(font);
     return it != Fonts.cend() && it->CodePage > 0 ? it->CodePage : DocCodePage;
 }
 
-void TRtfDocumentBuilder::FlushBytes() {
+void RtfDocumentBuilder::FlushBytes() {
     if (Bytes.isEmpty())
         return;
     const QString text = DecodeCodePage(Bytes, CodePage());
@@ -450,7 +450,7 @@ void TRtfDocumentBuilder::FlushBytes() {
     AppendText(text);
 }
 
-void TRtfDocumentBuilder::FlushRun() {
+void RtfDocumentBuilder::FlushRun() {
     Run.removeIf(IsStructureOrControl);
     if (Run.isEmpty())
         return;
@@ -465,7 +465,7 @@ void TRtfDocumentBuilder::FlushRun() {
     Run.clear();
 }
 
-void TRtfDocumentBuilder::EndParagraph() {
+void RtfDocumentBuilder::EndParagraph() {
     FlushBytes();
     FlushRun();
     if (Overflowed)
@@ -481,7 +481,7 @@ void TRtfDocumentBuilder::EndParagraph() {
 
 // Only the final paragraph break can stand past the limit here: a character
 // or two, cheap to take off.
-void TRtfDocumentBuilder::TrimToMaxLength() {
+void RtfDocumentBuilder::TrimToMaxLength() {
     const int maxLength = Capacity == INT_MAX ? INT_MAX : Capacity - 1;
     if (Doc.characterCount() - 1 <= maxLength)
         return;
@@ -491,7 +491,7 @@ void TRtfDocumentBuilder::TrimToMaxLength() {
     Cursor.removeSelectedText();
 }
 
-QTextBlockFormat TRtfDocumentBuilder::BlockFormat(const RtfParaState& p) {
+QTextBlockFormat RtfDocumentBuilder::BlockFormat(const RtfParaState& p) {
     if (CachedBlockState && *CachedBlockState == p)
         return CachedBlockFormat;
     QTextBlockFormat f;
@@ -516,7 +516,7 @@ QTextBlockFormat TRtfDocumentBuilder::BlockFormat(const RtfParaState& p) {
 
 // A new paragraph starts with the format its predecessor ended with; most
 // keep it, and leaving it alone spares Qt's work for runs of paragraphs.
-void TRtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
+void RtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
     const QTextBlockFormat f = BlockFormat(p);
     if (Cursor.blockFormat() != f)
         Cursor.setBlockFormat(f);
@@ -527,7 +527,7 @@ void TRtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
 // Consecutive items of one kind form one list, so numbers run on. Long
 // lists are kept in pieces: bullets look the same whatever list holds them;
 // items of a numbered list past its first piece carry their number as text.
-void TRtfDocumentBuilder::JoinList(const RtfParaState& p) {
+void RtfDocumentBuilder::JoinList(const RtfParaState& p) {
     const RtfListKind kind = p.List;
     const bool continues = LastList && LastListKind == kind && LastListParagraph == Paragraph - 1;
     LastListParagraph = Paragraph;
@@ -569,7 +569,7 @@ QStringList FamiliesForFace(const QString& face) {
 
 } // namespace
 
-QTextCharFormat TRtfDocumentBuilder::CharFormat(const RtfCharState& state) {
+QTextCharFormat RtfDocumentBuilder::CharFormat(const RtfCharState& state) {
     if (CachedFormatState && *CachedFormatState == state)
         return CachedFormat;
     QTextCharFormat f;

@@ -2,8 +2,8 @@
 // Turns the tokens of an RTF document into a QTextDocument: the groups with
 // their formatting state, the font and colour tables, paragraphs, bullets.
 
-#include "summary/URtfControlWords.h"
-#include "summary/URtfTokenizer.h"
+#include "richtext/internal/RtfControlWords.h"
+#include "richtext/internal/RtfTokenizer.h"
 
 #include <QColor>
 #include <QHash>
@@ -50,10 +50,10 @@ struct RtfGroupState {
     int UnicodeSkip = 1;
 };
 
-class TRtfDocumentBuilder {
+class RtfDocumentBuilder {
 public:
     // The document holds at most maxLength characters.
-    explicit TRtfDocumentBuilder(QTextDocument& doc, int maxLength = INT_MAX);
+    explicit RtfDocumentBuilder(QTextDocument& doc, int maxLength = INT_MAX);
     // False once the document's outermost group has closed or it is full.
     bool Feed(const RtfToken& token);
     void Finish();

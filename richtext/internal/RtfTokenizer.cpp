@@ -1,4 +1,4 @@
-#include "summary/URtfTokenizer.h"
+#include "richtext/internal/RtfTokenizer.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ bool IsTextByte(char c) {
 
 } // namespace
 
-RtfToken TRtfTokenizer::Next() {
+RtfToken RtfTokenizer::Next() {
     while (Pos < Input.size()) {
         const char c = Input[Pos];
         if (c == '{') {
@@ -59,7 +59,7 @@ RtfToken TRtfTokenizer::Next() {
     return {};
 }
 
-RtfToken TRtfTokenizer::ReadEscape() {
+RtfToken RtfTokenizer::ReadEscape() {
     ++Pos; // the backslash
     if (Pos >= Input.size())
         return {};
@@ -84,7 +84,7 @@ RtfToken TRtfTokenizer::ReadEscape() {
     return token;
 }
 
-RtfToken TRtfTokenizer::ReadWord() {
+RtfToken RtfTokenizer::ReadWord() {
     const qsizetype start = Pos;
     while (Pos < Input.size() && IsLetter(Input[Pos]))
         ++Pos;
@@ -99,7 +99,7 @@ RtfToken TRtfTokenizer::ReadWord() {
     return token;
 }
 
-void TRtfTokenizer::ReadParam(RtfToken& token) {
+void RtfTokenizer::ReadParam(RtfToken& token) {
     const bool negative = Pos + 1 < Input.size() && Input[Pos] == '-' && IsDigit(Input[Pos + 1]);
     if (negative)
         ++Pos;
@@ -114,7 +114,7 @@ void TRtfTokenizer::ReadParam(RtfToken& token) {
     token.param = static_cast<int32_t>(negative ? -value : value);
 }
 
-RtfToken TRtfTokenizer::ReadText() {
+RtfToken RtfTokenizer::ReadText() {
     const qsizetype start = Pos;
     while (Pos < Input.size() && IsTextByte(Input[Pos]))
         ++Pos;

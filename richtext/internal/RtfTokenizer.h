@@ -26,9 +26,9 @@ struct RtfToken {
 // ever hold) yet far from overflow in the arithmetic done on it.
 constexpr int32_t kRtfParamLimit = 1'000'000'000;
 
-class TRtfTokenizer {
+class RtfTokenizer {
 public:
-    explicit TRtfTokenizer(QByteArrayView input) : Input(input) {}
+    explicit RtfTokenizer(QByteArrayView input) : Input(input) {}
     RtfToken Next();
 
 private:

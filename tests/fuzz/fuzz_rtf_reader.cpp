@@ -1,6 +1,6 @@
 // Any bytes as RTF: read into a document, then written out and read again.
-#include "summary/URtfReader.h"
-#include "summary/URtfWriter.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QCoreApplication>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "tests/summary/PdfReadBack.h"
+#include "tests/printing/PdfReadBack.h"
 
 #include <QImage>
 #include <QProcess>

@@ -1,7 +1,9 @@
 // The page setup dialog: what it is given comes back unchanged unless the
 // user changes it, and each control writes the setting it stands for.
-#include "summary/ULengthBox.h"
-#include "summary/UfrmPageSetup.h"
+#include "printing/internal/LengthBox.h"
+#include "printing/internal/PageSetupBindings.h"
+#include "printing/internal/TitleEditor.h"
+#include "printing/PageSetupDialog.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QCheckBox>
@@ -52,7 +54,7 @@ TPrintReportSettings Awkward() {
 
 TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
     for (const TPrintReportSettings& given : {TPrintReportSettings(), Awkward()}) {
-        TfrmPageSetup dialog(given);
+        PageSetupDialog dialog(given);
         EXPECT_EQ(dialog.Result(), given);
         // Looking at every tab and switching the units back and forth is no change either.
         for (int i = 0; i < dialog.Tabs->count(); ++i)
@@ -65,7 +67,7 @@ TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
 }
 
 TEST(PageSetup, EachControlWritesItsSetting) {
-    using Edit = std::function<void(TfrmPageSetup&)>;
+    using Edit = std::function<void(PageSetupDialog&)>;
     using Expect = std::function<void(TPrintReportSettings&)>;
     struct Case {
         const char* name;
@@ -73,12 +75,12 @@ TEST(PageSetup, EachControlWritesItsSetting) {
         Expect expect;
     };
     const Case cases[] = {
-        {"landscape", [](TfrmPageSetup& d) { SelectChoice(d.Orientation, int(PageOrientation::Landscape)); },
+        {"landscape", [](PageSetupDialog& d) { SelectChoice(d.Orientation, int(PageOrientation::Landscape)); },
          [](TPrintReportSettings& s) { s.PrinterPage.Orientation = PageOrientation::Landscape; }},
-        {"left margin in millimetres", [](TfrmPageSetup& d) { d.MarginLeft->setValue(30.0); },
+        {"left margin in millimetres", [](PageSetupDialog& d) { d.MarginLeft->setValue(30.0); },
          [](TPrintReportSettings& s) { s.PrinterPage.Margins.Left = 30000; }},
         {"top margin in inches, others kept",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              SelectChoice(d.Units, int(MeasurementUnits::Inches));
              d.MarginTop->setValue(1.0);
          },
@@ -86,20 +88,20 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              s.PrinterPage.Units = MeasurementUnits::Inches;
              s.PrinterPage.Margins.Top = 25400;
          }},
-        {"footer distance", [](TfrmPageSetup& d) { d.FooterDistance->setValue(10.5); },
+        {"footer distance", [](PageSetupDialog& d) { d.FooterDistance->setValue(10.5); },
          [](TPrintReportSettings& s) { s.PrinterPage.Footer = 10500; }},
-        {"A3 paper", [](TfrmPageSetup& d) { SelectChoice(d.Paper, kPaperA3); },
+        {"A3 paper", [](PageSetupDialog& d) { SelectChoice(d.Paper, kPaperA3); },
          [](TPrintReportSettings& s) { s.PrinterPage.SetDMPaper(kPaperA3); }},
-        {"typed width", [](TfrmPageSetup& d) { d.PaperWidth->setValue(200.0); },
+        {"typed width", [](PageSetupDialog& d) { d.PaperWidth->setValue(200.0); },
          [](TPrintReportSettings& s) { s.PrinterPage.SetPageSize(QSize(200000, 297000)); }},
         {"centred both ways",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              d.CenterH->setChecked(true);
              d.CenterV->setChecked(true);
          },
          [](TPrintReportSettings& s) { s.PrinterPage.CenterOnPageH = s.PrinterPage.CenterOnPageV = true; }},
         {"grey, down then over",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              d.GrayShading->setChecked(true);
              SelectChoice(d.Order, int(PageOrder::DownThenOver));
          },
@@ -108,7 +110,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              s.PrinterPage.Order = PageOrder::DownThenOver;
          }},
         {"adjust to 50 %",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              d.Adjust->setChecked(true);
              d.ScaleFactor->setValue(50);
          },
@@ -117,7 +119,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              s.PrinterPage.ScaleFactor = 50;
          }},
         {"fit 2 wide 3 tall, no shrink",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              d.FitWide->setValue(2);
              d.FitTall->setValue(3);
              d.ShrinkToWidth->setChecked(false);
@@ -128,7 +130,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              s.ShrinkToPageWidth = false;
          }},
         {"numbering and titles",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              SelectChoice(d.NumberFormat, int(PageNumberFormat::UpperRoman));
              SelectChoice(d.TitleMode, int(ReportTitleMode::None));
              d.ReverseTitles->setChecked(true);
@@ -139,7 +141,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              s.PrinterPage.ReverseTitlesOnEvenPages = true;
          }},
         {"header shown with lines at its centre, right part top-aligned",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              d.Header->Shown->setChecked(true);
              d.Header->Text[1]->setPlainText("Calibration\n[Page #]");
              SelectChoice(d.Header->AlignY[2], int(TextAlignY::Bottom));
@@ -150,7 +152,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              s.PrinterPage.PageHeader.RightTextAlignY = TextAlignY::Bottom;
          }},
         {"footer font",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              d.Footer->FontName->setEditText("DejaVu Sans");
              d.Footer->FontSize->setValue(12);
              d.Footer->Italic->setChecked(true);
@@ -165,7 +167,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              font.Color = 0x0000FF;
          }},
         {"footer hidden, its left text emptied",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              d.Footer->Shown->setChecked(false);
              d.Footer->Text[0]->setPlainText("");
          },
@@ -179,7 +181,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
     given.PrinterPage.PageFooter.LeftTitle = {" Printed by MERLOW"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TfrmPageSetup dialog(given);
+        PageSetupDialog dialog(given);
         c.edit(dialog);
         TPrintReportSettings expected = given;
         c.expect(expected);
@@ -188,7 +190,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
 }
 
 TEST(PageSetup, PaperAndSizeFollowEachOther) {
-    TfrmPageSetup dialog{TPrintReportSettings()};
+    PageSetupDialog dialog{TPrintReportSettings()};
     SelectChoice(dialog.Paper, kPaperLetter);
     TPrinterPage letter;
     letter.SetDMPaper(kPaperLetter);
@@ -210,12 +212,12 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
     UiFixture ui;
     struct Case {
         const char* name;
-        std::function<void(TfrmPageSetup&)> edit;
+        std::function<void(PageSetupDialog&)> edit;
         const char* reason;
     } cases[] = {
-        {"200 mm left margin", [](TfrmPageSetup& d) { d.MarginLeft->setValue(200.0); }, "left and right margins"},
+        {"200 mm left margin", [](PageSetupDialog& d) { d.MarginLeft->setValue(200.0); }, "left and right margins"},
         {"custom paper 30 mm tall",
-         [](TfrmPageSetup& d) {
+         [](PageSetupDialog& d) {
              SelectChoice(d.Paper, kPaperUser);
              d.PaperHeight->setValue(30.0);
          },
@@ -224,7 +226,7 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
-        TfrmPageSetup dialog{TPrintReportSettings()};
+        PageSetupDialog dialog{TPrintReportSettings()};
         dialog.show();
         c.edit(dialog);
         dialog.accept();
@@ -245,12 +247,12 @@ TEST(PageSetup, PagesCountInWordsAndTheProgramsTitleSidesAreReadOnly) {
     TPrintReportSettings summary;
     summary.TitleSidesFixed = true;
     for (const TPrintReportSettings& given : {TPrintReportSettings(), summary}) {
-        TfrmPageSetup dialog(given);
+        PageSetupDialog dialog(given);
         dialog.FitWide->setValue(1);
         dialog.FitTall->setValue(2);
         EXPECT_EQ(dialog.FitWide->text(), "1 page wide");
         EXPECT_EQ(dialog.FitTall->text(), "2 pages tall");
-        for (TTitleEditor* title : {dialog.Header, dialog.Footer}) {
+        for (TitleEditor* title : {dialog.Header, dialog.Footer}) {
             EXPECT_EQ(title->Text[0]->isReadOnly(), given.TitleSidesFixed);
             EXPECT_EQ(title->Text[2]->isReadOnly(), given.TitleSidesFixed);
             EXPECT_FALSE(title->Text[1]->isReadOnly());

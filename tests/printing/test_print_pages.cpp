@@ -2,10 +2,10 @@
 // titles, centring, grey shading, and the order of pages of wide content.
 
 #include "settings/UIniData.h"
-#include "summary/UPageNumbers.h"
-#include "summary/URtfReader.h"
-#include "summary/USummaryPrint.h"
-#include "tests/summary/PdfReadBack.h"
+#include "printing/internal/PageNumbers.h"
+#include "richtext/RtfReader.h"
+#include "printing/SummaryPrint.h"
+#include "tests/printing/PdfReadBack.h"
 #include "tests/summary/SummaryFixture.h"
 
 #include <QFontMetricsF>
@@ -33,8 +33,8 @@ protected:
     }
     // The report as the summary prepares it with the stored defaults, in
     // adjust mode at 100 %, then changed by `adjust`; pages `from` to `to`.
-    int Print(const std::function<void(TPrintReport&)>& adjust, int from = 0, int to = 0) {
-        TPrintReport report;
+    int Print(const std::function<void(PrintReport&)>& adjust, int from = 0, int to = 0) {
+        PrintReport report;
         report.SetDocument(&doc_);
         PreparePrint(report, false);
         report.Settings.PrinterPage.Scale = ScaleMode::Adjust;
@@ -87,7 +87,7 @@ TEST(PageNumbers, EveryStyle) {
 TEST_F(PrintPagesTest, EvenPagesSwapTheTitlesSidesWhenAsked) {
     Lines(120, "Line %1");
     for (bool reversed : {false, true}) {
-        const int pages = Print([&](TPrintReport& r) {
+        const int pages = Print([&](PrintReport& r) {
             TPrinterPage& p = r.Settings.PrinterPage;
             r.Settings.ShowPageHeader = true;
             p.ReverseTitlesOnEvenPages = reversed;
@@ -105,7 +105,7 @@ TEST_F(PrintPagesTest, EvenPagesSwapTheTitlesSidesWhenAsked) {
 
 TEST_F(PrintPagesTest, ShortContentCentresOnThePage) {
     doc_.setPlainText("Middle");
-    Print([](TPrintReport& r) {
+    Print([](PrintReport& r) {
         r.Settings.PrinterPage.CenterOnPageH = true;
         r.Settings.PrinterPage.CenterOnPageV = true;
         r.Settings.ShowPageFooter = false;
@@ -129,9 +129,9 @@ TEST_F(PrintPagesTest, GreyShadingPrintsNoColour) {
             }
         return coloured;
     };
-    Print([](TPrintReport&) {});
+    Print([](PrintReport&) {});
     EXPECT_GT(colouredPixels(), 100) << "the summary is in colour";
-    Print([](TPrintReport& r) {
+    Print([](PrintReport& r) {
         r.Settings.PrinterPage.GrayShading = true;
         r.Settings.PrinterPage.PageFooter.Font.Color = 0x0000FF; // red
     });
@@ -154,7 +154,7 @@ TEST_F(PrintPagesTest, WideContentTilesInPageOrderOrShrinksToTheWidth) {
     all.mergeBlockFormat(nowrap);
 
     const auto print = [&](PageOrder order, bool shrink) {
-        return Print([&](TPrintReport& r) {
+        return Print([&](PrintReport& r) {
             r.Settings.PrinterPage.Order = order;
             r.Settings.ShrinkToPageWidth = shrink;
         });
@@ -178,7 +178,7 @@ TEST_F(PrintPagesTest, WideContentTilesInPageOrderOrShrinksToTheWidth) {
     // Fitted to three pages tall: one page wide shrinks the lines to the
     // width, two pages wide keeps them at full size across two pages.
     for (const int wide : {1, 2}) {
-        Print([&](TPrintReport& r) {
+        Print([&](PrintReport& r) {
             r.Settings.PrinterPage.Scale = ScaleMode::Fit;
             r.Settings.PrinterPage.FitToPagesByWide = wide;
             r.Settings.PrinterPage.FitToPagesByTall = 3;
@@ -191,14 +191,14 @@ TEST_F(PrintPagesTest, WideContentTilesInPageOrderOrShrinksToTheWidth) {
 
 TEST_F(PrintPagesTest, OnlyThePagesOfTheRangePrint) {
     Lines(200, "Line %1");
-    const int all = Print([](TPrintReport&) {});
+    const int all = Print([](PrintReport&) {});
     ASSERT_GE(all, 3);
-    EXPECT_EQ(Print([](TPrintReport&) {}, 2, 3), 2);
+    EXPECT_EQ(Print([](PrintReport&) {}, 2, 3), 2);
     EXPECT_EQ(ReadPdfInfo(Pdf()).pages, 2);
     EXPECT_TRUE(PdfPageText(Pdf(), 1).contains(QString("Page 2 of %1").arg(all))) << "pages keep their numbers";
     EXPECT_TRUE(PdfPageText(Pdf(), 2).contains(QString("Page 3 of %1").arg(all)));
-    EXPECT_EQ(Print([](TPrintReport&) {}, all, all + 5), 1) << "a range past the end stops at the last page";
-    EXPECT_EQ(Print([](TPrintReport&) {}, all + 1, all + 2), 0);
+    EXPECT_EQ(Print([](PrintReport&) {}, all, all + 5), 1) << "a range past the end stops at the last page";
+    EXPECT_EQ(Print([](PrintReport&) {}, all + 1, all + 2), 0);
     EXPECT_TRUE(error_.contains(QString("%1 page(s)").arg(all))) << error_.toStdString();
 }
 
@@ -226,7 +226,7 @@ TEST_F(PrintPagesTest, NoPrintableAreaIsRefusedWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int pages = Print([&](TPrintReport& r) { c.change(r.Settings.PrinterPage); });
+        const int pages = Print([&](PrintReport& r) { c.change(r.Settings.PrinterPage); });
         EXPECT_EQ(pages > 0, *c.reason == 0);
         EXPECT_TRUE(error_.contains(QLatin1String(c.reason))) << error_.toStdString();
         TPrinterPage page;
@@ -244,7 +244,7 @@ TEST_F(PrintPagesTest, FooterPartsTakeTheirAlignmentAndFont) {
         return boxes;
     };
     // A band 20 mm tall: from the bottom margin (25 mm) to 5 mm above the edge.
-    const auto band = [](TPrintReport& r) {
+    const auto band = [](PrintReport& r) {
         r.Settings.PrinterPage.Margins.Bottom = 25000;
         r.Settings.PrinterPage.Footer = 5000;
         r.Settings.PrinterPage.PageFooter.LeftTextAlignY = TextAlignY::Top;
@@ -259,7 +259,7 @@ TEST_F(PrintPagesTest, FooterPartsTakeTheirAlignmentAndFont) {
     EXPECT_NEAR(small["Mid"].center().y(), (297 - 15) * kPointsPerMm, 2);
     EXPECT_NEAR(small["Mid"].center().x(), (21.4 + 210 - 12.7) / 2 * kPointsPerMm, 2);
 
-    Print([&](TPrintReport& r) {
+    Print([&](PrintReport& r) {
         band(r);
         r.Settings.PrinterPage.PageFooter.Font.SetSize(16);
     });
@@ -271,7 +271,7 @@ TEST_F(PrintPagesTest, FooterPartsTakeTheirAlignmentAndFont) {
 TEST_F(PrintPagesTest, TheReportTitlePrintsAsItsModeSays) {
     Lines(120, "Line %1");
     const auto print = [&](ReportTitleMode mode, const QString& title) {
-        return Print([&](TPrintReport& r) {
+        return Print([&](PrintReport& r) {
             r.Settings.TitleMode = mode;
             r.Settings.ReportTitle = title;
         });

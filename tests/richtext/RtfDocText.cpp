@@ -1,6 +1,6 @@
-#include "tests/summary/RtfDocText.h"
+#include "tests/richtext/RtfDocText.h"
 
-#include "summary/URtfUnits.h"
+#include "richtext/internal/RtfUnits.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "tests/summary/RtfSamples.h"
+#include "tests/richtext/RtfSamples.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,5 +1,5 @@
 // Files that are not RTF: UTF-8 when valid, else Windows-1252.
-#include "summary/UPlainTextLoad.h"
+#include "richtext/PlainTextLoad.h"
 
 #include <QTextDocument>
 

@@ -1,8 +1,8 @@
 // LibreOffice as the outside reader and writer: RTF it writes loads into our
 // reader, and RTF our writer makes comes out of it with its formatting.
-#include "summary/URtfReader.h"
-#include "summary/URtfWriter.h"
-#include "tests/summary/RtfSamples.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "tests/richtext/RtfSamples.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // RTF snippets into a document: text, character and paragraph formats, and
 // input that tries to break the reader.
-#include "summary/URtfReader.h"
-#include "tests/summary/RtfDocText.h"
-#include "tests/summary/RtfSamples.h"
+#include "richtext/RtfReader.h"
+#include "tests/richtext/RtfDocText.h"
+#include "tests/richtext/RtfSamples.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

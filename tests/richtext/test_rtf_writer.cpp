@@ -1,8 +1,8 @@
 // A document into RTF and back through our reader.
-#include "summary/URtfReader.h"
-#include "summary/URtfWriter.h"
-#include "tests/summary/RtfDocText.h"
-#include "tests/summary/RtfSamples.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "tests/richtext/RtfDocText.h"
+#include "tests/richtext/RtfSamples.h"
 
 #include <QFont>
 #include <QTextCharFormat>

@@ -1,5 +1,5 @@
 // A document held to a number of characters, however the text arrives.
-#include "summary/UTextLengthLimit.h"
+#include "richtext/TextLengthLimit.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,19 +26,19 @@ TEST(TextLengthLimit, CutsWhatGoesOverFromTheEndOfTheAddedText) {
     for (const auto& c : cases) {
         QTextDocument doc;
         doc.setPlainText(c.before);
-        TTextLengthLimit limit(&doc, 10);
+        TextLengthLimit limit(&doc, 10);
         QTextCursor cursor(&doc);
         cursor.setPosition(c.at);
         cursor.insertText(c.added);
         EXPECT_EQ(doc.toPlainText(), c.after) << c.before << " + " << c.added;
-        EXPECT_LE(TTextLengthLimit::TextLength(doc), 10);
+        EXPECT_LE(TextLengthLimit::TextLength(doc), 10);
     }
 }
 
 TEST(TextLengthLimit, UndoAndRedoStepThroughTheCut) {
     QTextDocument doc;
     doc.setPlainText("abc");
-    TTextLengthLimit limit(&doc, 5);
+    TextLengthLimit limit(&doc, 5);
     QTextCursor(&doc).insertText("0123456");
     EXPECT_EQ(doc.toPlainText(), "01abc");
     doc.undo();

@@ -2,7 +2,7 @@
 // Summaries written to a scratch file and read back as bytes and lines.
 
 #include "base/UCalibrationRecord.h"
-#include "summary/URichText.h"
+#include "summary/SummaryWriter.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,7 +21,7 @@ inline QByteArray WriteSummaryBytes(const merlow::CalibrationRecord& fwd, const 
                                     const SummaryOptions& o = {}) {
     QTemporaryDir dir;
     const QString path = dir.filePath("summary.rtf");
-    merlow::TRichText writer(o.locale);
+    merlow::SummaryWriter writer(o.locale);
     writer.BaseFontName = QStringLiteral("Ariel");
     writer.BaseFontSize = o.baseFontSize;
     writer.TabUnit = o.tabUnit;

@@ -1,9 +1,9 @@
 // The summary editor offscreen: the built summary, files, formatting, the ruler.
 #include "base/UGlobals.h"
 #include "help/UHtmlHelp.h"
-#include "summary/URtfReader.h"
-#include "summary/URtfWriter.h"
-#include "summary/UfrmRtf.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "summary/SummaryEditor.h"
 #include "tests/support/FileSizeCap.h"
 #include "tests/support/UiHelpers.h"
 
@@ -61,14 +61,14 @@ struct SummaryEditorTest : testing::Test, UiFixture {
         settings.TempFile = Dir.filePath("DATA_120000000.RTF");
         settings.Forward = DefaultRecord("fwd");
         settings.Reflected = DefaultRecord("ref");
-        editor = std::make_unique<TfrmRtf>(settings, help);
+        editor = std::make_unique<SummaryEditor>(settings, help);
     }
     QString Path(const char* name) const { return Dir.filePath(name); }
     void Type(const QString& text) { editor->Editor->textCursor().insertText(text); }
 
     SummaryEditorSettings settings;
     THtmlHelp help;
-    std::unique_ptr<TfrmRtf> editor;
+    std::unique_ptr<SummaryEditor> editor;
 };
 
 } // namespace
@@ -231,7 +231,7 @@ TEST_F(SummaryEditorTest, SummaryTableRowsStayOnOneLineInTheDefaultWindow) {
 
 TEST_F(SummaryEditorTest, MissingTemporaryFolderOpensEmpty) {
     settings.TempFile = Path("no such folder/DATA_120000000.RTF");
-    TfrmRtf window(settings, help);
+    SummaryEditor window(settings, help);
     window.PrepareSummary();
     EXPECT_EQ(Messages, QStringList{"Error creating RTF file"});
     EXPECT_TRUE(window.Editor->document()->isEmpty());
@@ -452,7 +452,7 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     block.setTextIndent(-24);
     editor->Editor->textCursor().setBlockFormat(block);
     editor->EditorSelectionChange();
-    TRuler& ruler = *editor->Ruler;
+    IndentRuler& ruler = *editor->Ruler;
     EXPECT_EQ(ruler.FirstInd->x(), 2);
     EXPECT_EQ(ruler.LeftInd->x(), 26);
     EXPECT_EQ(ruler.RightInd->x(), 586);
@@ -494,7 +494,7 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     EXPECT_EQ(ruler.FirstInd->x(), 14);
 
     // Dragged far past either end, a marker stays on the ruler and no indent goes negative.
-    const std::pair<TIndentMarker*, int> pastTheEnds[] = {
+    const std::pair<IndentMarker*, int> pastTheEnds[] = {
         {ruler.LeftInd, -400}, {ruler.FirstInd, -400}, {ruler.RightInd, 900}};
     for (const auto& [marker, x] : pastTheEnds) {
         SCOPED_TRACE(marker->objectName().toStdString());

@@ -5,11 +5,12 @@
 #include "help/UHtmlHelp.h"
 #include "help/UfrmHelpViewer.h"
 #include "settings/UIniData.h"
-#include "summary/ULengthBox.h"
-#include "summary/UfrmPageSetup.h"
-#include "summary/UfrmPreSetup.h"
-#include "summary/UfrmRtf.h"
-#include "tests/summary/PdfReadBack.h"
+#include "printing/internal/LengthBox.h"
+#include "printing/internal/PageSetupBindings.h"
+#include "printing/PageSetupDialog.h"
+#include "printing/PrintInfoDialog.h"
+#include "summary/SummaryEditor.h"
+#include "tests/printing/PdfReadBack.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ QByteArray ReadAll(const QString& path) {
 
 struct SummaryPrintTest : testing::Test, UiFixture {
     SummaryPrintTest() : help(nullptr) {
-        editor = std::make_unique<TfrmRtf>(SummaryEditorSettings{}, help);
+        editor = std::make_unique<SummaryEditor>(SummaryEditorSettings{}, help);
         editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
     }
     // Answers the question after the preview, and counts it.
@@ -93,7 +94,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     }
 
     THtmlHelp help;
-    std::unique_ptr<TfrmRtf> editor;
+    std::unique_ptr<SummaryEditor> editor;
 };
 
 } // namespace
@@ -227,7 +228,7 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     help.SetChmFile(ownersHelp);
     bool seen = false;
     OnNextModal([&](QWidget* modal) {
-        auto* window = qobject_cast<TfrmPreSetup*>(modal);
+        auto* window = qobject_cast<PrintInfoDialog*>(modal);
         ASSERT_NE(window, nullptr);
         seen = true;
         EXPECT_EQ(window->windowTitle(), " Summary builder SUMMARY printing setup");
@@ -343,7 +344,7 @@ TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
         ASSERT_NE(pageSetup, nullptr);
         EXPECT_TRUE(pageSetup->isEnabled());
         OnNextModal([](QWidget* dialog) {
-            auto* setup = qobject_cast<TfrmPageSetup*>(dialog);
+            auto* setup = qobject_cast<PageSetupDialog*>(dialog);
             ASSERT_NE(setup, nullptr);
             EXPECT_EQ(ChosenValue(setup->Orientation), int(PageOrientation::Landscape));
             SelectChoice(setup->Paper, kPaperA5);

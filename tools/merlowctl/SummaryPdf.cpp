@@ -4,8 +4,8 @@
 #include "Cli.h"
 
 #include "base/UCheckedWrite.h"
-#include "summary/URtfReader.h"
-#include "summary/USummaryPrint.h"
+#include "richtext/RtfReader.h"
+#include "printing/SummaryPrint.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -52,7 +52,7 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
 void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     QTextDocument doc;
     merlow::ReadRtf(rtf, doc);
-    merlow::TPrintReport report;
+    merlow::PrintReport report;
     report.SetDocument(&doc);
     merlow::PreparePrint(report, false);
     // The PDF is made in memory and written only when whole.
