@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
 
 namespace {
 

@@ -15,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <utility>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 struct Paper {
@@ -244,4 +244,4 @@ bool EditPageSetup(TPrintReportSettings& settings, QWidget* parent) {
     return true;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -17,7 +17,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 
-namespace merlow {
+namespace merlow::printing {
 
 class LengthBox;
 class PageSetupBindings;
@@ -82,4 +82,4 @@ private:
 // Shows the page setup over `parent`; on OK the changes land in `settings`.
 bool EditPageSetup(TPrintReportSettings& settings, QWidget* parent);
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace merlow {
+namespace merlow::printing {
 
 PrintInfoDialog::PrintInfoDialog(THtmlHelp& help, QWidget* parent) : QDialog(parent), help_(help) {
     setObjectName(QStringLiteral("frmPreSetup"));
@@ -89,4 +89,4 @@ bool ShowPreSetup(THtmlHelp& help, QWidget* parent) {
     return window.exec() == QDialog::Accepted;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

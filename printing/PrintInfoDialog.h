@@ -8,8 +8,10 @@ class QLabel;
 class QPushButton;
 
 namespace merlow {
-
 class THtmlHelp;
+}
+
+namespace merlow::printing {
 
 inline const QString kPreSetupCaption = QStringLiteral(" Summary builder SUMMARY printing setup");
 
@@ -42,4 +44,4 @@ private:
 // destroys it: true when the user chose Proceed.
 bool ShowPreSetup(THtmlHelp& help, QWidget* parent);
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 QString PreviewText(const char* text) { return QCoreApplication::translate("QPrintPreviewDialog", text); }
@@ -154,4 +154,4 @@ void ShowPrintPreview(PrintReport& report, const QString& jobTitle, QWidget* par
     preview.exec();
 }
 
-} // namespace merlow
+} // namespace merlow::printing

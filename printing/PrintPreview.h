@@ -8,7 +8,7 @@
 class QPrinter;
 class QWidget;
 
-namespace merlow {
+namespace merlow::printing {
 
 class PrintReport;
 
@@ -28,4 +28,4 @@ int PrintOnPrinter(PrintReport& report, QPrinter& printer);
 // Tells the user that printing `what` failed, and why.
 void ReportPrintFailure(const QString& what, const QString& why);
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 QPageLayout PageLayoutOf(const TPrinterPage& page) {
@@ -137,4 +137,4 @@ int PrintReport::Print(QPagedPaintDevice& device, int fromPage, int toPage) {
     return painted;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -12,7 +12,7 @@
 class QPagedPaintDevice;
 class QTextDocument;
 
-namespace merlow {
+namespace merlow::printing {
 
 class PrintReport {
 public:
@@ -45,4 +45,4 @@ private:
     QString error_;
 };
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -5,7 +5,7 @@
 
 #include <QDate>
 
-namespace merlow {
+namespace merlow::printing {
 
 void PreparePrint(PrintReport& report, bool hasSelection) {
     ReadPrintSettings('S');
@@ -20,4 +20,4 @@ void PreparePrint(PrintReport& report, bool hasSelection) {
     page.PageFooter.RightTitle = {kPageOfPagesText};
 }
 
-} // namespace merlow
+} // namespace merlow::printing

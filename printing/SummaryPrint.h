@@ -5,7 +5,7 @@
 
 #include "printing/PrintReport.h"
 
-namespace merlow {
+namespace merlow::printing {
 
 inline const QString kPrintedByText = QStringLiteral(" Printed by MERLOW");
 inline const QString kSummaryJobTitle = QStringLiteral("Calibration summary");
@@ -16,4 +16,4 @@ inline const QString kPageOfPagesText = QStringLiteral("Page [Page #] of [Total 
 // attribution at the footer's left and the page numbers at its right.
 void PreparePrint(PrintReport& report, bool hasSelection);
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace merlow {
+namespace merlow::richtext {
 
 QString DecodePlainText(QByteArrayView bytes) {
     QString text = DecodeUtf8OrWin1252(bytes);
@@ -31,4 +31,4 @@ bool LoadPlainText(QByteArrayView bytes, QTextDocument& doc, int maxLength) {
     return whole;
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

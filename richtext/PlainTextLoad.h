@@ -8,7 +8,7 @@
 
 class QTextDocument;
 
-namespace merlow {
+namespace merlow::richtext {
 
 // Line ends CR LF, CR and LF all become '\n'; a UTF-8 byte-order mark is dropped.
 QString DecodePlainText(QByteArrayView bytes);
@@ -18,4 +18,4 @@ QString DecodePlainText(QByteArrayView bytes);
 void LoadPlainText(QByteArrayView bytes, QTextDocument& doc);
 bool LoadPlainText(QByteArrayView bytes, QTextDocument& doc, int maxLength);
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QTextOption>
 
-namespace merlow {
+namespace merlow::richtext {
 
 bool IsRtf(QByteArrayView bytes) {
     qsizetype start = 0;
@@ -40,4 +40,4 @@ bool ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& optio
     return !builder.Cut();
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -14,7 +14,7 @@
 
 class QTextDocument;
 
-namespace merlow {
+namespace merlow::richtext {
 
 // Whether the bytes are an RTF document (the editor loads anything else as plain text).
 bool IsRtf(QByteArrayView bytes);
@@ -33,4 +33,4 @@ struct RtfReadOptions {
 // holds its first MaxLength characters.
 bool ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options);
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace merlow {
+namespace merlow::richtext {
 namespace {
 
 // What the output has switched on so far; -1 until first written.
@@ -248,4 +248,4 @@ QString FaceName(const QString& family) {
     return bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family;
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -9,7 +9,7 @@
 
 class QTextDocument;
 
-namespace merlow {
+namespace merlow::richtext {
 
 QByteArray WriteRtf(const QTextDocument& doc);
 
@@ -18,4 +18,4 @@ QByteArray WriteRtf(const QTextDocument& doc);
 // face name only.
 QString FaceName(const QString& family);
 
-} // namespace merlow
+} // namespace merlow::richtext

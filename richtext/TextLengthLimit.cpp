@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace merlow {
+namespace merlow::richtext {
 
 TextLengthLimit::TextLengthLimit(QTextDocument* document, int maxLength)
     : QObject(document), document_(document), maxLength_(maxLength) {
@@ -37,4 +37,4 @@ void TextLengthLimit::ContentsChange(int position, int, int added) {
     cutting_ = false;
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -8,7 +8,7 @@
 
 class QTextDocument;
 
-namespace merlow {
+namespace merlow::richtext {
 
 class TextLengthLimit : public QObject {
     Q_OBJECT
@@ -26,4 +26,4 @@ private:
     bool cutting_ = false;
 };
 
-} // namespace merlow
+} // namespace merlow::richtext

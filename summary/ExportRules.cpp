@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace merlow {
+namespace merlow::summary {
 
 ExportFileName ExportFileNameRule(const QString& typed) {
     const QString head = typed.left(kExportNameLength);
@@ -47,4 +47,4 @@ ExportLaunch ComposeExportLaunch(const QString& before, const QString& folder, c
     return launch;
 }
 
-} // namespace merlow
+} // namespace merlow::summary

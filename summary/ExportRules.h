@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace merlow {
+namespace merlow::summary {
 
 // The longest file name the export accepts, extension included.
 constexpr int kExportNameLength = 40;
@@ -38,4 +38,4 @@ struct ExportLaunch {
 ExportLaunch ComposeExportLaunch(const QString& before, const QString& folder, const QString& file,
                                  const QString& after);
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -24,7 +24,7 @@
 
 #include <utility>
 
-namespace merlow {
+namespace merlow::summary {
 namespace {
 
 const char* const kGreen = "#008000";
@@ -356,4 +356,4 @@ void ExportWindow::showEvent(QShowEvent* event) {
     CentreOnScreen(this);
 }
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeView;
 
-namespace merlow {
+namespace merlow::summary {
 
 class ExportWindow : public QDialog {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     QString removed_; // the selected folder while the model removes it
 };
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace merlow {
+namespace merlow::summary {
 namespace {
 
 // Pixels per point at 96 pixels per inch is A = 4/3; multiplying before
@@ -144,4 +144,4 @@ void IndentMarker::mouseMoveEvent(QMouseEvent* event) {
 
 void IndentMarker::mouseReleaseEvent(QMouseEvent*) { ruler_->MarkerReleased(this); }
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-namespace merlow {
+namespace merlow::summary {
 
 // Indents of a paragraph in points: first line from the left edge, the
 // following lines relative to the first, right from the right edge.
@@ -93,4 +93,4 @@ private:
     bool pointsDown_;
 };
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace merlow {
+namespace merlow::summary {
 namespace {
 
 DocumentOpener& Opener() {
@@ -38,4 +38,4 @@ void Launch(const QString& target, const QString& parameters) {
     QProcess::startDetached(target, QProcess::splitCommand(parameters));
 }
 
-} // namespace merlow
+} // namespace merlow::summary

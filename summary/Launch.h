@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace merlow {
+namespace merlow::summary {
 
 using DocumentOpener = std::function<void(const QUrl&)>;
 
@@ -26,4 +26,4 @@ void Launch(const QString& target, const QString& parameters);
 // every file carries the execute bit.
 void OpenDocument(const QString& path);
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -23,7 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace merlow {
+namespace merlow::summary {
 
 QString SummaryCaption(const QString& fileName) {
     return QStringLiteral(" MERLOW  -  Calibration summary: [ ") + QFileInfo(fileName).fileName() +
@@ -33,7 +33,7 @@ QString SummaryCaption(const QString& fileName) {
 QStringList FaceNames(const QStringList& families) {
     QStringList names;
     for (const QString& family : families)
-        names << FaceName(family);
+        names << richtext::FaceName(family);
     names.sort(Qt::CaseInsensitive);
     names.removeDuplicates();
     return names;
@@ -103,7 +103,7 @@ SummaryEditor::~SummaryEditor() = default;
 // What every document of the editing area gets: the length limit, the
 // modified flag shown, the text rectangle.
 void SummaryEditor::AttachDocument() {
-    new TextLengthLimit(Editor->document(), kEditorMaxLength);
+    new richtext::TextLengthLimit(Editor->document(), kEditorMaxLength);
     connect(Editor->document(), &QTextDocument::modificationChanged, this, &SummaryEditor::EditorChange);
     SetEditorRect();
 }
@@ -358,4 +358,4 @@ bool SummaryEditor::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -28,8 +28,10 @@ class QTextEdit;
 class QToolBar;
 
 namespace merlow {
-
 class THtmlHelp;
+}
+
+namespace merlow::summary {
 class ExportWindow;
 
 // What the opening window hands over.
@@ -118,7 +120,7 @@ public:
     QAction* ToolButton_Help = nullptr;
 
     // Printing: the report that lays the editor's document out on pages.
-    PrintReport dxCP_Rtf;
+    printing::PrintReport dxCP_Rtf;
     void PreparePrint();
     void PrintSummary();
     void PrintSetup();
@@ -183,4 +185,4 @@ QStringList FaceNames(const QStringList& families);
 // The message for a size box that holds no integer.
 QString InvalidIntegerText(const QString& text);
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -10,7 +10,7 @@
 
 #include <QTextEdit>
 
-namespace merlow {
+namespace merlow::summary {
 void SummaryEditor::ToolButton_ExportClick() {
     QString target;
     QString parameters;
@@ -29,7 +29,7 @@ void SummaryEditor::ToolButton_ExportClick() {
     if (target.isEmpty())
         return;
     // A file that could not be written is never opened: the old one would be.
-    if (QString reason; !WriteFileChecked(path, WriteRtf(*Editor->document()), &reason)) {
+    if (QString reason; !WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
         ShowMessage({kMessageTitle, QStringLiteral("Cannot export the summary to ") + path + QStringLiteral(": ") + reason,
                      MessageIcon::Error, MessageButtons::Ok});
         return;
@@ -41,4 +41,4 @@ void SummaryEditor::ToolButton_ExportClick() {
         Launch(target, parameters);
 }
 
-} // namespace merlow
+} // namespace merlow::summary

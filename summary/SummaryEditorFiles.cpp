@@ -20,7 +20,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-namespace merlow {
+namespace merlow::summary {
 namespace {
 
 // Each filter lists both letter cases: file names on Linux are case-sensitive.
@@ -124,7 +124,7 @@ void SummaryEditor::BuildSummary() {
             const QByteArray bytes = file.readAll();
             loaded = file.error() == QFileDevice::NoError;
             if (loaded)
-                ReadRtf(bytes, *Editor->document());
+                richtext::ReadRtf(bytes, *Editor->document());
         }
         file.close();
         QApplication::processEvents();
@@ -154,13 +154,13 @@ void SummaryEditor::OpenFile(const QString& name) {
     bool whole = false;
     {
         const BusyLoading busy(*this);
-        if (IsRtf(read.Bytes)) {
-            RtfReadOptions options;
+        if (richtext::IsRtf(read.Bytes)) {
+            richtext::RtfReadOptions options;
             options.MaxLength = kEditorMaxLength;
             options.Pulse = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-            whole = ReadRtf(read.Bytes, *doc, options);
+            whole = richtext::ReadRtf(read.Bytes, *doc, options);
         } else {
-            whole = LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
+            whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }
     }
     if (TooTallToShow(*doc, Editor->viewport()->width())) {
@@ -241,11 +241,11 @@ void SummaryEditor::FileSaveAs() {
 // RTF whatever the extension. A failed save leaves the old file as it was.
 bool SummaryEditor::SaveTo(const QString& path) {
     QString reason;
-    if (!WriteFileChecked(path, WriteRtf(*Editor->document()), &reason)) {
+    if (!WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
         ShowFileError(QStringLiteral("Cannot save %1: %2").arg(path, reason));
         return false;
     }
     return true;
 }
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -15,7 +15,7 @@
 #include <QTextEdit>
 #include <QTextList>
 
-namespace merlow {
+namespace merlow::summary {
 namespace {
 
 // The document lays out in pixels at 96 per inch; indents are in points.
@@ -98,7 +98,7 @@ void SummaryEditor::EditorSelectionChange() {
     UnderlineButton->setChecked(font.underline());
     BulletsButton->setChecked(Editor->textCursor().currentList() != nullptr);
     FontSize->setText(QString::number(qRound(font.pointSizeF())));
-    const QString face = FaceName(font.family());
+    const QString face = richtext::FaceName(font.family());
     const int entry = FontName->findText(face, Qt::MatchFixedString);
     if (entry >= 0)
         FontName->setCurrentIndex(entry);
@@ -219,4 +219,4 @@ void SummaryEditor::RightIndReleased() {
     EditorSelectionChange();
 }
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -13,7 +13,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-namespace merlow {
+namespace merlow::summary {
 namespace {
 
 const QString kNoPrintableAreaText =
@@ -32,28 +32,28 @@ void SummaryEditor::BindPrinting() {
 void SummaryEditor::PreparePrint() {
     const QTextCursor cursor = Editor->textCursor();
     dxCP_Rtf.SetDocument(Editor->document(), cursor.selectionStart(), cursor.selectionEnd());
-    merlow::PreparePrint(dxCP_Rtf, cursor.hasSelection());
+    printing::PreparePrint(dxCP_Rtf, cursor.hasSelection());
 }
 
 void SummaryEditor::PrintSummary() {
     PreparePrint();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(kSummaryJobTitle);
-    const QString what = QLatin1Char('"') + kSummaryJobTitle + QLatin1Char('"');
+    printer.setDocName(printing::kSummaryJobTitle);
+    const QString what = QLatin1Char('"') + printing::kSummaryJobTitle + QLatin1Char('"');
     // A page that leaves no room to print is said before a printer is chosen.
     const int pages = dxCP_Rtf.PageCount(printer);
     if (pages == 0)
-        return ReportPrintFailure(what, dxCP_Rtf.Error());
-    if (!(AskPrinter ? AskPrinter(printer) : AskWithPrintDialog(printer, pages, this)))
+        return printing::ReportPrintFailure(what, dxCP_Rtf.Error());
+    if (!(AskPrinter ? AskPrinter(printer) : printing::AskWithPrintDialog(printer, pages, this)))
         return;
-    if (PrintOnPrinter(dxCP_Rtf, printer) == 0)
-        ReportPrintFailure(what, dxCP_Rtf.Error());
+    if (printing::PrintOnPrinter(dxCP_Rtf, printer) == 0)
+        printing::ReportPrintFailure(what, dxCP_Rtf.Error());
 }
 
 void SummaryEditor::PrintSetup() {
     // The information window stands over the main window, as the editor does.
     QWidget* over = parentWidget() ? parentWidget()->window() : this;
-    if (!(AskPreSetup ? AskPreSetup() : ShowPreSetup(help_, over)))
+    if (!(AskPreSetup ? AskPreSetup() : printing::ShowPreSetup(help_, over)))
         return;
     PreparePrint();
     // A stored page that leaves no room to print is said, and the preview's
@@ -63,7 +63,7 @@ void SummaryEditor::PrintSetup() {
     if (ShowPreview)
         ShowPreview();
     else
-        ShowPrintPreview(dxCP_Rtf, kSummaryJobTitle, this);
+        printing::ShowPrintPreview(dxCP_Rtf, printing::kSummaryJobTitle, this);
     if (ShowMessage({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
         MessageAnswer::Yes)
         return;
@@ -71,4 +71,4 @@ void SummaryEditor::PrintSetup() {
     WritePrintSettings('S');
 }
 
-} // namespace merlow
+} // namespace merlow::summary

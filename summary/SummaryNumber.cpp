@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace merlow {
+namespace merlow::summary {
 
 namespace {
 
@@ -77,4 +77,4 @@ QString FormatSixDigits(int32_t stored, int divisor, int decimals, const QString
     return sign + FixedForm(digits, exponent, decimals, decimalSeparator);
 }
 
-} // namespace merlow
+} // namespace merlow::summary

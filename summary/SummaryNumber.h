@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace merlow {
+namespace merlow::summary {
 
 // `stored` / `divisor` taken at single precision, rounded to six significant
 // digits (halves away from zero), then written with `decimals` decimals and
@@ -22,4 +22,4 @@ inline QString Hundredths(int32_t stored, const QString& decimalSeparator) {
     return FormatSixDigits(stored, 100, 2, decimalSeparator);
 }
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace merlow {
+namespace merlow::summary {
 
 namespace {
 
@@ -84,11 +84,11 @@ QByteArray SummaryWriter::SizeCode(char letter) const {
 }
 
 QByteArray SummaryWriter::Tenths(int32_t stored) const {
-    return RtfText(merlow::Tenths(stored, decimalSeparator_));
+    return RtfText(summary::Tenths(stored, decimalSeparator_));
 }
 
 QByteArray SummaryWriter::Hundredths(int32_t stored) const {
-    return RtfText(merlow::Hundredths(stored, decimalSeparator_));
+    return RtfText(summary::Hundredths(stored, decimalSeparator_));
 }
 
 void SummaryWriter::Fail(const QString& what) {
@@ -234,4 +234,4 @@ QByteArray SummaryDocumentBytes(SummaryWriter& writer, const CalibrationRecord& 
     return bytes;
 }
 
-} // namespace merlow
+} // namespace merlow::summary

@@ -16,7 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace merlow {
+namespace merlow::summary {
 
 // An input/output error of the summary file: raised by the call that failed.
 class RtfWriteError : public std::runtime_error {
@@ -80,4 +80,4 @@ void WriteSummaryDocument(SummaryWriter& writer, const QString& fileName, const 
 QByteArray SummaryDocumentBytes(SummaryWriter& writer, const CalibrationRecord& forward, const CalibrationRecord& reflected,
                                 bool colourOn);
 
-} // namespace merlow
+} // namespace merlow::summary

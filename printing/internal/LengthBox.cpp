@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace merlow {
+namespace merlow::printing {
 
 LengthBox::LengthBox(int32_t minimum, int32_t maximum, QWidget* parent)
     : QDoubleSpinBox(parent), minimum_(minimum), maximum_(maximum) {
@@ -40,4 +40,4 @@ void LengthBox::Show() {
     showing_ = false;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace merlow {
+namespace merlow::printing {
 
 class LengthBox : public QDoubleSpinBox {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     bool showing_ = false;
 };
 
-} // namespace merlow
+} // namespace merlow::printing

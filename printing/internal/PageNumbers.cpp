@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 QString Letters(int number) {
@@ -61,4 +61,4 @@ QString ReplacePageFields(QString line, int page, int total, PageNumberFormat fo
     return line;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

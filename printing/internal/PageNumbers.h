@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace merlow {
+namespace merlow::printing {
 
 inline const QString kPageNumberField = QStringLiteral("[Page #]");
 inline const QString kTotalPagesField = QStringLiteral("[Total Pages]");
@@ -18,4 +18,4 @@ QString FormatPageNumber(int number, PageNumberFormat format);
 // `line` with "[Page #]" and "[Total Pages]" replaced.
 QString ReplacePageFields(QString line, int page, int total, PageNumberFormat format);
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace merlow {
+namespace merlow::printing {
 
 void PageSetupBindings::Show(const TPrintReportSettings& settings) {
     for (const auto& row : rows_)
@@ -163,4 +163,4 @@ std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupDialog& d) {
     return table;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

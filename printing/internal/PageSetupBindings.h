@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace merlow {
+namespace merlow::printing {
 
 class PageSetupDialog;
 
@@ -65,4 +65,4 @@ private:
 // The table of the dialog's controls.
 std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupDialog& dialog);
 
-} // namespace merlow
+} // namespace merlow::printing

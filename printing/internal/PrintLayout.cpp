@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 constexpr double kMinScale = 0.05, kMaxScale = 10;
@@ -195,4 +195,4 @@ void PaintTile(QPainter& painter, QTextDocument& doc, const PageGrid& grid, int 
     painter.restore();
 }
 
-} // namespace merlow
+} // namespace merlow::printing

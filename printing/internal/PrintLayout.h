@@ -15,7 +15,7 @@
 class QPainter;
 class QPaintDevice;
 
-namespace merlow {
+namespace merlow::printing {
 
 struct PrintCopyRequest {
     const QTextDocument* source = nullptr;
@@ -46,4 +46,4 @@ PageGrid LayOutPages(QTextDocument& doc, QPaintDevice* device, QSizeF body, cons
 void PaintTile(QPainter& painter, QTextDocument& doc, const PageGrid& grid, int row, int column, const QRectF& body,
                const TPrinterPage& page);
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 struct Part {
@@ -93,4 +93,4 @@ void PaintTitle(QPainter& painter, const TPrintTitle& title, const QRectF& band,
     painter.restore();
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -10,7 +10,7 @@
 class QPainter;
 class QPaintDevice;
 
-namespace merlow {
+namespace merlow::printing {
 
 // A 0x00BBGGRR colour; the system colours (top byte 0xFF) print black.
 QColor PrintColor(int32_t color, bool grey);
@@ -38,4 +38,4 @@ QRectF TitleBand(const TPrintTitle& title, const PageGeometry& g, bool header, Q
 
 void PaintTitle(QPainter& painter, const TPrintTitle& title, const QRectF& band, const TitlePage& page);
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -14,7 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 // The stored colour is 0x00BBGGRR.
@@ -102,4 +102,4 @@ void TitleEditor::SetSidesFixed(bool fixed) {
     FixedSidesNote->setVisible(fixed);
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace merlow {
+namespace merlow::printing {
 
 class TitleEditor : public QWidget {
     Q_OBJECT
@@ -45,4 +45,4 @@ private:
     int32_t color_ = 0;
 };
 
-} // namespace merlow
+} // namespace merlow::printing

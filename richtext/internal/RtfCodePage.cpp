@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace merlow {
+namespace merlow::richtext {
 namespace {
 
 QByteArray CodePageName(int codePage) {
@@ -62,4 +62,4 @@ int CodePageOfCharset(int charset) {
     }
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

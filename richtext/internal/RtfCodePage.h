@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace merlow {
+namespace merlow::richtext {
 
 constexpr int kRtfDefaultCodePage = 1252;
 
@@ -13,4 +13,4 @@ QString DecodeCodePage(QByteArrayView bytes, int codePage);
 // The code page of a font's \fcharset; 0 when the charset says nothing.
 int CodePageOfCharset(int charset);
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-namespace merlow {
+namespace merlow::richtext {
 namespace {
 
 using W = RtfWord;
@@ -53,4 +53,4 @@ RtfWord LookUpRtfWord(std::string_view letters) {
     return it == Table().end() ? RtfWord::Unknown : it->second;
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

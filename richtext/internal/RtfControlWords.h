@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace merlow {
+namespace merlow::richtext {
 
 enum class RtfWord {
     Unknown,
@@ -28,4 +28,4 @@ enum class RtfWord {
 
 RtfWord LookUpRtfWord(std::string_view letters);
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace merlow {
+namespace merlow::richtext {
 namespace {
 
 // Far deeper than any real document nests; beyond it the text is read at
@@ -588,4 +588,4 @@ QTextCharFormat RtfDocumentBuilder::CharFormat(const RtfCharState& state) {
     return f;
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -21,7 +21,7 @@
 class QTextDocument;
 class QTextList;
 
-namespace merlow {
+namespace merlow::richtext {
 
 enum class RtfDestination : uint8_t { Body, FontTable, ColourTable, ListText, Pn, Skip };
 enum class RtfListKind : uint8_t { None, Disc, Decimal };
@@ -128,4 +128,4 @@ private:
     QTextBlockFormat CachedBlockFormat;
 };
 
-} // namespace merlow
+} // namespace merlow::richtext

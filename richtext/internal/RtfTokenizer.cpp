@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace merlow {
+namespace merlow::richtext {
 namespace {
 
 // The longest control word in use has well under 32 letters.
@@ -121,4 +121,4 @@ RtfToken RtfTokenizer::ReadText() {
     return Token(RtfToken::Text, std::string_view(Input.data() + start, static_cast<size_t>(Pos - start)));
 }
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace merlow {
+namespace merlow::richtext {
 
 struct RtfToken {
     enum Kind { End, GroupOpen, GroupClose, Word, Symbol, HexByte, Text };
@@ -41,4 +41,4 @@ private:
     qsizetype Pos = 0;
 };
 
-} // namespace merlow
+} // namespace merlow::richtext

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace merlow {
+namespace merlow::richtext {
 
 constexpr double kTwipsPerPixel = 15.0;
 // RTF's default tab width (deftab) when a document names none.
@@ -13,4 +13,4 @@ constexpr int kRtfDefaultTabTwips = 720;
 inline double TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 inline int PixelsToTwips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
 
-} // namespace merlow
+} // namespace merlow::richtext

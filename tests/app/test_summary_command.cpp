@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::summary;
 
 TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
     UiFixture ui;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::printing;
 
 namespace {
 

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
-using merlow::PixelsToTwips;
+using merlow::richtext::PixelsToTwips;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
 
 namespace {
 

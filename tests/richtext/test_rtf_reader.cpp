@@ -14,6 +14,7 @@
 #include <random>
 
 using namespace merlow;
+using namespace merlow::richtext;
 
 namespace {
 

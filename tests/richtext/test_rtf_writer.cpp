@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
 
 namespace {
 

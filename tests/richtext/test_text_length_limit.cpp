@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
 
 namespace {
 

@@ -21,11 +21,11 @@ inline QByteArray WriteSummaryBytes(const merlow::CalibrationRecord& fwd, const 
                                     const SummaryOptions& o = {}) {
     QTemporaryDir dir;
     const QString path = dir.filePath("summary.rtf");
-    merlow::SummaryWriter writer(o.locale);
+    merlow::summary::SummaryWriter writer(o.locale);
     writer.BaseFontName = QStringLiteral("Ariel");
     writer.BaseFontSize = o.baseFontSize;
     writer.TabUnit = o.tabUnit;
-    merlow::WriteSummaryDocument(writer, path, fwd, ref, o.colour);
+    merlow::summary::WriteSummaryDocument(writer, path, fwd, ref, o.colour);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -31,6 +31,8 @@
 #include <sys/resource.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::summary;
 
 namespace {
 

@@ -27,6 +27,9 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 

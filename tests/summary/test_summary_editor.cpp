@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::summary;
 
 namespace {
 

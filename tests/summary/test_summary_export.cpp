@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::summary;
 
 TEST(ExportFileName, EndsInRtfWithinFortyCharactersAndTheCaretBeforeTheDot) {
     const QString x38(38, QLatin1Char('x'));

@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 

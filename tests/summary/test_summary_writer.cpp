@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::summary;
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include <cstdio>
 
 using namespace merlow;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 using namespace merlow;
+using namespace merlow::summary;
 
 namespace {
 
