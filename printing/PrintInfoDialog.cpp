@@ -83,9 +83,9 @@ void PrintInfoDialog::RzBitBtn_HelpClick() {
     help_.SetChmFile(ownersFile);
 }
 
-bool ShowPreSetup(THtmlHelp& help, QWidget* parent) {
+bool ShowPrintInfo(THtmlHelp& help, QWidget* parent) {
     PrintInfoDialog window(help, parent);
-    window.setWindowTitle(kPreSetupCaption);
+    window.setWindowTitle(kPrintInfoCaption);
     return window.exec() == QDialog::Accepted;
 }
 

@@ -13,7 +13,7 @@ class THtmlHelp;
 
 namespace merlow::printing {
 
-inline const QString kPreSetupCaption = QStringLiteral(" Summary builder SUMMARY printing setup");
+inline const QString kPrintInfoCaption = QStringLiteral(" Summary builder SUMMARY printing setup");
 
 class PrintInfoDialog : public QDialog {
     Q_OBJECT
@@ -42,6 +42,6 @@ private:
 
 // Creates the window, sets its caption, shows it modally over `parent` and
 // destroys it: true when the user chose Proceed.
-bool ShowPreSetup(THtmlHelp& help, QWidget* parent);
+bool ShowPrintInfo(THtmlHelp& help, QWidget* parent);
 
 } // namespace merlow::printing

@@ -24,9 +24,9 @@ bool IsNumbered(const QTextList* list) {
            style != QTextListFormat::ListSquare;
 }
 
-class TRtfComposer {
+class RtfComposer {
 public:
-    explicit TRtfComposer(const QTextDocument& doc) : Doc(doc) {}
+    explicit RtfComposer(const QTextDocument& doc) : Doc(doc) {}
     QByteArray Compose();
 
 private:
@@ -50,7 +50,7 @@ private:
     WrittenChar Written;
 };
 
-QByteArray TRtfComposer::Compose() {
+QByteArray RtfComposer::Compose() {
     CollectTables();
     WriteHeader();
     for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
@@ -68,7 +68,7 @@ QByteArray TRtfComposer::Compose() {
     return Out;
 }
 
-void TRtfComposer::CollectTables() {
+void RtfComposer::CollectTables() {
     Fonts.append(DefaultFamily());
     bool bullets = false;
     for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
@@ -87,7 +87,7 @@ void TRtfComposer::CollectTables() {
     }
 }
 
-void TRtfComposer::WriteHeader() {
+void RtfComposer::WriteHeader() {
     Out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
     for (int i = 0; i < Fonts.size(); ++i) {
         Out += "{\\f" + QByteArray::number(i) + (i == SymbolFont ? "\\ftech\\fcharset2 " : "\\fnil\\fcharset0 ");
@@ -103,7 +103,7 @@ void TRtfComposer::WriteHeader() {
     Out += "}\r\n\\viewkind4";
 }
 
-void TRtfComposer::WriteParagraphFormat(const QTextBlock& block) {
+void RtfComposer::WriteParagraphFormat(const QTextBlock& block) {
     const QTextBlockFormat f = block.blockFormat();
     Out += "\\pard";
     switch (f.alignment() & Qt::AlignHorizontal_Mask) {
@@ -136,7 +136,7 @@ void TRtfComposer::WriteParagraphFormat(const QTextBlock& block) {
 
 // The marker in the form that both old and new word processors read: the
 // visible text for readers without numbering, then the numbering itself.
-void TRtfComposer::WriteListMarker(const QTextBlock& block) {
+void RtfComposer::WriteListMarker(const QTextBlock& block) {
     const QTextList* list = block.textList();
     if (!list)
         return;
@@ -150,7 +150,7 @@ void TRtfComposer::WriteListMarker(const QTextBlock& block) {
     Out += "{\\pntext\\f" + f + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + f + "\\pnindent0{\\pntxtb\\'b7}}";
 }
 
-void TRtfComposer::WriteCharFormat(const QTextCharFormat& format) {
+void RtfComposer::WriteCharFormat(const QTextCharFormat& format) {
     const qsizetype before = Out.size();
     const int font = static_cast<int>(Fonts.indexOf(FamilyOf(format)));
     if (font != Written.Font)
@@ -175,14 +175,14 @@ void TRtfComposer::WriteCharFormat(const QTextCharFormat& format) {
         Out += ' ';
 }
 
-void TRtfComposer::WriteSwitch(const char* word, bool on, int& written, const char* off) {
+void RtfComposer::WriteSwitch(const char* word, bool on, int& written, const char* off) {
     if (written == int(on))
         return;
     written = int(on);
     Out += on ? word : off;
 }
 
-void TRtfComposer::WriteText(QStringView text) {
+void RtfComposer::WriteText(QStringView text) {
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
@@ -210,7 +210,7 @@ void TRtfComposer::WriteText(QStringView text) {
     }
 }
 
-QString TRtfComposer::FamilyOf(const QTextCharFormat& format) const {
+QString RtfComposer::FamilyOf(const QTextCharFormat& format) const {
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
         return FaceName(families.first());
@@ -220,12 +220,12 @@ QString TRtfComposer::FamilyOf(const QTextCharFormat& format) const {
 }
 
 // Without a font database (no GUI application) Qt's default font has no name.
-QString TRtfComposer::DefaultFamily() const {
+QString RtfComposer::DefaultFamily() const {
     const QString family = FaceName(Doc.defaultFont().family());
     return family.isEmpty() ? QStringLiteral("Arial") : family;
 }
 
-int TRtfComposer::HalfPointsOf(const QTextCharFormat& format) const {
+int RtfComposer::HalfPointsOf(const QTextCharFormat& format) const {
     qreal points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
                                                                   : Doc.defaultFont().pointSizeF();
     if (points <= 0)
@@ -233,7 +233,7 @@ int TRtfComposer::HalfPointsOf(const QTextCharFormat& format) const {
     return std::clamp(static_cast<int>(std::lround(points * 2)), 2, 3276);
 }
 
-int TRtfComposer::ColourOf(const QTextCharFormat& format) const {
+int RtfComposer::ColourOf(const QTextCharFormat& format) const {
     if (format.foreground().style() == Qt::NoBrush)
         return 0;
     return static_cast<int>(Colours.indexOf(format.foreground().color().rgb())) + 1;
@@ -241,7 +241,7 @@ int TRtfComposer::ColourOf(const QTextCharFormat& format) const {
 
 } // namespace
 
-QByteArray WriteRtf(const QTextDocument& doc) { return TRtfComposer(doc).Compose(); }
+QByteArray WriteRtf(const QTextDocument& doc) { return RtfComposer(doc).Compose(); }
 
 QString FaceName(const QString& family) {
     const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));

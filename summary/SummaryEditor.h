@@ -120,14 +120,14 @@ public:
     QAction* ToolButton_Help = nullptr;
 
     // Printing: the report that lays the editor's document out on pages.
-    printing::PrintReport dxCP_Rtf;
+    printing::PrintReport Report;
     void PreparePrint();
     void PrintSummary();
     void PrintSetup();
     // Seams for the printing windows (unset: the real ones): the printing
-    // information window (true: Proceed), the modal preview of dxCP_Rtf,
+    // information window (true: Proceed), the modal preview of Report,
     // and the print dialog (true: print on the printer it set up).
-    std::function<bool()> AskPreSetup;
+    std::function<bool()> AskPrintInfo;
     std::function<void()> ShowPreview;
     std::function<bool(QPrinter& printer)> AskPrinter;
 

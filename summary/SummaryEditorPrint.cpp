@@ -31,8 +31,8 @@ void SummaryEditor::BindPrinting() {
 
 void SummaryEditor::PreparePrint() {
     const QTextCursor cursor = Editor->textCursor();
-    dxCP_Rtf.SetDocument(Editor->document(), cursor.selectionStart(), cursor.selectionEnd());
-    printing::PreparePrint(dxCP_Rtf, cursor.hasSelection());
+    Report.SetDocument(Editor->document(), cursor.selectionStart(), cursor.selectionEnd());
+    printing::PreparePrint(Report, cursor.hasSelection());
 }
 
 void SummaryEditor::PrintSummary() {
@@ -41,33 +41,33 @@ void SummaryEditor::PrintSummary() {
     printer.setDocName(printing::kSummaryJobTitle);
     const QString what = QLatin1Char('"') + printing::kSummaryJobTitle + QLatin1Char('"');
     // A page that leaves no room to print is said before a printer is chosen.
-    const int pages = dxCP_Rtf.PageCount(printer);
+    const int pages = Report.PageCount(printer);
     if (pages == 0)
-        return printing::ReportPrintFailure(what, dxCP_Rtf.Error());
+        return printing::ReportPrintFailure(what, Report.Error());
     if (!(AskPrinter ? AskPrinter(printer) : printing::AskWithPrintDialog(printer, pages, this)))
         return;
-    if (printing::PrintOnPrinter(dxCP_Rtf, printer) == 0)
-        printing::ReportPrintFailure(what, dxCP_Rtf.Error());
+    if (printing::PrintOnPrinter(Report, printer) == 0)
+        printing::ReportPrintFailure(what, Report.Error());
 }
 
 void SummaryEditor::PrintSetup() {
     // The information window stands over the main window, as the editor does.
     QWidget* over = parentWidget() ? parentWidget()->window() : this;
-    if (!(AskPreSetup ? AskPreSetup() : printing::ShowPreSetup(help_, over)))
+    if (!(AskPrintInfo ? AskPrintInfo() : printing::ShowPrintInfo(help_, over)))
         return;
     PreparePrint();
     // A stored page that leaves no room to print is said, and the preview's
     // page setup is where it is mended.
-    if (const QString reason = NoPrintableAreaReason(dxCP_Rtf.Settings.PrinterPage); !reason.isEmpty())
+    if (const QString reason = NoPrintableAreaReason(Report.Settings.PrinterPage); !reason.isEmpty())
         ShowMessage({kMessageTitle, kNoPrintableAreaText + reason, MessageIcon::Warning, MessageButtons::Ok});
     if (ShowPreview)
         ShowPreview();
     else
-        printing::ShowPrintPreview(dxCP_Rtf, printing::kSummaryJobTitle, this);
+        printing::ShowPrintPreview(Report, printing::kSummaryJobTitle, this);
     if (ShowMessage({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
         MessageAnswer::Yes)
         return;
-    CapturePrintSettings(dxCP_Rtf.Settings);
+    CapturePrintSettings(Report.Settings);
     WritePrintSettings('S');
 }
 

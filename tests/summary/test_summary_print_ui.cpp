@@ -111,7 +111,7 @@ TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
     };
     editor->ToolButton_Print->trigger();
     EXPECT_EQ(asked, 1);
-    editor->AskPreSetup = [&] {
+    editor->AskPrintInfo = [&] {
         ++asked;
         return false;
     };
@@ -146,13 +146,13 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
     };
     QPrinter probe(QPrinter::HighResolution);
     editor->PreparePrint();
-    pages = editor->dxCP_Rtf.PageCount(probe);
+    pages = editor->Report.PageCount(probe);
     ASSERT_GE(pages, 3);
     OnNextModal(expectRange);
     editor->PrintSummary();
     EXPECT_EQ(seen, 1);
 
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     OnNextModal([&](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
         ASSERT_NE(preview, nullptr);
@@ -208,7 +208,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
 
     Messages.clear();
     AnswerQuestion(MessageAnswer::No);
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     OnNextModal([&](QWidget* modal) {
         auto* print = modal->findChild<QAction*>("PrintAction");
         ASSERT_NE(print, nullptr);
@@ -290,11 +290,11 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
         Messages.clear();
         AnswerQuestion(answer);
         int previews = 0;
-        editor->AskPreSetup = [] { return true; };
+        editor->AskPrintInfo = [] { return true; };
         editor->ShowPreview = [&] {
             ++previews;
-            EXPECT_EQ(editor->dxCP_Rtf.Settings.PrinterPage.Margins.Left, 25000) << "the stored profile is applied";
-            editor->dxCP_Rtf.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
+            EXPECT_EQ(editor->Report.Settings.PrinterPage.Margins.Left, 25000) << "the stored profile is applied";
+            editor->Report.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
         };
         editor->PrintSetup();
         EXPECT_EQ(previews, 1);
@@ -313,7 +313,7 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
 TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
     const QStringList defaults = StoredProfile();
     AnswerQuestion(MessageAnswer::Yes);
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     editor->ShowPreview = [] {};
     editor->PrintSetup();
     EXPECT_TRUE(ReadAll(StorePath()).contains("[DxSummaryPrinting]"));
@@ -325,7 +325,7 @@ TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
 // is what Yes stores.
 TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
     AnswerQuestion(MessageAnswer::Yes);
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     bool previewed = false;
     OnNextModal([&](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
@@ -373,11 +373,11 @@ TEST_F(SummaryPrintTest, SelectionDecidesSelectionOnly) {
     cursor.setPosition(10, QTextCursor::KeepAnchor);
     editor->Editor->setTextCursor(cursor);
     editor->PreparePrint();
-    EXPECT_TRUE(editor->dxCP_Rtf.Settings.SelectionOnly);
+    EXPECT_TRUE(editor->Report.Settings.SelectionOnly);
     cursor.clearSelection();
     editor->Editor->setTextCursor(cursor);
     editor->PreparePrint();
-    EXPECT_FALSE(editor->dxCP_Rtf.Settings.SelectionOnly);
+    EXPECT_FALSE(editor->Report.Settings.SelectionOnly);
 }
 
 // What the print dialog's printer receives: the selection or everything;

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     Save(summaryEditor, out, "summary-editor.png");
 
     summaryEditor.PreparePrint();
-    PageSetupDialog pageSetup(summaryEditor.dxCP_Rtf.Settings, &summaryEditor);
+    PageSetupDialog pageSetup(summaryEditor.Report.Settings, &summaryEditor);
     pageSetup.show();
     Save(pageSetup, out, "page-setup.png");
     pageSetup.hide();
