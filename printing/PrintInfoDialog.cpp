@@ -21,35 +21,35 @@ PrintInfoDialog::PrintInfoDialog(THtmlHelp& help, QWidget* parent) : QDialog(par
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    RzLabel1 = NewLabel("RzLabel1", QStringLiteral("Click Proceed to display a print preview window. This allows "
+    Paragraph1 = NewLabel("RzLabel1", QStringLiteral("Click Proceed to display a print preview window. This allows "
                                                    "margin setting."));
-    RzLabel2 = NewLabel("RzLabel2", QStringLiteral("You can click the page-setup button to set header and footer "
+    Paragraph2 = NewLabel("RzLabel2", QStringLiteral("You can click the page-setup button to set header and footer "
                                                    "parameters, paper size etc etc."));
-    RzLabel3 = NewLabel("RzLabel3", QStringLiteral("After closing the preview window you will be given the option "
+    Paragraph3 = NewLabel("RzLabel3", QStringLiteral("After closing the preview window you will be given the option "
                                                    "of saving your changes as default settings for this "
                                                    "workstation."));
-    RzLabel4 = NewLabel("RzLabel4", QStringLiteral("Note that printer selection and paper source are not saved "
+    Paragraph4 = NewLabel("RzLabel4", QStringLiteral("Note that printer selection and paper source are not saved "
                                                    "and so wil l not be applied to subsequent printing."));
-    RzLabel5 = NewLabel("RzLabel5", QStringLiteral("Thus Quillmark always defaults to the default printer and "
+    Paragraph5 = NewLabel("RzLabel5", QStringLiteral("Thus Quillmark always defaults to the default printer and "
                                                    "paper source settings.  To alter these, you have to change "
                                                    "the workstation's default printer/source or change the "
                                                    "printer/source at the time of printing."));
-    for (QLabel* label : {RzLabel1, RzLabel2, RzLabel3, RzLabel4, RzLabel5})
+    for (QLabel* label : {Paragraph1, Paragraph2, Paragraph3, Paragraph4, Paragraph5})
         texts->addWidget(label);
     texts->addStretch(1);
 
     auto* buttons = new QVBoxLayout;
-    RzBitBtn_Proceed = NewButton("RzBitBtn_Proceed", QStringLiteral("Proceed"), QStyle::SP_DialogOkButton);
-    RzBitBtn_Exit = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStyle::SP_DialogCancelButton);
-    RzBitBtn_Help = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
-    RzBitBtn_Proceed->setDefault(true);
-    buttons->addWidget(RzBitBtn_Proceed);
-    buttons->addWidget(RzBitBtn_Exit);
-    buttons->addWidget(RzBitBtn_Help);
+    ProceedButton = NewButton("RzBitBtn_Proceed", QStringLiteral("Proceed"), QStyle::SP_DialogOkButton);
+    ExitButton = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStyle::SP_DialogCancelButton);
+    HelpButton = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
+    ProceedButton->setDefault(true);
+    buttons->addWidget(ProceedButton);
+    buttons->addWidget(ExitButton);
+    buttons->addWidget(HelpButton);
     buttons->addStretch(1);
-    connect(RzBitBtn_Proceed, &QPushButton::clicked, this, &QDialog::accept);
-    connect(RzBitBtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzBitBtn_Help, &QPushButton::clicked, this, &PrintInfoDialog::RzBitBtn_HelpClick);
+    connect(ProceedButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, &PrintInfoDialog::HelpButtonClick);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -76,7 +76,7 @@ QPushButton* PrintInfoDialog::NewButton(const char* name, const QString& text, i
     return button;
 }
 
-void PrintInfoDialog::RzBitBtn_HelpClick() {
+void PrintInfoDialog::HelpButtonClick() {
     const QString ownersFile = help_.ChmFile();
     help_.SetChmFile(DataFolder() + kSummaryHelpFile);
     help_.ShowContext(kHelpPrintSetup);

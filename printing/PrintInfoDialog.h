@@ -22,16 +22,16 @@ public:
     // it had is given back afterwards, so its owner's help stays its own.
     explicit PrintInfoDialog(THtmlHelp& help, QWidget* parent = nullptr);
 
-    void RzBitBtn_HelpClick();
+    void HelpButtonClick();
 
-    QLabel* RzLabel1 = nullptr;
-    QLabel* RzLabel2 = nullptr;
-    QLabel* RzLabel3 = nullptr;
-    QLabel* RzLabel4 = nullptr;
-    QLabel* RzLabel5 = nullptr;
-    QPushButton* RzBitBtn_Proceed = nullptr;
-    QPushButton* RzBitBtn_Exit = nullptr;
-    QPushButton* RzBitBtn_Help = nullptr;
+    QLabel* Paragraph1 = nullptr;
+    QLabel* Paragraph2 = nullptr;
+    QLabel* Paragraph3 = nullptr;
+    QLabel* Paragraph4 = nullptr;
+    QLabel* Paragraph5 = nullptr;
+    QPushButton* ProceedButton = nullptr;
+    QPushButton* ExitButton = nullptr;
+    QPushButton* HelpButton = nullptr;
 
 private:
     QLabel* NewLabel(const char* name, const QString& text);

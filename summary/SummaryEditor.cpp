@@ -61,17 +61,17 @@ SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& h
     auto* status = new QWidget(this);
     auto* statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(2, 1, 2, 1);
-    RzStatusPane_Left = new QLabel(status);
-    RzStatusPane_Left->setObjectName(QStringLiteral("RzStatusPane_Left"));
-    RzStatusPane_Left->setFixedWidth(162);
-    RzStatusPane_Left->setFrameShape(QFrame::Panel);
-    RzStatusPane_Left->setFrameShadow(QFrame::Sunken);
-    RzStatusPane_Right = new QLabel(status);
-    RzStatusPane_Right->setObjectName(QStringLiteral("RzStatusPane_Right"));
-    RzStatusPane_Right->setFrameShape(QFrame::Panel);
-    RzStatusPane_Right->setFrameShadow(QFrame::Sunken);
-    statusLayout->addWidget(RzStatusPane_Left);
-    statusLayout->addWidget(RzStatusPane_Right, 1);
+    StatusLeft = new QLabel(status);
+    StatusLeft->setObjectName(QStringLiteral("RzStatusPane_Left"));
+    StatusLeft->setFixedWidth(162);
+    StatusLeft->setFrameShape(QFrame::Panel);
+    StatusLeft->setFrameShadow(QFrame::Sunken);
+    StatusRight = new QLabel(status);
+    StatusRight->setObjectName(QStringLiteral("RzStatusPane_Right"));
+    StatusRight->setFrameShape(QFrame::Panel);
+    StatusRight->setFrameShadow(QFrame::Sunken);
+    statusLayout->addWidget(StatusLeft);
+    statusLayout->addWidget(StatusRight, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -130,8 +130,8 @@ void SummaryEditor::BuildToolBar() {
     connect(OpenButton, &QAction::triggered, this, &SummaryEditor::FileOpen);
     SaveButton = AddButton("SaveButton", "Save|Save current file", "save", "Save");
     connect(SaveButton, &QAction::triggered, this, &SummaryEditor::FileSave);
-    ToolButton_Print = AddButton("ToolButton_Print", "Print|Print summary", "print", "Print");
-    ToolButton_PrintSetup = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
+    PrintButton = AddButton("ToolButton_Print", "Print|Print summary", "print", "Print");
+    PrintSetupButton = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
                                       "print-setup", "Setup");
     BindPrinting();
     ToolBar->addSeparator();
@@ -172,10 +172,10 @@ void SummaryEditor::BuildToolBar() {
     BulletsButton->setCheckable(true);
     connect(BulletsButton, &QAction::triggered, this, &SummaryEditor::BulletsButtonClick);
     ToolBar->addSeparator();
-    ToolButton_Export = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
-    connect(ToolButton_Export, &QAction::triggered, this, &SummaryEditor::ToolButton_ExportClick);
-    ToolButton_Help = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
-    connect(ToolButton_Help, &QAction::triggered, this, &SummaryEditor::ToolButton_HelpClick);
+    ExportButton = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
+    connect(ExportButton, &QAction::triggered, this, &SummaryEditor::ExportButtonClick);
+    HelpButton = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
+    connect(HelpButton, &QAction::triggered, this, &SummaryEditor::HelpButtonClick);
 }
 
 void SummaryEditor::BuildFontControls() {
@@ -223,18 +223,18 @@ void SummaryEditor::StepFontSize(int step) {
 }
 
 void SummaryEditor::BuildPopupMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("Undo"), Editor, &QTextEdit::undo);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Cut"), Editor, &QTextEdit::cut);
-    PopupMenu1->addAction(QStringLiteral("Copy"), Editor, &QTextEdit::copy);
-    PopupMenu1->addAction(QStringLiteral("Paste"), Editor, &QTextEdit::paste);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Select all"), Editor, &QTextEdit::selectAll);
+    ContextMenu = new QMenu(this);
+    ContextMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    ContextMenu->addAction(QStringLiteral("Undo"), Editor, &QTextEdit::undo);
+    ContextMenu->addSeparator();
+    ContextMenu->addAction(QStringLiteral("Cut"), Editor, &QTextEdit::cut);
+    ContextMenu->addAction(QStringLiteral("Copy"), Editor, &QTextEdit::copy);
+    ContextMenu->addAction(QStringLiteral("Paste"), Editor, &QTextEdit::paste);
+    ContextMenu->addSeparator();
+    ContextMenu->addAction(QStringLiteral("Select all"), Editor, &QTextEdit::selectAll);
     Editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Editor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(Editor->mapToGlobal(at)); });
+            [this](const QPoint& at) { ContextMenu->popup(Editor->mapToGlobal(at)); });
 }
 
 // The text sits 6 pixels inside the area's left and right edges, where the
@@ -257,7 +257,7 @@ void SummaryEditor::SetFileName(const QString& name) {
     setWindowTitle(SummaryCaption(name));
 }
 
-void SummaryEditor::ShowModified(bool flag) { RzStatusPane_Left->setText(flag ? QStringLiteral("Modified") : QString()); }
+void SummaryEditor::ShowModified(bool flag) { StatusLeft->setText(flag ? QStringLiteral("Modified") : QString()); }
 
 void SummaryEditor::EditorChange() {
     ShowModified(Editor->document()->isModified());
@@ -266,7 +266,7 @@ void SummaryEditor::EditorChange() {
 
 void SummaryEditor::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
 
-void SummaryEditor::ToolButton_HelpClick() { help_.ShowContext(kHelpSummaryEditor); }
+void SummaryEditor::HelpButtonClick() { help_.ShowContext(kHelpSummaryEditor); }
 
 void SummaryEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -89,22 +89,22 @@ public:
     void FileOpen();
     void FileSave();
     void FileSaveAs();
-    void ToolButton_HelpClick();
-    void ToolButton_ExportClick();
+    void HelpButtonClick();
+    void ExportButtonClick();
 
     // Controls, for the handlers and for tests.
     IndentRuler* Ruler = nullptr;
     QToolBar* ToolBar = nullptr;
     QTextEdit* Editor = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QLabel* RzStatusPane_Left = nullptr;
-    QLabel* RzStatusPane_Right = nullptr;
+    QMenu* ContextMenu = nullptr;
+    QLabel* StatusLeft = nullptr;
+    QLabel* StatusRight = nullptr;
     QComboBox* FontName = nullptr;
     QLineEdit* FontSize = nullptr;
     QAction* OpenButton = nullptr;
     QAction* SaveButton = nullptr;
-    QAction* ToolButton_Print = nullptr;
-    QAction* ToolButton_PrintSetup = nullptr;
+    QAction* PrintButton = nullptr;
+    QAction* PrintSetupButton = nullptr;
     QAction* UndoButton = nullptr;
     QAction* CutButton = nullptr;
     QAction* CopyButton = nullptr;
@@ -116,8 +116,8 @@ public:
     QAction* CenterAlign = nullptr;
     QAction* RightAlign = nullptr;
     QAction* BulletsButton = nullptr;
-    QAction* ToolButton_Export = nullptr;
-    QAction* ToolButton_Help = nullptr;
+    QAction* ExportButton = nullptr;
+    QAction* HelpButton = nullptr;
 
     // Printing: the report that lays the editor's document out on pages.
     printing::PrintReport Report;

@@ -11,7 +11,7 @@
 #include <QTextEdit>
 
 namespace merlow::summary {
-void SummaryEditor::ToolButton_ExportClick() {
+void SummaryEditor::ExportButtonClick() {
     QString target;
     QString parameters;
     QString path;

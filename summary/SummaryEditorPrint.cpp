@@ -25,8 +25,8 @@ const QString kSaveDefaultsQuestion =
 } // namespace
 
 void SummaryEditor::BindPrinting() {
-    connect(ToolButton_Print, &QAction::triggered, this, &SummaryEditor::PrintSummary);
-    connect(ToolButton_PrintSetup, &QAction::triggered, this, &SummaryEditor::PrintSetup);
+    connect(PrintButton, &QAction::triggered, this, &SummaryEditor::PrintSummary);
+    connect(PrintSetupButton, &QAction::triggered, this, &SummaryEditor::PrintSetup);
 }
 
 void SummaryEditor::PreparePrint() {

@@ -319,8 +319,8 @@ TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
         window.RzEdit_AFter->setText("/n");
         window.RzBitBtn_Execute->click();
     };
-    ASSERT_TRUE(editor.ToolButton_Export->isEnabled());
-    editor.ToolButton_Export->trigger();
+    ASSERT_TRUE(editor.ExportButton->isEnabled());
+    editor.ExportButton->trigger();
 
     const QString path = folder + "/TempSummary.rtf";
     EXPECT_EQ(recorder.Arguments(), QStringList({path, "/n"}));
@@ -337,7 +337,7 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
         ASSERT_NE(window, nullptr);
         window->RzBitBtn_Execute->click();
     });
-    editor.ToolButton_Export->trigger();
+    editor.ExportButton->trigger();
     const QString path = home + "/TempSummary.rtf";
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -346,7 +346,7 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
 
 TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
     editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Exit->click(); };
-    editor.ToolButton_Export->trigger();
+    editor.ExportButton->trigger();
     EXPECT_FALSE(QFile::exists(home + "/TempSummary.rtf"));
 
     // A folder that is a file cannot be written, whoever runs the test.
@@ -355,7 +355,7 @@ TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
     editor.ShowExportWindow = [&](ExportWindow& window) {
         window.ExportPath = window.LaunchTarget = file + "/x.rtf";
     };
-    editor.ToolButton_Export->trigger();
+    editor.ExportButton->trigger();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_FALSE(Messages.front().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
@@ -373,7 +373,7 @@ TEST_F(EditorExportTest, AnExportedFileWithTheExecuteBitIsOpenedAsADocument) {
     old.setPermissions(old.permissions() | QFile::ExeOwner | QFile::ExeUser);
     AnswerQuestions(MessageAnswer::Yes);
     editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Execute->click(); };
-    editor.ToolButton_Export->trigger();
+    editor.ExportButton->trigger();
     ASSERT_TRUE(QFileInfo(path).isExecutable());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -400,7 +400,7 @@ TEST_F(EditorExportTest, AnExportOntoAFullDiskKeepsTheOldFile) {
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         limit.rlim_cur = room;
         setrlimit(RLIMIT_FSIZE, &limit);
-        editor.ToolButton_Export->trigger();
+        editor.ExportButton->trigger();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 

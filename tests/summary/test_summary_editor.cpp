@@ -82,11 +82,11 @@ TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
     EXPECT_FALSE(editor->Editor->document()->isUndoAvailable());
     editor->show();
     EXPECT_FALSE(editor->Editor->document()->isModified());
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "");
+    EXPECT_EQ(editor->StatusLeft->text(), "");
     EXPECT_FALSE(editor->UndoButton->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_Print->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_PrintSetup->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_Export->isEnabled());
+    EXPECT_TRUE(editor->PrintButton->isEnabled());
+    EXPECT_TRUE(editor->PrintSetupButton->isEnabled());
+    EXPECT_TRUE(editor->ExportButton->isEnabled());
 
     int asked = 0;
     editor->AskSaveFile = [&](const QString& start) {
@@ -195,7 +195,7 @@ TEST_F(SummaryEditorTest, BuiltSummaryLoadsAndTheTemporaryFileGoes) {
     EXPECT_TRUE(editor->Ruler->isEnabled());
 
     Type("x");
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
     EXPECT_TRUE(editor->UndoButton->isEnabled());
 }
 
@@ -256,7 +256,7 @@ TEST_F(SummaryEditorTest, SaveAsAddsRtfAndAlwaysWritesRtf) {
         EXPECT_EQ(editor->windowTitle(),
                   " MERLOW  -  Calibration summary: [ " + QFileInfo(c.written).fileName() + " ]");
         EXPECT_FALSE(editor->Editor->document()->isModified());
-        EXPECT_EQ(editor->RzStatusPane_Left->text(), "");
+        EXPECT_EQ(editor->StatusLeft->text(), "");
     }
     EXPECT_FALSE(QFile::exists(Path("cal")));
     EXPECT_TRUE(Messages.isEmpty());
@@ -305,7 +305,7 @@ TEST_F(SummaryEditorTest, OpenReadsRtfAndPlainTextAndReportsFailures) {
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_EQ(Messages[1], "Cannot save " + Path("gone/x.rtf") + ": No such file or directory");
     EXPECT_EQ(editor->FileName, Path("b.txt"));
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
 }
 
 TEST_F(SummaryEditorTest, ThreeDroppedFilesOpenTheFirst) {
@@ -352,7 +352,7 @@ TEST_F(SummaryEditorTest, FormattingWithoutSelectionActsOnTheDefaultAttributes) 
     EXPECT_TRUE(boldAt(0)) << "text without its own formatting follows the default";
     EXPECT_FALSE(boldAt(6)) << "text with its own weight keeps it";
     EXPECT_TRUE(doc.isModified());
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
     QTextDocument saved;
     ReadRtf(WriteRtf(doc), saved);
     EXPECT_EQ(saved.begin().begin().fragment().text(), "plain");
@@ -553,7 +553,7 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
             EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
             EXPECT_EQ(editor->FileName, Path(name));
             EXPECT_TRUE(editor->Editor->document()->isModified()) << "a shortened file is not what is on disk";
-            EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+            EXPECT_EQ(editor->StatusLeft->text(), "Modified");
             EXPECT_FALSE(editor->Editor->document()->isUndoAvailable());
         }
     }
@@ -611,7 +611,7 @@ TEST_F(SummaryEditorTest, SaveOntoAFullDiskKeepsTheFileAndTheModifiedFlag) {
         EXPECT_EQ(ReadAll(Path("cal.rtf")), old);
         EXPECT_EQ(QDir(Dir.path()).entryList({"cal*"}, QDir::Files), QStringList{"cal.rtf"});
         EXPECT_TRUE(editor->Editor->document()->isModified());
-        EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+        EXPECT_EQ(editor->StatusLeft->text(), "Modified");
     }
     // Saved as another file: the name stays as it was too.
     Messages.clear();

@@ -102,20 +102,20 @@ struct SummaryPrintTest : testing::Test, UiFixture {
 } // namespace
 
 TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
-    EXPECT_TRUE(editor->ToolButton_Print->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_PrintSetup->isEnabled());
+    EXPECT_TRUE(editor->PrintButton->isEnabled());
+    EXPECT_TRUE(editor->PrintSetupButton->isEnabled());
     int asked = 0;
     editor->AskPrinter = [&](QPrinter&) {
         ++asked;
         return false;
     };
-    editor->ToolButton_Print->trigger();
+    editor->PrintButton->trigger();
     EXPECT_EQ(asked, 1);
     editor->AskPrintInfo = [&] {
         ++asked;
         return false;
     };
-    editor->ToolButton_PrintSetup->trigger();
+    editor->PrintSetupButton->trigger();
     EXPECT_EQ(asked, 2);
 }
 
@@ -246,7 +246,7 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
             "Thus Quillmark always defaults to the default printer and paper source settings.  To alter these, you "
             "have to change the workstation's default printer/source or change the printer/source at the time of "
             "printing."};
-        QLabel* labels[] = {window->RzLabel1, window->RzLabel2, window->RzLabel3, window->RzLabel4, window->RzLabel5};
+        QLabel* labels[] = {window->Paragraph1, window->Paragraph2, window->Paragraph3, window->Paragraph4, window->Paragraph5};
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(labels[i]->text(), texts[i]);
             EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -254,16 +254,16 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
                 EXPECT_GT(labels[i]->y(), labels[i - 1]->y());
             }
         }
-        EXPECT_EQ(window->RzBitBtn_Proceed->text(), "Proceed");
-        EXPECT_EQ(window->RzBitBtn_Exit->text(), "Exit");
-        EXPECT_EQ(window->RzBitBtn_Help->text(), "Help");
+        EXPECT_EQ(window->ProceedButton->text(), "Proceed");
+        EXPECT_EQ(window->ExitButton->text(), "Exit");
+        EXPECT_EQ(window->HelpButton->text(), "Help");
 
-        window->RzBitBtn_Help->click();
+        window->HelpButton->click();
         EXPECT_TRUE(window->isVisible()) << "the window stays open for its help";
         ASSERT_NE(help.Viewer(), nullptr);
         EXPECT_TRUE(help.Viewer()->FilePath().endsWith("/Dazezira.chm"));
         EXPECT_EQ(help.Viewer()->CurrentTopic(), "/printing.htm");
-        window->RzBitBtn_Exit->click();
+        window->ExitButton->click();
     });
     editor->PrintSetup();
     EXPECT_TRUE(seen);
@@ -272,7 +272,7 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     EXPECT_FALSE(QFile::exists(StorePath()));
     // The editor's own help is still the program's.
     EXPECT_EQ(help.ChmFile(), ownersHelp);
-    editor->ToolButton_HelpClick();
+    editor->HelpButtonClick();
     ASSERT_NE(help.Viewer(), nullptr);
     EXPECT_EQ(help.Viewer()->CurrentTopic(), "/summary.htm");
     help.Close();
