@@ -7,7 +7,7 @@
 #include "base/UShortenPath.h"
 #include "calibration/UfrmCal.h"
 #include "link/UfrmComSel.h"
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 #include "settings/UIniData.h"
 #include "update/UfrmUpdate.h"
 #include "widgets/TBarMeter.h"
@@ -385,13 +385,13 @@ void TfrmMain::Menu_ForwardcalibrationClick() { OpenCalibrationEditor(CalDirecti
 void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(CalDirection::Reflected); }
 
 void TfrmMain::Menu_CalSummaryClick() {
-    SummaryEditorSettings settings;
+    summary::SummaryEditorSettings settings;
     settings.Place = QRect(IniData.summformleft, IniData.summformtop, IniData.summformwidth, IniData.summformheight);
     settings.PrintInColor = IniData.PrintInColor;
     settings.TempFile = SummaryTempFile;
     settings.Forward = FwdCal;
     settings.Reflected = RefCal;
-    TfrmRtf editor(settings, HtmlHelp, this);
+    summary::SummaryEditor editor(settings, HtmlHelp, this);
     editor.PrepareSummary();
     editor.exec();
     IniData.summformleft = editor.ClosedPlace.x();

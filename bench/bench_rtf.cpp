@@ -1,8 +1,8 @@
 // Reading RTF into a document and laying it out as the editor shows it, and
 // writing it back: a large file of mixed formatting, and the shapes that
 // once took Qt's list and paragraph handling into quadratic time.
-#include "summary/URtfReader.h"
-#include "summary/URtfWriter.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Writing the calibration summary, as the summary editor's build step does
 // before it loads the file.
-#include "summary/UPrintReport.h"
-#include "summary/URichText.h"
-#include "summary/URtfReader.h"
-#include "summary/USummaryNumber.h"
+#include "printing/PrintReport.h"
+#include "summary/SummaryWriter.h"
+#include "richtext/RtfReader.h"
+#include "summary/SummaryNumber.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -15,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 
@@ -35,7 +38,7 @@ CalibrationRecord FilledCalibration(int32_t sign) {
 }
 
 // The writer's settings as the editor gives them.
-void SetUpAsTheEditorDoes(TRichText& writer) {
+void SetUpAsTheEditorDoes(SummaryWriter& writer) {
     writer.BaseFontName = QStringLiteral("Ariel");
     writer.BaseFontSize = 9;
     writer.TabUnit = 40;
@@ -45,7 +48,7 @@ void BM_WriteSummary(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("DATA_000000000.RTF");
     const CalibrationRecord fwd = FilledCalibration(1), ref = FilledCalibration(-1);
-    TRichText writer;
+    SummaryWriter writer;
     SetUpAsTheEditorDoes(writer);
     for (auto _ : state)
         WriteSummaryDocument(writer, path, fwd, ref, true);
@@ -58,7 +61,7 @@ void BM_WriteAndLoadSummary(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("DATA_000000000.RTF");
     const CalibrationRecord fwd = FilledCalibration(1), ref = FilledCalibration(-1);
-    TRichText writer;
+    SummaryWriter writer;
     SetUpAsTheEditorDoes(writer);
     for (auto _ : state) {
         WriteSummaryDocument(writer, path, fwd, ref, true);
@@ -76,11 +79,11 @@ BENCHMARK(BM_WriteAndLoadSummary)->Unit(benchmark::kMillisecond);
 // Laying the summary out on A5 at the stored defaults (fitted to one page,
 // rows kept whole) and printing it into a PDF in memory.
 void BM_PrintSummary(benchmark::State& state) {
-    TRichText writer;
+    SummaryWriter writer;
     SetUpAsTheEditorDoes(writer);
     QTextDocument doc;
     ReadRtf(SummaryDocumentBytes(writer, FilledCalibration(1), FilledCalibration(-1), true), doc);
-    TPrintReport report;
+    PrintReport report;
     report.SetDocument(&doc);
     report.Settings.PrinterPage.SetDMPaper(kPaperA5);
     for (auto _ : state) {

@@ -3,7 +3,7 @@
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "settings/UIniData.h"
-#include "summary/UfrmRtf.h"
+#include "summary/SummaryEditor.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::summary;
 
 TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
     UiFixture ui;
@@ -22,11 +23,11 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
     WriteIniData();
     TfrmMain w;
     SummaryTempFile = ui.Dir.filePath("DATA_101010000.RTF");
-    QList<QPointer<TfrmRtf>> opened;
+    QList<QPointer<SummaryEditor>> opened;
     for (int run = 0; run < 2; ++run) {
         QString text;
         OnNextModal([&](QWidget* dialog) {
-            auto* editor = qobject_cast<TfrmRtf*>(dialog);
+            auto* editor = qobject_cast<SummaryEditor*>(dialog);
             ASSERT_NE(editor, nullptr);
             opened << editor;
             text = editor->Editor->toPlainText();

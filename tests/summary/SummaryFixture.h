@@ -2,7 +2,7 @@
 // Summaries written to a scratch file and read back as bytes and lines.
 
 #include "base/UCalibrationRecord.h"
-#include "summary/URichText.h"
+#include "summary/SummaryWriter.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,11 +21,11 @@ inline QByteArray WriteSummaryBytes(const merlow::CalibrationRecord& fwd, const 
                                     const SummaryOptions& o = {}) {
     QTemporaryDir dir;
     const QString path = dir.filePath("summary.rtf");
-    merlow::TRichText writer(o.locale);
+    merlow::summary::SummaryWriter writer(o.locale);
     writer.BaseFontName = QStringLiteral("Ariel");
     writer.BaseFontSize = o.baseFontSize;
     writer.TabUnit = o.tabUnit;
-    merlow::WriteSummaryDocument(writer, path, fwd, ref, o.colour);
+    merlow::summary::WriteSummaryDocument(writer, path, fwd, ref, o.colour);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

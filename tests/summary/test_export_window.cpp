@@ -3,10 +3,10 @@
 #include "help/UHtmlHelp.h"
 #include "help/UfrmHelpViewer.h"
 #include "settings/UIniData.h"
-#include "summary/ULaunch.h"
-#include "summary/URtfReader.h"
-#include "summary/UfrmRtf.h"
-#include "summary/UfrmSummaryExport.h"
+#include "summary/Launch.h"
+#include "richtext/RtfReader.h"
+#include "summary/SummaryEditor.h"
+#include "summary/ExportWindow.h"
 #include "tests/summary/ExportScript.h"
 #include "tests/support/UiHelpers.h"
 
@@ -31,6 +31,8 @@
 #include <sys/resource.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::summary;
 
 namespace {
 
@@ -75,7 +77,7 @@ struct ExportTest : testing::Test, UiFixture {
 } // namespace
 
 TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
-    TfrmSummaryExport window;
+    ExportWindow window;
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.windowTitle(), " Export the summary as a *.RTF file to another program");
@@ -97,7 +99,7 @@ TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
 }
 
 TEST_F(ExportTest, EntriesFollowTheFileNameRuleAndThePreviewFollowsThem) {
-    TfrmSummaryExport window;
+    ExportWindow window;
     window.TakeSettings();
     window.show();
     window.RzEdit_ExportFile->clear();
@@ -128,7 +130,7 @@ TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
         SCOPED_TRACE(folder.toStdString());
         const QString path = folder + "/TempSummary.rtf";
         QFile(path).open(QIODevice::WriteOnly);
-        TfrmSummaryExport window;
+        ExportWindow window;
         window.TakeSettings();
         window.SelectFolder(folder);
         window.show();
@@ -169,7 +171,7 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
     const QString stored = home + "/sibling55/reports";
     QDir().mkpath(stored);
     IniData.SummaryExportFolder = stored;
-    TfrmSummaryExport window;
+    ExportWindow window;
     window.TakeSettings();
     window.show();
     QTreeView* tree = window.RzDirectoryTree_Export;
@@ -185,7 +187,7 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
 
 TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {
     IniData.SummaryExportFolder = home + "/gone/deeper";
-    TfrmSummaryExport window;
+    ExportWindow window;
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.SelectedFolder(), "");
@@ -214,7 +216,7 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
         const QString folder = home + "/reports";
         QDir().mkpath(folder);
         QDir().mkpath(home + "/reports-next");
-        TfrmSummaryExport window;
+        ExportWindow window;
         window.TakeSettings();
         window.SelectFolder(folder);
         window.show();
@@ -240,7 +242,7 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
 
 TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
     {
-        TfrmSummaryExport window;
+        ExportWindow window;
         window.TakeSettings();
         window.RzEdit_Before->setText("lowriter");
         window.RzBitBtn_Exit->click();
@@ -253,7 +255,7 @@ TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
     const QString folder = Dir.filePath("exports");
     QDir().mkpath(folder);
     {
-        TfrmSummaryExport window;
+        ExportWindow window;
         window.TakeSettings();
         window.show();
         window.SelectFolder(folder);
@@ -272,7 +274,7 @@ TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
     EXPECT_EQ(IniData.SummaryExportBefore, "lowriter");
     EXPECT_EQ(IniData.SummaryExportAfter, "--norestore");
 
-    TfrmSummaryExport next;
+    ExportWindow next;
     next.TakeSettings();
     EXPECT_EQ(next.SelectedFolder(), folder);
     EXPECT_EQ(next.RzLabel_Command->text(), "lowriter " + folder + "/station4.rtf --norestore");
@@ -280,7 +282,7 @@ TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
 }
 
 TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
-    TfrmSummaryExport window;
+    ExportWindow window;
     window.TakeSettings();
     window.show();
     window.RzBitBtn_Help->click();
@@ -302,7 +304,7 @@ struct EditorExportTest : ExportTest {
     }
     SummaryEditorSettings settings;
     THtmlHelp help;
-    TfrmRtf editor;
+    SummaryEditor editor;
 };
 
 } // namespace
@@ -311,14 +313,14 @@ TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
     const QString folder = Dir.filePath("my docs; touch INJECTED \"q\"");
     QDir().mkpath(folder);
     ArgumentRecorder recorder(Dir.path());
-    editor.ShowExportWindow = [&](TfrmSummaryExport& window) {
+    editor.ShowExportWindow = [&](ExportWindow& window) {
         window.SelectFolder(folder);
         window.RzEdit_Before->setText(recorder.Program);
         window.RzEdit_AFter->setText("/n");
         window.RzBitBtn_Execute->click();
     };
-    ASSERT_TRUE(editor.ToolButton_Export->isEnabled());
-    editor.ToolButton_Export->trigger();
+    ASSERT_TRUE(editor.ExportButton->isEnabled());
+    editor.ExportButton->trigger();
 
     const QString path = folder + "/TempSummary.rtf";
     EXPECT_EQ(recorder.Arguments(), QStringList({path, "/n"}));
@@ -331,11 +333,11 @@ TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
 TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
     // The real modal window, answered from inside its loop.
     OnNextModal([](QWidget* modal) {
-        auto* window = qobject_cast<TfrmSummaryExport*>(modal);
+        auto* window = qobject_cast<ExportWindow*>(modal);
         ASSERT_NE(window, nullptr);
         window->RzBitBtn_Execute->click();
     });
-    editor.ToolButton_Export->trigger();
+    editor.ExportButton->trigger();
     const QString path = home + "/TempSummary.rtf";
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -343,17 +345,17 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
 }
 
 TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
-    editor.ShowExportWindow = [](TfrmSummaryExport& window) { window.RzBitBtn_Exit->click(); };
-    editor.ToolButton_Export->trigger();
+    editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Exit->click(); };
+    editor.ExportButton->trigger();
     EXPECT_FALSE(QFile::exists(home + "/TempSummary.rtf"));
 
     // A folder that is a file cannot be written, whoever runs the test.
     const QString file = Dir.filePath("plain");
     QFile(file).open(QIODevice::WriteOnly);
-    editor.ShowExportWindow = [&](TfrmSummaryExport& window) {
+    editor.ShowExportWindow = [&](ExportWindow& window) {
         window.ExportPath = window.LaunchTarget = file + "/x.rtf";
     };
-    editor.ToolButton_Export->trigger();
+    editor.ExportButton->trigger();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_FALSE(Messages.front().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
@@ -370,8 +372,8 @@ TEST_F(EditorExportTest, AnExportedFileWithTheExecuteBitIsOpenedAsADocument) {
     // Kept by the save, as a FAT mount would give it anyway.
     old.setPermissions(old.permissions() | QFile::ExeOwner | QFile::ExeUser);
     AnswerQuestions(MessageAnswer::Yes);
-    editor.ShowExportWindow = [](TfrmSummaryExport& window) { window.RzBitBtn_Execute->click(); };
-    editor.ToolButton_Export->trigger();
+    editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Execute->click(); };
+    editor.ExportButton->trigger();
     ASSERT_TRUE(QFileInfo(path).isExecutable());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -391,14 +393,14 @@ TEST_F(EditorExportTest, AnExportOntoAFullDiskKeepsTheOldFile) {
         old.close();
         Messages.clear();
         AnswerQuestions(MessageAnswer::Yes);
-        editor.ShowExportWindow = [](TfrmSummaryExport& window) { window.RzBitBtn_Execute->click(); };
+        editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Execute->click(); };
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         const rlimit saved = limit;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         limit.rlim_cur = room;
         setrlimit(RLIMIT_FSIZE, &limit);
-        editor.ToolButton_Export->trigger();
+        editor.ExportButton->trigger();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 

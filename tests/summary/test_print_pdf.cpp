@@ -2,10 +2,10 @@
 // poppler: page size, header and footer, numbering, scaling, selection.
 
 #include "settings/UIniData.h"
-#include "summary/USummaryNumber.h"
-#include "summary/URtfReader.h"
-#include "summary/USummaryPrint.h"
-#include "tests/summary/PdfReadBack.h"
+#include "summary/SummaryNumber.h"
+#include "richtext/RtfReader.h"
+#include "printing/SummaryPrint.h"
+#include "tests/printing/PdfReadBack.h"
 #include "tests/summary/SummaryFixture.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ToolProcess.h"
@@ -27,6 +27,9 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 
@@ -47,9 +50,9 @@ protected:
     }
     // Prints `doc` prepared as the summary editor prepares it, after `adjust`
     // has changed the report as a page setup would.
-    PdfInfo Print(const QTextDocument& doc, const std::function<void(TPrintReport&)>& adjust = {},
+    PdfInfo Print(const QTextDocument& doc, const std::function<void(PrintReport&)>& adjust = {},
                   std::pair<int, int> selection = {0, 0}) {
-        TPrintReport report;
+        PrintReport report;
         report.SetDocument(&doc, selection.first, selection.second);
         PreparePrint(report, selection.first != selection.second);
         if (adjust)
@@ -130,7 +133,7 @@ TEST_F(PrintPdfTest, AStoredProfileComesOutAsStored) {
     });
     QTextDocument doc;
     NumberedLines(200, &doc);
-    const auto centreHeader = [](TPrintReport& r) { r.Settings.PrinterPage.PageHeader.CenterTitle = {"[Page #]"}; };
+    const auto centreHeader = [](PrintReport& r) { r.Settings.PrinterPage.PageHeader.CenterTitle = {"[Page #]"}; };
     const PdfInfo info = Print(doc, centreHeader);
     EXPECT_NEAR(info.pageSize.width(), 792, 1);
     EXPECT_NEAR(info.pageSize.height(), 612, 1);
@@ -154,7 +157,7 @@ TEST_F(PrintPdfTest, AStoredProfileComesOutAsStored) {
 
     // Half size: the lines stand half as far apart as at full size.
     const QList<PdfWord> half = PdfPageWords(Pdf(), 1);
-    Print(doc, [&](TPrintReport& r) {
+    Print(doc, [&](PrintReport& r) {
         centreHeader(r);
         r.Settings.PrinterPage.ScaleFactor = 100;
     });
@@ -362,18 +365,18 @@ TEST_F(PrintPdfTest, SummaryRowsNeverWrap) {
                     .join(' ');
     struct Case {
         const char* name;
-        std::function<void(TPrintReport&)> adjust;
+        std::function<void(PrintReport&)> adjust;
     } cases[] = {
         {"A4", {}},
-        {"A5", [](TPrintReport& r) { r.Settings.PrinterPage.SetDMPaper(kPaperA5); }},
-        {"Letter", [](TPrintReport& r) { r.Settings.PrinterPage.SetDMPaper(kPaperLetter); }},
-        {"A4, 60 mm margins", [](TPrintReport& r) { r.Settings.PrinterPage.Margins.Left = r.Settings.PrinterPage.Margins.Right = 60000; }},
-        {"A5 at 200 %", [](TPrintReport& r) {
+        {"A5", [](PrintReport& r) { r.Settings.PrinterPage.SetDMPaper(kPaperA5); }},
+        {"Letter", [](PrintReport& r) { r.Settings.PrinterPage.SetDMPaper(kPaperLetter); }},
+        {"A4, 60 mm margins", [](PrintReport& r) { r.Settings.PrinterPage.Margins.Left = r.Settings.PrinterPage.Margins.Right = 60000; }},
+        {"A5 at 200 %", [](PrintReport& r) {
              r.Settings.PrinterPage.SetDMPaper(kPaperA5);
              r.Settings.PrinterPage.Scale = ScaleMode::Adjust;
              r.Settings.PrinterPage.ScaleFactor = 200;
          }},
-        {"A5 landscape", [](TPrintReport& r) {
+        {"A5 landscape", [](PrintReport& r) {
              r.Settings.PrinterPage.SetDMPaper(kPaperA5);
              r.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
          }},

@@ -1,9 +1,9 @@
 // The summary editor offscreen: the built summary, files, formatting, the ruler.
 #include "base/UGlobals.h"
 #include "help/UHtmlHelp.h"
-#include "summary/URtfReader.h"
-#include "summary/URtfWriter.h"
-#include "summary/UfrmRtf.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "summary/SummaryEditor.h"
 #include "tests/support/FileSizeCap.h"
 #include "tests/support/UiHelpers.h"
 
@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::summary;
 
 namespace {
 
@@ -61,14 +63,14 @@ struct SummaryEditorTest : testing::Test, UiFixture {
         settings.TempFile = Dir.filePath("DATA_120000000.RTF");
         settings.Forward = DefaultRecord("fwd");
         settings.Reflected = DefaultRecord("ref");
-        editor = std::make_unique<TfrmRtf>(settings, help);
+        editor = std::make_unique<SummaryEditor>(settings, help);
     }
     QString Path(const char* name) const { return Dir.filePath(name); }
     void Type(const QString& text) { editor->Editor->textCursor().insertText(text); }
 
     SummaryEditorSettings settings;
     THtmlHelp help;
-    std::unique_ptr<TfrmRtf> editor;
+    std::unique_ptr<SummaryEditor> editor;
 };
 
 } // namespace
@@ -80,11 +82,11 @@ TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
     EXPECT_FALSE(editor->Editor->document()->isUndoAvailable());
     editor->show();
     EXPECT_FALSE(editor->Editor->document()->isModified());
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "");
+    EXPECT_EQ(editor->StatusLeft->text(), "");
     EXPECT_FALSE(editor->UndoButton->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_Print->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_PrintSetup->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_Export->isEnabled());
+    EXPECT_TRUE(editor->PrintButton->isEnabled());
+    EXPECT_TRUE(editor->PrintSetupButton->isEnabled());
+    EXPECT_TRUE(editor->ExportButton->isEnabled());
 
     int asked = 0;
     editor->AskSaveFile = [&](const QString& start) {
@@ -193,7 +195,7 @@ TEST_F(SummaryEditorTest, BuiltSummaryLoadsAndTheTemporaryFileGoes) {
     EXPECT_TRUE(editor->Ruler->isEnabled());
 
     Type("x");
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
     EXPECT_TRUE(editor->UndoButton->isEnabled());
 }
 
@@ -231,7 +233,7 @@ TEST_F(SummaryEditorTest, SummaryTableRowsStayOnOneLineInTheDefaultWindow) {
 
 TEST_F(SummaryEditorTest, MissingTemporaryFolderOpensEmpty) {
     settings.TempFile = Path("no such folder/DATA_120000000.RTF");
-    TfrmRtf window(settings, help);
+    SummaryEditor window(settings, help);
     window.PrepareSummary();
     EXPECT_EQ(Messages, QStringList{"Error creating RTF file"});
     EXPECT_TRUE(window.Editor->document()->isEmpty());
@@ -254,7 +256,7 @@ TEST_F(SummaryEditorTest, SaveAsAddsRtfAndAlwaysWritesRtf) {
         EXPECT_EQ(editor->windowTitle(),
                   " MERLOW  -  Calibration summary: [ " + QFileInfo(c.written).fileName() + " ]");
         EXPECT_FALSE(editor->Editor->document()->isModified());
-        EXPECT_EQ(editor->RzStatusPane_Left->text(), "");
+        EXPECT_EQ(editor->StatusLeft->text(), "");
     }
     EXPECT_FALSE(QFile::exists(Path("cal")));
     EXPECT_TRUE(Messages.isEmpty());
@@ -303,7 +305,7 @@ TEST_F(SummaryEditorTest, OpenReadsRtfAndPlainTextAndReportsFailures) {
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_EQ(Messages[1], "Cannot save " + Path("gone/x.rtf") + ": No such file or directory");
     EXPECT_EQ(editor->FileName, Path("b.txt"));
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
 }
 
 TEST_F(SummaryEditorTest, ThreeDroppedFilesOpenTheFirst) {
@@ -350,7 +352,7 @@ TEST_F(SummaryEditorTest, FormattingWithoutSelectionActsOnTheDefaultAttributes) 
     EXPECT_TRUE(boldAt(0)) << "text without its own formatting follows the default";
     EXPECT_FALSE(boldAt(6)) << "text with its own weight keeps it";
     EXPECT_TRUE(doc.isModified());
-    EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
     QTextDocument saved;
     ReadRtf(WriteRtf(doc), saved);
     EXPECT_EQ(saved.begin().begin().fragment().text(), "plain");
@@ -452,7 +454,7 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     block.setTextIndent(-24);
     editor->Editor->textCursor().setBlockFormat(block);
     editor->EditorSelectionChange();
-    TRuler& ruler = *editor->Ruler;
+    IndentRuler& ruler = *editor->Ruler;
     EXPECT_EQ(ruler.FirstInd->x(), 2);
     EXPECT_EQ(ruler.LeftInd->x(), 26);
     EXPECT_EQ(ruler.RightInd->x(), 586);
@@ -494,7 +496,7 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     EXPECT_EQ(ruler.FirstInd->x(), 14);
 
     // Dragged far past either end, a marker stays on the ruler and no indent goes negative.
-    const std::pair<TIndentMarker*, int> pastTheEnds[] = {
+    const std::pair<IndentMarker*, int> pastTheEnds[] = {
         {ruler.LeftInd, -400}, {ruler.FirstInd, -400}, {ruler.RightInd, 900}};
     for (const auto& [marker, x] : pastTheEnds) {
         SCOPED_TRACE(marker->objectName().toStdString());
@@ -551,7 +553,7 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
             EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
             EXPECT_EQ(editor->FileName, Path(name));
             EXPECT_TRUE(editor->Editor->document()->isModified()) << "a shortened file is not what is on disk";
-            EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+            EXPECT_EQ(editor->StatusLeft->text(), "Modified");
             EXPECT_FALSE(editor->Editor->document()->isUndoAvailable());
         }
     }
@@ -609,7 +611,7 @@ TEST_F(SummaryEditorTest, SaveOntoAFullDiskKeepsTheFileAndTheModifiedFlag) {
         EXPECT_EQ(ReadAll(Path("cal.rtf")), old);
         EXPECT_EQ(QDir(Dir.path()).entryList({"cal*"}, QDir::Files), QStringList{"cal.rtf"});
         EXPECT_TRUE(editor->Editor->document()->isModified());
-        EXPECT_EQ(editor->RzStatusPane_Left->text(), "Modified");
+        EXPECT_EQ(editor->StatusLeft->text(), "Modified");
     }
     // Saved as another file: the name stays as it was too.
     Messages.clear();

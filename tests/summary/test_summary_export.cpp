@@ -1,7 +1,7 @@
 // The export's rules without a window: file names, the preview, the launch
 // it composes, and the Open action on a real program and through the seam.
-#include "summary/ULaunch.h"
-#include "summary/USummaryExport.h"
+#include "summary/Launch.h"
+#include "summary/ExportRules.h"
 #include "tests/summary/ExportScript.h"
 
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::summary;
 
 TEST(ExportFileName, EndsInRtfWithinFortyCharactersAndTheCaretBeforeTheDot) {
     const QString x38(38, QLatin1Char('x'));

@@ -5,11 +5,12 @@
 #include "help/UHtmlHelp.h"
 #include "help/UfrmHelpViewer.h"
 #include "settings/UIniData.h"
-#include "summary/ULengthBox.h"
-#include "summary/UfrmPageSetup.h"
-#include "summary/UfrmPreSetup.h"
-#include "summary/UfrmRtf.h"
-#include "tests/summary/PdfReadBack.h"
+#include "printing/internal/LengthBox.h"
+#include "printing/internal/PageSetupBindings.h"
+#include "printing/PageSetupDialog.h"
+#include "printing/PrintInfoDialog.h"
+#include "summary/SummaryEditor.h"
+#include "tests/printing/PdfReadBack.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 
@@ -46,7 +49,7 @@ QByteArray ReadAll(const QString& path) {
 
 struct SummaryPrintTest : testing::Test, UiFixture {
     SummaryPrintTest() : help(nullptr) {
-        editor = std::make_unique<TfrmRtf>(SummaryEditorSettings{}, help);
+        editor = std::make_unique<SummaryEditor>(SummaryEditorSettings{}, help);
         editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
     }
     // Answers the question after the preview, and counts it.
@@ -93,26 +96,26 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     }
 
     THtmlHelp help;
-    std::unique_ptr<TfrmRtf> editor;
+    std::unique_ptr<SummaryEditor> editor;
 };
 
 } // namespace
 
 TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
-    EXPECT_TRUE(editor->ToolButton_Print->isEnabled());
-    EXPECT_TRUE(editor->ToolButton_PrintSetup->isEnabled());
+    EXPECT_TRUE(editor->PrintButton->isEnabled());
+    EXPECT_TRUE(editor->PrintSetupButton->isEnabled());
     int asked = 0;
     editor->AskPrinter = [&](QPrinter&) {
         ++asked;
         return false;
     };
-    editor->ToolButton_Print->trigger();
+    editor->PrintButton->trigger();
     EXPECT_EQ(asked, 1);
-    editor->AskPreSetup = [&] {
+    editor->AskPrintInfo = [&] {
         ++asked;
         return false;
     };
-    editor->ToolButton_PrintSetup->trigger();
+    editor->PrintSetupButton->trigger();
     EXPECT_EQ(asked, 2);
 }
 
@@ -143,13 +146,13 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
     };
     QPrinter probe(QPrinter::HighResolution);
     editor->PreparePrint();
-    pages = editor->dxCP_Rtf.PageCount(probe);
+    pages = editor->Report.PageCount(probe);
     ASSERT_GE(pages, 3);
     OnNextModal(expectRange);
     editor->PrintSummary();
     EXPECT_EQ(seen, 1);
 
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     OnNextModal([&](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
         ASSERT_NE(preview, nullptr);
@@ -205,7 +208,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
 
     Messages.clear();
     AnswerQuestion(MessageAnswer::No);
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     OnNextModal([&](QWidget* modal) {
         auto* print = modal->findChild<QAction*>("PrintAction");
         ASSERT_NE(print, nullptr);
@@ -227,7 +230,7 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     help.SetChmFile(ownersHelp);
     bool seen = false;
     OnNextModal([&](QWidget* modal) {
-        auto* window = qobject_cast<TfrmPreSetup*>(modal);
+        auto* window = qobject_cast<PrintInfoDialog*>(modal);
         ASSERT_NE(window, nullptr);
         seen = true;
         EXPECT_EQ(window->windowTitle(), " Summary builder SUMMARY printing setup");
@@ -243,7 +246,7 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
             "Thus Quillmark always defaults to the default printer and paper source settings.  To alter these, you "
             "have to change the workstation's default printer/source or change the printer/source at the time of "
             "printing."};
-        QLabel* labels[] = {window->RzLabel1, window->RzLabel2, window->RzLabel3, window->RzLabel4, window->RzLabel5};
+        QLabel* labels[] = {window->Paragraph1, window->Paragraph2, window->Paragraph3, window->Paragraph4, window->Paragraph5};
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(labels[i]->text(), texts[i]);
             EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -251,16 +254,16 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
                 EXPECT_GT(labels[i]->y(), labels[i - 1]->y());
             }
         }
-        EXPECT_EQ(window->RzBitBtn_Proceed->text(), "Proceed");
-        EXPECT_EQ(window->RzBitBtn_Exit->text(), "Exit");
-        EXPECT_EQ(window->RzBitBtn_Help->text(), "Help");
+        EXPECT_EQ(window->ProceedButton->text(), "Proceed");
+        EXPECT_EQ(window->ExitButton->text(), "Exit");
+        EXPECT_EQ(window->HelpButton->text(), "Help");
 
-        window->RzBitBtn_Help->click();
+        window->HelpButton->click();
         EXPECT_TRUE(window->isVisible()) << "the window stays open for its help";
         ASSERT_NE(help.Viewer(), nullptr);
         EXPECT_TRUE(help.Viewer()->FilePath().endsWith("/Dazezira.chm"));
         EXPECT_EQ(help.Viewer()->CurrentTopic(), "/printing.htm");
-        window->RzBitBtn_Exit->click();
+        window->ExitButton->click();
     });
     editor->PrintSetup();
     EXPECT_TRUE(seen);
@@ -269,7 +272,7 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     EXPECT_FALSE(QFile::exists(StorePath()));
     // The editor's own help is still the program's.
     EXPECT_EQ(help.ChmFile(), ownersHelp);
-    editor->ToolButton_HelpClick();
+    editor->HelpButtonClick();
     ASSERT_NE(help.Viewer(), nullptr);
     EXPECT_EQ(help.Viewer()->CurrentTopic(), "/summary.htm");
     help.Close();
@@ -287,11 +290,11 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
         Messages.clear();
         AnswerQuestion(answer);
         int previews = 0;
-        editor->AskPreSetup = [] { return true; };
+        editor->AskPrintInfo = [] { return true; };
         editor->ShowPreview = [&] {
             ++previews;
-            EXPECT_EQ(editor->dxCP_Rtf.Settings.PrinterPage.Margins.Left, 25000) << "the stored profile is applied";
-            editor->dxCP_Rtf.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
+            EXPECT_EQ(editor->Report.Settings.PrinterPage.Margins.Left, 25000) << "the stored profile is applied";
+            editor->Report.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
         };
         editor->PrintSetup();
         EXPECT_EQ(previews, 1);
@@ -310,7 +313,7 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
 TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
     const QStringList defaults = StoredProfile();
     AnswerQuestion(MessageAnswer::Yes);
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     editor->ShowPreview = [] {};
     editor->PrintSetup();
     EXPECT_TRUE(ReadAll(StorePath()).contains("[DxSummaryPrinting]"));
@@ -322,7 +325,7 @@ TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
 // is what Yes stores.
 TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
     AnswerQuestion(MessageAnswer::Yes);
-    editor->AskPreSetup = [] { return true; };
+    editor->AskPrintInfo = [] { return true; };
     bool previewed = false;
     OnNextModal([&](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
@@ -343,7 +346,7 @@ TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
         ASSERT_NE(pageSetup, nullptr);
         EXPECT_TRUE(pageSetup->isEnabled());
         OnNextModal([](QWidget* dialog) {
-            auto* setup = qobject_cast<TfrmPageSetup*>(dialog);
+            auto* setup = qobject_cast<PageSetupDialog*>(dialog);
             ASSERT_NE(setup, nullptr);
             EXPECT_EQ(ChosenValue(setup->Orientation), int(PageOrientation::Landscape));
             SelectChoice(setup->Paper, kPaperA5);
@@ -370,11 +373,11 @@ TEST_F(SummaryPrintTest, SelectionDecidesSelectionOnly) {
     cursor.setPosition(10, QTextCursor::KeepAnchor);
     editor->Editor->setTextCursor(cursor);
     editor->PreparePrint();
-    EXPECT_TRUE(editor->dxCP_Rtf.Settings.SelectionOnly);
+    EXPECT_TRUE(editor->Report.Settings.SelectionOnly);
     cursor.clearSelection();
     editor->Editor->setTextCursor(cursor);
     editor->PreparePrint();
-    EXPECT_FALSE(editor->dxCP_Rtf.Settings.SelectionOnly);
+    EXPECT_FALSE(editor->Report.Settings.SelectionOnly);
 }
 
 // What the print dialog's printer receives: the selection or everything;

@@ -1,5 +1,5 @@
 // merlowctl summary, and LibreOffice reading the summary as an outside reader.
-#include "summary/USummaryNumber.h"
+#include "summary/SummaryNumber.h"
 #include "tests/summary/SummaryFixture.h"
 #include "tests/support/ToolProcess.h"
 
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::summary;
 
 namespace {
 

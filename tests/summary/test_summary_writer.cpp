@@ -1,8 +1,8 @@
 // The summary writer against its rules: every line's bytes, the number forms,
 // the golden summary of the default calibrations and failures of the file.
 #include "base/UWin1252.h"
-#include "summary/URtfReader.h"
-#include "summary/USummaryNumber.h"
+#include "richtext/RtfReader.h"
+#include "summary/SummaryNumber.h"
 #include "tests/summary/SummaryFixture.h"
 
 #include <QDate>
@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::richtext;
+using namespace merlow::summary;
 
 namespace {
 
@@ -262,13 +264,13 @@ TEST(SummaryWriter, DefaultCalibrationsMatchTheKeptSummary) {
 TEST(SummaryWriter, FileThatCannotBeCreatedRaisesAtOpen) {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/summary.rtf");
-    TRichText writer;
+    SummaryWriter writer;
     EXPECT_THROW(writer.OpenDocument(path), RtfWriteError);
     EXPECT_THROW(writer.WriteTitle("x"), RtfWriteError) << "no file is open after a failed open";
     EXPECT_THROW(writer.CloseDocument(), RtfWriteError);
     EXPECT_FALSE(QFile::exists(path));
 
-    TRichText full;
+    SummaryWriter full;
     EXPECT_THROW(full.OpenDocument("/dev/full"), RtfWriteError) << "the header cannot be written";
 }
 
@@ -300,7 +302,7 @@ TEST(SummaryWriter, WriteFailureRaisesAtTheFailingCall) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
             setrlimit(RLIMIT_FSIZE, &cap);
-            TRichText writer(QLocale(QLocale::English, QLocale::UnitedKingdom));
+            SummaryWriter writer(QLocale(QLocale::English, QLocale::UnitedKingdom));
             writer.BaseFontName = "Ariel";
             writer.BaseFontSize = 9;
             writer.TabUnit = 40;

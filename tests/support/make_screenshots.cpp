@@ -7,9 +7,9 @@
 #include "help/UfrmHelpViewer.h"
 #include "link/UfrmComSel.h"
 #include "settings/UIniData.h"
-#include "summary/UfrmPageSetup.h"
-#include "summary/UfrmRtf.h"
-#include "summary/UfrmSummaryExport.h"
+#include "printing/PageSetupDialog.h"
+#include "summary/SummaryEditor.h"
+#include "summary/ExportWindow.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
@@ -23,6 +23,8 @@
 #include <cstdio>
 
 using namespace merlow;
+using namespace merlow::printing;
+using namespace merlow::summary;
 
 namespace {
 
@@ -84,18 +86,18 @@ int main(int argc, char** argv) {
     summary.TempFile = ui.Dir.filePath("DATA_120000000.RTF");
     summary.Forward = main.FwdCal;
     summary.Reflected = main.RefCal;
-    TfrmRtf summaryEditor(summary, main.HtmlHelp, &main);
+    SummaryEditor summaryEditor(summary, main.HtmlHelp, &main);
     summaryEditor.PrepareSummary();
     summaryEditor.show();
     Save(summaryEditor, out, "summary-editor.png");
 
     summaryEditor.PreparePrint();
-    TfrmPageSetup pageSetup(summaryEditor.dxCP_Rtf.Settings, &summaryEditor);
+    PageSetupDialog pageSetup(summaryEditor.Report.Settings, &summaryEditor);
     pageSetup.show();
     Save(pageSetup, out, "page-setup.png");
     pageSetup.hide();
 
-    TfrmSummaryExport exportWindow(&summaryEditor);
+    ExportWindow exportWindow(&summaryEditor);
     exportWindow.TakeSettings();
     exportWindow.show();
     // The folder tree fills in the background before it settles on the folder.

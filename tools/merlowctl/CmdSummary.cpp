@@ -4,7 +4,7 @@
 #include "Cli.h"
 
 #include "settings/UIniData.h"
-#include "summary/URichText.h"
+#include "summary/SummaryWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,7 @@
 #include <optional>
 
 using namespace merlow;
+using namespace merlow::summary;
 
 namespace {
 
@@ -71,7 +72,7 @@ bool ColourFromSettings() {
 
 // The build step of the summary editor, with its font and sizes, in memory.
 QByteArray SummaryBytes(const CalibrationRecord& fwd, const CalibrationRecord& ref, bool colour, int32_t tabUnit) {
-    TRichText writer;
+    SummaryWriter writer;
     writer.BaseFontSize = 9;
     writer.BaseFontName = QStringLiteral("Ariel");
     writer.TabUnit = tabUnit;

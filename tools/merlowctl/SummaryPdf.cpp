@@ -4,8 +4,8 @@
 #include "Cli.h"
 
 #include "base/UCheckedWrite.h"
-#include "summary/URtfReader.h"
-#include "summary/USummaryPrint.h"
+#include "richtext/RtfReader.h"
+#include "printing/SummaryPrint.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -51,10 +51,10 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
 
 void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     QTextDocument doc;
-    merlow::ReadRtf(rtf, doc);
-    merlow::TPrintReport report;
+    merlow::richtext::ReadRtf(rtf, doc);
+    merlow::printing::PrintReport report;
     report.SetDocument(&doc);
-    merlow::PreparePrint(report, false);
+    merlow::printing::PreparePrint(report, false);
     // The PDF is made in memory and written only when whole.
     QByteArray pdf;
     {
@@ -62,7 +62,7 @@ void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("MERLOW"));
-        writer.setTitle(merlow::kSummaryJobTitle);
+        writer.setTitle(merlow::printing::kSummaryJobTitle);
         if (report.Print(writer) == 0)
             Failure(QStringLiteral("cannot print the summary to %1: %2").arg(pdfPath, report.Error()));
     }

@@ -56,7 +56,7 @@ private:
             }
             return;
         }
-        QWidget* summary = FindWidget("merlow::TfrmRtf", QString());
+        QWidget* summary = FindWidget("merlow::summary::SummaryEditor", QString());
         auto* editor = summary ? summary->findChild<QTextEdit*>() : nullptr;
         if (!editor || !summary->isVisible() || editor->document()->isEmpty())
             return;

@@ -1,0 +1,47 @@
+#pragma once
+// The small window shown before the summary's print preview: it says what
+// the preview offers and what will be kept, and lets the user go on or stop.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace merlow {
+class THtmlHelp;
+}
+
+namespace merlow::printing {
+
+inline const QString kPrintInfoCaption = QStringLiteral(" Summary builder SUMMARY printing setup");
+
+class PrintInfoDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The help front end is borrowed for the window's Help button; the file
+    // it had is given back afterwards, so its owner's help stays its own.
+    explicit PrintInfoDialog(THtmlHelp& help, QWidget* parent = nullptr);
+
+    void HelpButtonClick();
+
+    QLabel* Paragraph1 = nullptr;
+    QLabel* Paragraph2 = nullptr;
+    QLabel* Paragraph3 = nullptr;
+    QLabel* Paragraph4 = nullptr;
+    QLabel* Paragraph5 = nullptr;
+    QPushButton* ProceedButton = nullptr;
+    QPushButton* ExitButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+private:
+    QLabel* NewLabel(const char* name, const QString& text);
+    QPushButton* NewButton(const char* name, const QString& text, int icon);
+
+    THtmlHelp& help_;
+};
+
+// Creates the window, sets its caption, shows it modally over `parent` and
+// destroys it: true when the user chose Proceed.
+bool ShowPrintInfo(THtmlHelp& help, QWidget* parent);
+
+} // namespace merlow::printing

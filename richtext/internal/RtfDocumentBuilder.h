@@ -1,0 +1,131 @@
+#pragma once
+// Turns the tokens of an RTF document into a QTextDocument: the groups with
+// their formatting state, the font and colour tables, paragraphs, bullets.
+
+#include "richtext/internal/RtfControlWords.h"
+#include "richtext/internal/RtfTokenizer.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextOption>
+
+#include <climits>
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+class QTextList;
+
+namespace merlow::richtext {
+
+enum class RtfDestination : uint8_t { Body, FontTable, ColourTable, ListText, Pn, Skip };
+enum class RtfListKind : uint8_t { None, Disc, Decimal };
+
+struct RtfCharState {
+    int Font = -1;
+    int HalfPoints = 24;
+    int Colour = 0;
+    bool Bold = false, Italic = false, Underline = false, Strike = false;
+    bool operator==(const RtfCharState&) const = default;
+};
+
+struct RtfParaState {
+    Qt::Alignment Align = Qt::AlignLeft;
+    int Left = 0, Right = 0, First = 0, Before = 0, After = 0; // twips
+    QList<QTextOption::Tab> Tabs;
+    QTextOption::TabType NextTabType = QTextOption::LeftTab;
+    RtfListKind List = RtfListKind::None;
+    bool operator==(const RtfParaState&) const = default;
+};
+
+struct RtfGroupState {
+    RtfCharState Char;
+    RtfParaState Para;
+    RtfDestination Destination = RtfDestination::Body;
+    int UnicodeSkip = 1;
+};
+
+class RtfDocumentBuilder {
+public:
+    // The document holds at most maxLength characters.
+    explicit RtfDocumentBuilder(QTextDocument& doc, int maxLength = INT_MAX);
+    // False once the document's outermost group has closed or it is full.
+    bool Feed(const RtfToken& token);
+    void Finish();
+    // Whether text past the document's length had to be left out.
+    bool Cut() const { return Overflowed; }
+
+private:
+    struct FontEntry {
+        QString Name;
+        int CodePage = 0;
+    };
+
+    RtfGroupState& State() { return Stack.back(); }
+    void OpenGroup();
+    void CloseGroup();
+    void OnWord(const RtfToken& token, bool ignorable);
+    bool OnDestinationWord(RtfWord word);
+    void OnDocumentWord(RtfWord word, const RtfToken& token);
+    void OnTableWord(RtfWord word, int param);
+    void OnCharWord(RtfWord word, const RtfToken& token);
+    void OnParaWord(RtfWord word, int param);
+    void OnTextWord(RtfWord word);
+    void OnSymbol(char symbol);
+    void OnBytes(QByteArrayView bytes);
+    bool ConsumeSkip();
+    void AppendText(const QString& text);
+    void AppendFontTableText(const QString& text);
+    void StoreFont();
+    int CodePage();
+    void FlushBytes();
+    void FlushRun();
+    void EndParagraph();
+    void TrimToMaxLength();
+    QTextBlockFormat BlockFormat(const RtfParaState& p);
+    void FormatBlock(const RtfParaState& p);
+    void JoinList(const RtfParaState& p);
+    QTextCharFormat CharFormat(const RtfCharState& state);
+
+    QTextDocument& Doc;
+    // Room for one more character than the limit: the break after the last
+    // paragraph goes again at the end.
+    int Capacity;
+    bool Overflowed = false;
+    bool UndoWasEnabled = true;
+    QTextCursor Cursor;
+    std::vector<RtfGroupState> Stack;
+    int DepthBeyondBound = 0;
+    bool IgnorableNext = false;
+    int PendingSkip = 0;
+    int DocCodePage;
+    int DefaultFont = 0;
+
+    QHash<int, FontEntry> Fonts;
+    int FontDefinition = 0;
+    FontEntry FontBeingRead;
+    std::vector<std::optional<QColor>> Colours;
+    std::optional<QColor> ColourBeingRead;
+    QString ListTextRead;
+    RtfListKind PnKind = RtfListKind::None;
+
+    QByteArray Bytes;    // body bytes waiting for their code page
+    QString Run;         // body text waiting for its format
+    RtfCharState RunChar;
+    QTextList* LastList = nullptr;
+    RtfListKind LastListKind = RtfListKind::None;
+    int LastListItems = 0;
+    int Paragraph = 0, LastListParagraph = -2;
+    std::optional<RtfParaState> ClosingPara;
+    std::optional<RtfCharState> CachedFormatState;
+    QTextCharFormat CachedFormat;
+    std::optional<RtfParaState> CachedBlockState;
+    QTextBlockFormat CachedBlockFormat;
+};
+
+} // namespace merlow::richtext

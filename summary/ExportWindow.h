@@ -1,0 +1,78 @@
+#pragma once
+// The export window: the user picks a folder and a file name for the summary,
+// and optionally a program to open it with and a trailing parameter. It only
+// gathers and checks these; the editor saves and launches once it has closed.
+
+#include "help/UHtmlHelp.h"
+
+#include <QDialog>
+
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace merlow::summary {
+
+class ExportWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ExportWindow(QWidget* parent = nullptr);
+
+    // Results, empty unless Execute closed the window.
+    QString LaunchTarget;
+    QString LaunchParameters;
+    QString ExportPath;
+
+    void TakeSettings();
+    void UpdateCommandLabel();
+    // The folder selected in the tree; empty when none is.
+    QString SelectedFolder() const;
+    // Selects a folder in the tree and scrolls to it. A missing one leaves
+    // nothing selected, shows its nearest existing folder and says so in
+    // place of the preview.
+    void SelectFolder(const QString& path);
+
+    // Handlers.
+    void RzEdit_ExportFileChange();
+    void RzDirectoryTree_ExportChange();
+    void RzBitBtn_ExecuteClick();
+    void RzBitBtn_SaveClick();
+    void RzBitBtn_HelpClick();
+
+    // Controls, for the handlers and for tests.
+    QTreeView* RzDirectoryTree_Export = nullptr;
+    QLineEdit* RzEdit_ExportFile = nullptr;
+    QLineEdit* RzEdit_Before = nullptr;
+    QLineEdit* RzEdit_AFter = nullptr;
+    QLabel* RzLabel_Command = nullptr;
+    QPushButton* RzBitBtn_Execute = nullptr;
+    QPushButton* RzBitBtn_Exit = nullptr;
+    QPushButton* RzBitBtn_Save = nullptr;
+    QPushButton* RzBitBtn_Help = nullptr;
+    THtmlHelp& Help() { return help_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* NewLabel(const char* name, const QString& text, const char* colour = nullptr);
+    QLineEdit* NewEdit(const char* name);
+    QPushButton* NewButton(const char* name, const QString& text, const QString& hint);
+    QWidget* BuildFolderTree();
+    void ScrollToSelection();
+    void ShowMissingFolder(const QString& path);
+    void WatchRemovedFolders();
+    QLayout* BuildEntries();
+    QLayout* BuildButtonRow();
+
+    QFileSystemModel* folders_ = nullptr;
+    // Its own viewer for its own help file: the editor's stays on the program's.
+    THtmlHelp help_;
+    bool centred_ = false;
+    QString missing_; // the folder asked for that does not exist; empty when none
+    QString removed_; // the selected folder while the model removes it
+};
+
+} // namespace merlow::summary

@@ -1,0 +1,188 @@
+#pragma once
+// The summary editor: a small word processor around a QTextEdit in which the
+// user reads the calibration summary, edits it, and opens and saves rich-text
+// or text files. It takes what it needs from the window that opens it and
+// hands back its place when it closes; it writes no settings itself.
+
+#include "base/UCalibrationRecord.h"
+#include "printing/PrintReport.h"
+#include "summary/SummaryWriter.h"
+#include "summary/IndentRuler.h"
+
+#include <QDialog>
+#include <QRect>
+#include <QTextCharFormat>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QTextDocument;
+class QTextEdit;
+class QToolBar;
+
+namespace merlow {
+class THtmlHelp;
+}
+
+namespace merlow::summary {
+class ExportWindow;
+
+// What the opening window hands over.
+struct SummaryEditorSettings {
+    QRect Place;               // summformleft, summformtop, summformwidth, summformheight
+    bool PrintInColor = true;
+    QString TempFile;          // the summary's temporary RTF file
+    CalibrationRecord Forward;
+    CalibrationRecord Reflected;
+};
+
+inline const QString kUntitled = QStringLiteral("Untitled");
+inline constexpr int kEditorMaxLength = 1000000; // characters the editing area holds
+
+class SummaryEditor : public QDialog {
+    Q_OBJECT
+public:
+    SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr); // FormCreate
+    ~SummaryEditor() override;
+
+    // The window's place when it closed, for the opener to store.
+    QRect ClosedPlace;
+
+    // Seams: the file dialogs (empty answer: cancelled).
+    using FileQuestion = std::function<QString(const QString& start)>;
+    FileQuestion AskOpenFile;
+    FileQuestion AskSaveFile;
+    // Seam: shows the export window modally.
+    std::function<void(ExportWindow&)> ShowExportWindow;
+
+    QString FileName;
+    bool Updating = false;
+
+    void PrepareSummary();
+    void BuildSummary();
+    void SetFileName(const QString& name);
+    void SetEditorRect();
+    void OpenFile(const QString& name);
+    void DropFiles(const QStringList& paths);
+    QTextCharFormat CurrentTextAttributes() const;
+    ParagraphIndents CurrentIndents() const;
+    void UpdatePasteButtons();
+    void ShowModified(bool flag);
+
+    // Handlers.
+    void EditorSelectionChange();
+    void EditorChange();
+    void BoldButtonClick();
+    void ItalicButtonClick();
+    void UnderlineButtonClick();
+    void AlignClick(int value); // 0 left, 1 right, 2 centre
+    void BulletsButtonClick();
+    void FontNameChange();
+    void FontSizeChange();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void HelpButtonClick();
+    void ExportButtonClick();
+
+    // Controls, for the handlers and for tests.
+    IndentRuler* Ruler = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QTextEdit* Editor = nullptr;
+    QMenu* ContextMenu = nullptr;
+    QLabel* StatusLeft = nullptr;
+    QLabel* StatusRight = nullptr;
+    QComboBox* FontName = nullptr;
+    QLineEdit* FontSize = nullptr;
+    QAction* OpenButton = nullptr;
+    QAction* SaveButton = nullptr;
+    QAction* PrintButton = nullptr;
+    QAction* PrintSetupButton = nullptr;
+    QAction* UndoButton = nullptr;
+    QAction* CutButton = nullptr;
+    QAction* CopyButton = nullptr;
+    QAction* PasteButton = nullptr;
+    QAction* BoldButton = nullptr;
+    QAction* ItalicButton = nullptr;
+    QAction* UnderlineButton = nullptr;
+    QAction* LeftAlign = nullptr;
+    QAction* CenterAlign = nullptr;
+    QAction* RightAlign = nullptr;
+    QAction* BulletsButton = nullptr;
+    QAction* ExportButton = nullptr;
+    QAction* HelpButton = nullptr;
+
+    // Printing: the report that lays the editor's document out on pages.
+    printing::PrintReport Report;
+    void PreparePrint();
+    void PrintSummary();
+    void PrintSetup();
+    // Seams for the printing windows (unset: the real ones): the printing
+    // information window (true: Proceed), the modal preview of Report,
+    // and the print dialog (true: print on the printer it set up).
+    std::function<bool()> AskPrintInfo;
+    std::function<void()> ShowPreview;
+    std::function<bool(QPrinter& printer)> AskPrinter;
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;             // FormClose, however closed
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildToolBar();
+    void BuildFontControls();
+    void BuildPopupMenu();
+    // The icon is one of the editor's own (":/editor/<icon>.svg").
+    QAction* AddButton(const QString& name, const QString& hint, const QString& icon, const QString& text);
+    void MergeFormat(const QTextCharFormat& format);
+    void SetIndents(const ParagraphIndents& p);
+    void StepFontSize(int step);
+    bool SaveTo(const QString& path);
+    void AttachDocument();
+    void AdoptDocument(QTextDocument* doc);
+    void FirstIndReleased();
+    void LeftIndReleased();
+    void RightIndReleased();
+    void BindPrinting();
+
+    // While a file loads: no input and no closing; the window still paints.
+    struct BusyLoading {
+        explicit BusyLoading(SummaryEditor& window);
+        ~BusyLoading();
+        BusyLoading(const BusyLoading&) = delete;
+        BusyLoading& operator=(const BusyLoading&) = delete;
+        SummaryEditor& Window;
+    };
+    bool loading_ = false;
+
+    SummaryEditorSettings settings_;
+    THtmlHelp& help_;
+    std::unique_ptr<SummaryWriter> writer_;
+    QActionGroup* alignGroup_ = nullptr;
+};
+
+// The caption for a document name.
+QString SummaryCaption(const QString& fileName);
+// The save dialog's name with ".RTF" added when it has no extension.
+QString WithDefaultExtension(const QString& path);
+// Font families as the font list shows them: face names without the
+// foundry Qt adds to tell alike families apart, sorted, each once.
+QStringList FaceNames(const QStringList& families);
+// The message for a size box that holds no integer.
+QString InvalidIntegerText(const QString& text);
+
+} // namespace merlow::summary

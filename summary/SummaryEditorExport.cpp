@@ -1,0 +1,44 @@
+// The summary editor's "Open in another program": save the document where the
+// export window says, then hand it to the program it names.
+#include "summary/SummaryEditor.h"
+
+#include "base/UCheckedWrite.h"
+#include "base/UMessages.h"
+#include "summary/Launch.h"
+#include "richtext/RtfWriter.h"
+#include "summary/ExportWindow.h"
+
+#include <QTextEdit>
+
+namespace merlow::summary {
+void SummaryEditor::ExportButtonClick() {
+    QString target;
+    QString parameters;
+    QString path;
+    {
+        ExportWindow window(this);
+        window.TakeSettings();
+        if (ShowExportWindow)
+            ShowExportWindow(window);
+        else
+            window.exec();
+        target = window.LaunchTarget;
+        parameters = window.LaunchParameters;
+        path = window.ExportPath;
+    }
+    if (target.isEmpty())
+        return;
+    // A file that could not be written is never opened: the old one would be.
+    if (QString reason; !WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
+        ShowMessage({kMessageTitle, QStringLiteral("Cannot export the summary to ") + path + QStringLiteral(": ") + reason,
+                     MessageIcon::Error, MessageButtons::Ok});
+        return;
+    }
+    // The file just written is a document, never a program to run.
+    if (target == path)
+        OpenDocument(path);
+    else
+        Launch(target, parameters);
+}
+
+} // namespace merlow::summary

@@ -1,0 +1,251 @@
+// The summary editor's documents: building the summary, opening and saving files.
+#include "summary/SummaryEditor.h"
+
+#include "base/UBoundedRead.h"
+#include "base/UCheckedWrite.h"
+#include "base/UGlobals.h"
+#include "base/UMessages.h"
+#include "richtext/PlainTextLoad.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace merlow::summary {
+namespace {
+
+// Each filter lists both letter cases: file names on Linux are case-sensitive.
+const QString kFileFilter = QStringLiteral(
+    "Rich Text Files (*.RTF *.rtf);;Text Files (*.TXT *.txt);;All Files (*)");
+
+void ShowWarning(const QString& text) {
+    ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok});
+}
+
+// The data folder is read-only once installed: the dialogs start among the
+// user's own files instead.
+QString UserFolderForDialogs() {
+    CreateFolder(UserDataFolder());
+    return UserDataFolder();
+}
+
+// Far more than the editor's million characters take as plain text, and
+// what the reader reads in a few seconds; larger files are refused before
+// any byte is read.
+constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
+
+// Qt's text layout measures in 26.6 fixed point and, in an editing area,
+// loops for ever on a document taller than 2^23 pixels; what would pass this
+// height (less, to leave room for edits) is refused instead of shown.
+constexpr qreal kMaxShownHeight = 8'000'000;
+
+// The height the document will take in the editing area, laid out here
+// without a view, where Qt's layout ends.
+bool TooTallToShow(QTextDocument& doc, int width) {
+    doc.setTextWidth(width);
+    return doc.size().height() > kMaxShownHeight;
+}
+
+void ShowFileError(const QString& text) { ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok}); }
+
+bool AskOpenCut(const QString& name) {
+    const QString text =
+        QStringLiteral("%1 holds more than %2 characters, more than the editor holds.\r\n\r\n"
+                       "Open only its first %2 characters? The document then counts as modified: "
+                       "saving it replaces the file with the shortened text.")
+            .arg(name)
+            .arg(kEditorMaxLength);
+    return ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::YesNo}) == MessageAnswer::Yes;
+}
+
+QString AskOpenWithDialog(QWidget* parent, const QString& start) {
+    return QFileDialog::getOpenFileName(parent, QString(), start, kFileFilter);
+}
+
+QString AskSaveWithDialog(QWidget* parent, const QString& start) {
+    // The overwrite question is the editor's own, asked once ".RTF" has been added.
+    return QFileDialog::getSaveFileName(parent, QString(), start, kFileFilter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+} // namespace
+
+QString WithDefaultExtension(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".RTF");
+}
+
+void SummaryEditor::PrepareSummary() {
+    if (settings_.Place.isValid()) {
+        move(settings_.Place.topLeft());
+        resize(settings_.Place.size());
+    }
+    writer_->BaseFontSize = 9;
+    writer_->BaseFontName = QStringLiteral("Ariel");
+    ToolBar->setEnabled(false);
+    Ruler->setEnabled(false);
+    BuildSummary();
+    ToolBar->setEnabled(true);
+    Ruler->setEnabled(true);
+}
+
+void SummaryEditor::BuildSummary() {
+    ShowModified(false);
+    QFont measured = font();
+    measured.setStyle(QFont::StyleNormal);
+    measured.setWeight(QFont::Normal);
+    writer_->TabUnit = QFontMetrics(measured).horizontalAdvance(QStringLiteral("23/12/2004"));
+    try {
+        WriteSummaryDocument(*writer_, settings_.TempFile, settings_.Forward, settings_.Reflected,
+                             settings_.PrintInColor);
+    } catch (const RtfWriteError&) {
+        ShowWarning(QStringLiteral("Error creating RTF file"));
+        return;
+    }
+    SetEditorRect();
+    Editor->clear();
+    Editor->setAcceptRichText(true);
+    bool loaded = false;
+    // The file may still be held by the writer's side for a moment; the
+    // temporary file never outlives the first attempt that ran.
+    for (int attempt = 0; attempt < 4 && !loaded; ++attempt) {
+        QFile file(settings_.TempFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            loaded = file.error() == QFileDevice::NoError;
+            if (loaded)
+                richtext::ReadRtf(bytes, *Editor->document());
+        }
+        file.close();
+        QApplication::processEvents();
+        QFile::remove(settings_.TempFile);
+    }
+    if (!loaded)
+        ShowWarning(QStringLiteral("Data display: Failed to load file ") + settings_.TempFile);
+    Editor->moveCursor(QTextCursor::Start);
+    Editor->document()->setModified(false);
+    ShowModified(false);
+}
+
+// The file is read into a document of its own while the window goes on
+// painting; the editing area takes it over only once it is complete, so a
+// refused or failed open leaves everything as it was.
+void SummaryEditor::OpenFile(const QString& name) {
+    const FileRead read = ReadRegularFile(name, kMaxOpenBytes);
+    if (read.Status != FileReadStatus::Read) {
+        ShowFileError(QStringLiteral("Cannot open %1: %2").arg(name, read.Reason));
+        return;
+    }
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(Editor->document()->defaultFont());
+    doc->setDefaultTextOption(Editor->document()->defaultTextOption());
+    // Set now, before there is a layout: changed later, it lays everything out again.
+    doc->setDocumentMargin(Editor->document()->documentMargin());
+    bool whole = false;
+    {
+        const BusyLoading busy(*this);
+        if (richtext::IsRtf(read.Bytes)) {
+            richtext::RtfReadOptions options;
+            options.MaxLength = kEditorMaxLength;
+            options.Pulse = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+            whole = richtext::ReadRtf(read.Bytes, *doc, options);
+        } else {
+            whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
+        }
+    }
+    if (TooTallToShow(*doc, Editor->viewport()->width())) {
+        ShowFileError(QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
+        return;
+    }
+    if (!whole && !AskOpenCut(name))
+        return;
+    AdoptDocument(doc.release());
+    SetFileName(name);
+    Editor->moveCursor(QTextCursor::Start);
+    Editor->setFocus();
+    // A shortened file is no longer what is on disk.
+    Editor->document()->setModified(!whole);
+    ShowModified(!whole);
+    EditorSelectionChange();
+}
+
+SummaryEditor::BusyLoading::BusyLoading(SummaryEditor& window) : Window(window) {
+    Window.loading_ = true;
+    Window.ToolBar->setEnabled(false);
+    Window.Ruler->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+SummaryEditor::BusyLoading::~BusyLoading() {
+    QApplication::restoreOverrideCursor();
+    Window.Ruler->setEnabled(true);
+    Window.ToolBar->setEnabled(true);
+    Window.loading_ = false;
+}
+
+// The editing area's first document belongs to its own control, which
+// deletes it; later ones are the editing area's children.
+void SummaryEditor::AdoptDocument(QTextDocument* doc) {
+    const QPointer<QTextDocument> old = Editor->document();
+    doc->setParent(Editor);
+    Editor->setDocument(doc);
+    delete old.data();
+    AttachDocument();
+}
+
+void SummaryEditor::FileOpen() {
+    const QString start = UserFolderForDialogs();
+    const QString name = AskOpenFile ? AskOpenFile(start) : AskOpenWithDialog(this, start);
+    if (!name.isEmpty())
+        OpenFile(name);
+}
+
+void SummaryEditor::FileSave() {
+    if (FileName == kUntitled) {
+        FileSaveAs();
+        return;
+    }
+    if (SaveTo(FileName)) {
+        Editor->document()->setModified(false);
+        ShowModified(false);
+    }
+}
+
+void SummaryEditor::FileSaveAs() {
+    const QString start = UserFolderForDialogs();
+    const QString chosen = AskSaveFile ? AskSaveFile(start) : AskSaveWithDialog(this, start);
+    if (chosen.isEmpty())
+        return;
+    const QString name = WithDefaultExtension(chosen);
+    if (QFileInfo::exists(name) &&
+        ShowMessage({kMessageTitle, QStringLiteral("OK to overwrite %1").arg(name), MessageIcon::Question,
+                     MessageButtons::YesNoCancel}) != MessageAnswer::Yes)
+        return;
+    if (!SaveTo(name))
+        return;
+    SetFileName(name);
+    Editor->document()->setModified(false);
+    ShowModified(false);
+}
+
+// RTF whatever the extension. A failed save leaves the old file as it was.
+bool SummaryEditor::SaveTo(const QString& path) {
+    QString reason;
+    if (!WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
+        ShowFileError(QStringLiteral("Cannot save %1: %2").arg(path, reason));
+        return false;
+    }
+    return true;
+}
+
+} // namespace merlow::summary

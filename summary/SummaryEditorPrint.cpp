@@ -1,0 +1,74 @@
+// The summary editor's printing: the print dialog, and the print setup with
+// its information window, preview and the question of keeping the settings.
+#include "summary/SummaryEditor.h"
+
+#include "base/UMessages.h"
+#include "settings/UIniData.h"
+#include "printing/PrintPreview.h"
+#include "printing/SummaryPrint.h"
+#include "printing/PrintInfoDialog.h"
+
+#include <QAction>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace merlow::summary {
+namespace {
+
+const QString kNoPrintableAreaText =
+    QStringLiteral("The stored page settings leave nothing to print on; change them in the preview's page setup.\n\n");
+
+const QString kSaveDefaultsQuestion =
+    QStringLiteral("Do you want to save your changes as defaults for this workstation ?");
+
+} // namespace
+
+void SummaryEditor::BindPrinting() {
+    connect(PrintButton, &QAction::triggered, this, &SummaryEditor::PrintSummary);
+    connect(PrintSetupButton, &QAction::triggered, this, &SummaryEditor::PrintSetup);
+}
+
+void SummaryEditor::PreparePrint() {
+    const QTextCursor cursor = Editor->textCursor();
+    Report.SetDocument(Editor->document(), cursor.selectionStart(), cursor.selectionEnd());
+    printing::PreparePrint(Report, cursor.hasSelection());
+}
+
+void SummaryEditor::PrintSummary() {
+    PreparePrint();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(printing::kSummaryJobTitle);
+    const QString what = QLatin1Char('"') + printing::kSummaryJobTitle + QLatin1Char('"');
+    // A page that leaves no room to print is said before a printer is chosen.
+    const int pages = Report.PageCount(printer);
+    if (pages == 0)
+        return printing::ReportPrintFailure(what, Report.Error());
+    if (!(AskPrinter ? AskPrinter(printer) : printing::AskWithPrintDialog(printer, pages, this)))
+        return;
+    if (printing::PrintOnPrinter(Report, printer) == 0)
+        printing::ReportPrintFailure(what, Report.Error());
+}
+
+void SummaryEditor::PrintSetup() {
+    // The information window stands over the main window, as the editor does.
+    QWidget* over = parentWidget() ? parentWidget()->window() : this;
+    if (!(AskPrintInfo ? AskPrintInfo() : printing::ShowPrintInfo(help_, over)))
+        return;
+    PreparePrint();
+    // A stored page that leaves no room to print is said, and the preview's
+    // page setup is where it is mended.
+    if (const QString reason = NoPrintableAreaReason(Report.Settings.PrinterPage); !reason.isEmpty())
+        ShowMessage({kMessageTitle, kNoPrintableAreaText + reason, MessageIcon::Warning, MessageButtons::Ok});
+    if (ShowPreview)
+        ShowPreview();
+    else
+        printing::ShowPrintPreview(Report, printing::kSummaryJobTitle, this);
+    if (ShowMessage({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
+        MessageAnswer::Yes)
+        return;
+    CapturePrintSettings(Report.Settings);
+    WritePrintSettings('S');
+}
+
+} // namespace merlow::summary

@@ -1,0 +1,263 @@
+// The page setup dialog: what it is given comes back unchanged unless the
+// user changes it, and each control writes the setting it stands for.
+#include "printing/internal/LengthBox.h"
+#include "printing/internal/PageSetupBindings.h"
+#include "printing/internal/TitleEditor.h"
+#include "printing/PageSetupDialog.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+using namespace merlow::printing;
+
+namespace {
+
+// Values the controls cannot show exactly or at all: lengths that inches
+// round, a pixel height that is no whole point size, a negative colour,
+// numbers beyond the boxes' ranges, an uninstalled font, an empty line.
+TPrintReportSettings Awkward() {
+    TPrintReportSettings s;
+    TPrinterPage& page = s.PrinterPage;
+    page.Units = MeasurementUnits::Inches;
+    page.Margins = {21401, 18299, 12703, 12697};
+    page.Header = 6101;
+    page.Footer = 6349;
+    page.SetPageSize(QSize(215001, 279399));
+    page.ScaleFactor = 5000;
+    page.FitToPagesByWide = 0;
+    page.Scale = ScaleMode::Adjust;
+    page.PageHeader.Font.Name = QStringLiteral("No Such Font");
+    page.PageHeader.Font.SetHeight(-13);
+    page.PageHeader.Font.Color = -16777201;
+    page.PageHeader.Font.Charset = 204;
+    page.PageHeader.Font.Pitch = FontPitch::Fixed;
+    page.PageHeader.LeftTitle = {QString()};
+    page.PageHeader.CenterTitle = {QStringLiteral("one"), QString(), QStringLiteral("[Page #]")};
+    page.PageFooter.RightTitle = {QStringLiteral("Page [Page #] of [Total Pages]")};
+    page.PageFooter.LeftTextAlignY = TextAlignY::CenterY;
+    s.NumberFormat = PageNumberFormat::Roman;
+    s.SelectionOnly = true;
+    s.ReportTitle = QStringLiteral("kept");
+    return s;
+}
+
+} // namespace
+
+TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
+    for (const TPrintReportSettings& given : {TPrintReportSettings(), Awkward()}) {
+        PageSetupDialog dialog(given);
+        EXPECT_EQ(dialog.Result(), given);
+        // Looking at every tab and switching the units back and forth is no change either.
+        for (int i = 0; i < dialog.Tabs->count(); ++i)
+            dialog.Tabs->setCurrentIndex(i);
+        const int units = dialog.Units->currentIndex();
+        dialog.Units->setCurrentIndex((units + 1) % dialog.Units->count());
+        dialog.Units->setCurrentIndex(units);
+        EXPECT_EQ(dialog.Result(), given);
+    }
+}
+
+TEST(PageSetup, EachControlWritesItsSetting) {
+    using Edit = std::function<void(PageSetupDialog&)>;
+    using Expect = std::function<void(TPrintReportSettings&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"landscape", [](PageSetupDialog& d) { SelectChoice(d.Orientation, int(PageOrientation::Landscape)); },
+         [](TPrintReportSettings& s) { s.PrinterPage.Orientation = PageOrientation::Landscape; }},
+        {"left margin in millimetres", [](PageSetupDialog& d) { d.MarginLeft->setValue(30.0); },
+         [](TPrintReportSettings& s) { s.PrinterPage.Margins.Left = 30000; }},
+        {"top margin in inches, others kept",
+         [](PageSetupDialog& d) {
+             SelectChoice(d.Units, int(MeasurementUnits::Inches));
+             d.MarginTop->setValue(1.0);
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.Units = MeasurementUnits::Inches;
+             s.PrinterPage.Margins.Top = 25400;
+         }},
+        {"footer distance", [](PageSetupDialog& d) { d.FooterDistance->setValue(10.5); },
+         [](TPrintReportSettings& s) { s.PrinterPage.Footer = 10500; }},
+        {"A3 paper", [](PageSetupDialog& d) { SelectChoice(d.Paper, kPaperA3); },
+         [](TPrintReportSettings& s) { s.PrinterPage.SetDMPaper(kPaperA3); }},
+        {"typed width", [](PageSetupDialog& d) { d.PaperWidth->setValue(200.0); },
+         [](TPrintReportSettings& s) { s.PrinterPage.SetPageSize(QSize(200000, 297000)); }},
+        {"centred both ways",
+         [](PageSetupDialog& d) {
+             d.CenterH->setChecked(true);
+             d.CenterV->setChecked(true);
+         },
+         [](TPrintReportSettings& s) { s.PrinterPage.CenterOnPageH = s.PrinterPage.CenterOnPageV = true; }},
+        {"grey, down then over",
+         [](PageSetupDialog& d) {
+             d.GrayShading->setChecked(true);
+             SelectChoice(d.Order, int(PageOrder::DownThenOver));
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.GrayShading = true;
+             s.PrinterPage.Order = PageOrder::DownThenOver;
+         }},
+        {"adjust to 50 %",
+         [](PageSetupDialog& d) {
+             d.Adjust->setChecked(true);
+             d.ScaleFactor->setValue(50);
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.Scale = ScaleMode::Adjust;
+             s.PrinterPage.ScaleFactor = 50;
+         }},
+        {"fit 2 wide 3 tall, no shrink",
+         [](PageSetupDialog& d) {
+             d.FitWide->setValue(2);
+             d.FitTall->setValue(3);
+             d.ShrinkToWidth->setChecked(false);
+         },
+         [](TPrintReportSettings& s) {
+             s.PrinterPage.FitToPagesByWide = 2;
+             s.PrinterPage.FitToPagesByTall = 3;
+             s.ShrinkToPageWidth = false;
+         }},
+        {"numbering and titles",
+         [](PageSetupDialog& d) {
+             SelectChoice(d.NumberFormat, int(PageNumberFormat::UpperRoman));
+             SelectChoice(d.TitleMode, int(ReportTitleMode::None));
+             d.ReverseTitles->setChecked(true);
+         },
+         [](TPrintReportSettings& s) {
+             s.NumberFormat = PageNumberFormat::UpperRoman;
+             s.TitleMode = ReportTitleMode::None;
+             s.PrinterPage.ReverseTitlesOnEvenPages = true;
+         }},
+        {"header shown with lines at its centre, right part top-aligned",
+         [](PageSetupDialog& d) {
+             d.Header->Shown->setChecked(true);
+             d.Header->Text[1]->setPlainText("Calibration\n[Page #]");
+             SelectChoice(d.Header->AlignY[2], int(TextAlignY::Bottom));
+         },
+         [](TPrintReportSettings& s) {
+             s.ShowPageHeader = true;
+             s.PrinterPage.PageHeader.CenterTitle = {"Calibration", "[Page #]"};
+             s.PrinterPage.PageHeader.RightTextAlignY = TextAlignY::Bottom;
+         }},
+        {"footer font",
+         [](PageSetupDialog& d) {
+             d.Footer->FontName->setEditText("DejaVu Sans");
+             d.Footer->FontSize->setValue(12);
+             d.Footer->Italic->setChecked(true);
+             d.Footer->StrikeOut->setChecked(true);
+             d.Footer->SetColor(0x0000FF);
+         },
+         [](TPrintReportSettings& s) {
+             TPrintFont& font = s.PrinterPage.PageFooter.Font;
+             font.Name = "DejaVu Sans";
+             font.SetSize(12);
+             font.Style.italic = font.Style.strikeOut = true;
+             font.Color = 0x0000FF;
+         }},
+        {"footer hidden, its left text emptied",
+         [](PageSetupDialog& d) {
+             d.Footer->Shown->setChecked(false);
+             d.Footer->Text[0]->setPlainText("");
+         },
+         [](TPrintReportSettings& s) {
+             s.ShowPageFooter = false;
+             s.PrinterPage.PageFooter.LeftTitle.clear();
+         }},
+    };
+    TPrintReportSettings given;
+    given.PrinterPage.Scale = ScaleMode::Fit;
+    given.PrinterPage.PageFooter.LeftTitle = {" Printed by MERLOW"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageSetupDialog dialog(given);
+        c.edit(dialog);
+        TPrintReportSettings expected = given;
+        c.expect(expected);
+        EXPECT_EQ(dialog.Result(), expected);
+    }
+}
+
+TEST(PageSetup, PaperAndSizeFollowEachOther) {
+    PageSetupDialog dialog{TPrintReportSettings()};
+    SelectChoice(dialog.Paper, kPaperLetter);
+    TPrinterPage letter;
+    letter.SetDMPaper(kPaperLetter);
+    EXPECT_EQ(dialog.PaperWidth->Length(), letter.PageSize().width());
+    EXPECT_EQ(dialog.PaperHeight->Length(), letter.PageSize().height());
+    dialog.PaperWidth->setValue(210.0);
+    dialog.PaperHeight->setValue(297.0);
+    EXPECT_EQ(ChosenValue(dialog.Paper), kPaperA4);
+    dialog.PaperWidth->setValue(100.0);
+    EXPECT_EQ(ChosenValue(dialog.Paper), kPaperUser);
+    SelectChoice(dialog.Units, int(MeasurementUnits::Inches));
+    EXPECT_EQ(dialog.PaperWidth->suffix(), " in");
+    EXPECT_EQ(dialog.PaperWidth->Length(), 100000);
+}
+
+// OK is refused while the page leaves nothing to print on, with the reason;
+// once mended the dialog closes with the change.
+TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
+    UiFixture ui;
+    struct Case {
+        const char* name;
+        std::function<void(PageSetupDialog&)> edit;
+        const char* reason;
+    } cases[] = {
+        {"200 mm left margin", [](PageSetupDialog& d) { d.MarginLeft->setValue(200.0); }, "left and right margins"},
+        {"custom paper 30 mm tall",
+         [](PageSetupDialog& d) {
+             SelectChoice(d.Paper, kPaperUser);
+             d.PaperHeight->setValue(30.0);
+         },
+         "top and bottom margins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Messages.clear();
+        PageSetupDialog dialog{TPrintReportSettings()};
+        dialog.show();
+        c.edit(dialog);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(ui.Messages.size(), 1);
+        EXPECT_TRUE(ui.Messages[0].startsWith("Cannot use these page settings: "));
+        EXPECT_TRUE(ui.Messages[0].contains(c.reason)) << ui.Messages[0].toStdString();
+        SelectChoice(dialog.Paper, kPaperA4);
+        dialog.MarginLeft->setValue(25.0);
+        dialog.accept();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(ui.Messages.size(), 1);
+    }
+}
+
+TEST(PageSetup, PagesCountInWordsAndTheProgramsTitleSidesAreReadOnly) {
+    TPrintReportSettings summary;
+    summary.TitleSidesFixed = true;
+    for (const TPrintReportSettings& given : {TPrintReportSettings(), summary}) {
+        PageSetupDialog dialog(given);
+        dialog.FitWide->setValue(1);
+        dialog.FitTall->setValue(2);
+        EXPECT_EQ(dialog.FitWide->text(), "1 page wide");
+        EXPECT_EQ(dialog.FitTall->text(), "2 pages tall");
+        for (TitleEditor* title : {dialog.Header, dialog.Footer}) {
+            EXPECT_EQ(title->Text[0]->isReadOnly(), given.TitleSidesFixed);
+            EXPECT_EQ(title->Text[2]->isReadOnly(), given.TitleSidesFixed);
+            EXPECT_FALSE(title->Text[1]->isReadOnly());
+            EXPECT_EQ(title->FixedSidesNote->isVisibleTo(title), given.TitleSidesFixed);
+        }
+    }
+}
