@@ -148,13 +148,17 @@ void TComPort::CheckStillThere() {
         throw Gone(QStringLiteral("its name now leads to another device"));
 }
 
+// Bytes coming in show that the device is there; only a line with nothing
+// waiting is checked for a device gone, which costs two more calls.
 int TComPort::InputCount() {
     RequireOpen();
-    CheckStillThere();
+    const int buffered = static_cast<int>(buffer_.size());
     int waiting = 0;
     if (ioctl(fd_, FIONREAD, &waiting) != 0)
         Fail(errno);
-    return waiting + static_cast<int>(buffer_.size());
+    if (waiting == 0)
+        CheckStillThere();
+    return waiting + buffered;
 }
 
 // True when `events` came before `wait` ran out; a hang-up is an error.
@@ -174,15 +178,19 @@ bool TComPort::WaitFor(short events, QDeadlineTimer wait) {
     }
 }
 
-void TComPort::FillBuffer() {
+// False when nothing was waiting.
+bool TComPort::FillBuffer() {
     char chunk[kReadChunk];
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n > 0)
+    if (n > 0) {
         buffer_.append(chunk, n);
-    else if (n == 0)
+        return true;
+    }
+    if (n == 0)
         throw Gone(QStringLiteral("the line hung up"));
-    else if (errno != EAGAIN && errno != EINTR)
+    if (errno != EAGAIN && errno != EINTR)
         Fail(errno);
+    return false;
 }
 
 QByteArray TComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline) {
@@ -203,6 +211,9 @@ QByteArray TComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer dea
         }
         line.append(buffer_);
         buffer_.clear();
+        // What is waiting already is taken without asking first.
+        if (FillBuffer())
+            continue;
         QDeadlineTimer wait(readTimeout_);
         if (deadline < wait)
             wait = deadline;

@@ -1,7 +1,9 @@
 #pragma once
 // The module's serial line over the terminal interface of the system. Calls
-// block the calling thread as the program's polling expects; nothing runs
-// in the background, so nothing reads the line between polls.
+// block the calling thread (the serial worker's); nothing runs in the
+// background, so nothing reads the line between polls. A poll at full line
+// rate costs input counts and one read: the checks for a device gone run
+// only while the line is quiet.
 
 #include "link/USerialPort.h"
 
@@ -39,7 +41,7 @@ private:
     void RequireOpen() const;
     void CheckStillThere();
     bool WaitFor(short events, QDeadlineTimer wait);
-    void FillBuffer();
+    bool FillBuffer();
     QByteArray ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline);
     [[noreturn]] void Fail(int error);
 
