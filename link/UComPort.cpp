@@ -23,6 +23,9 @@ constexpr int kWriteDrainMs = 1000;
 // What one read from the system takes at most; the frame reader keeps
 // nothing larger than a line.
 constexpr int kReadChunk = 256;
+// A line that gave nothing for this long is checked for a device gone at
+// every input count: a few frames' time.
+constexpr qint64 kQuietMs = 50;
 
 QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -109,6 +112,7 @@ void TComPort::Open() {
     path_ = path;
     device_ = node.st_rdev;
     buffer_.clear();
+    lastRead_.invalidate();
 }
 
 void TComPort::Close() {
@@ -148,17 +152,16 @@ void TComPort::CheckStillThere() {
         throw Gone(QStringLiteral("its name now leads to another device"));
 }
 
-// Bytes coming in show that the device is there; only a line with nothing
-// waiting is checked for a device gone, which costs two more calls.
+// Bytes coming in show that the device is there: only a line quiet for a
+// while is checked for a device gone, which costs two more calls.
 int TComPort::InputCount() {
     RequireOpen();
-    const int buffered = static_cast<int>(buffer_.size());
     int waiting = 0;
     if (ioctl(fd_, FIONREAD, &waiting) != 0)
         Fail(errno);
-    if (waiting == 0)
+    if (!lastRead_.isValid() || lastRead_.hasExpired(kQuietMs))
         CheckStillThere();
-    return waiting + buffered;
+    return waiting + static_cast<int>(buffer_.size());
 }
 
 // True when `events` came before `wait` ran out; a hang-up is an error.
@@ -184,6 +187,7 @@ bool TComPort::FillBuffer() {
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n > 0) {
         buffer_.append(chunk, n);
+        lastRead_.start();
         return true;
     }
     if (n == 0)

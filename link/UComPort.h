@@ -8,6 +8,7 @@
 #include "link/USerialPort.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 #include <sys/types.h>
 
@@ -51,6 +52,7 @@ private:
     dev_t device_ = 0;  // what it was when opened
     int readTimeout_ = 200;
     QByteArray buffer_; // read from the system, not yet handed out
+    QElapsedTimer lastRead_; // since bytes last came in
 };
 
 } // namespace merlow
