@@ -4,19 +4,19 @@
 
 namespace merlow {
 
-UploadJob::UploadJob(const QByteArray& message, const UploadTiming& timing, QObject* parent)
-    : QObject(parent), message_(message), timing_(timing) {}
+UploadJob::UploadJob(const QByteArray& message, const UploadTiming& timing) : message_(message), timing_(timing) {}
 
-void UploadJob::Run(ISerialPort& port) {
+void UploadJob::Run(ISerialPort& port, const std::function<void(qsizetype)>& sent,
+                    const std::function<void(const UploadExchangeResult&)>& finished) {
     const UploadExchangeResult result = SendUpload(
         port, message_, timing_, [this](int ms) { Pause(ms); },
-        [this](qsizetype sent) {
-            if (sent == 0 && !Begin())
+        [&](qsizetype bytes) {
+            if (bytes == 0 && !Begin())
                 return false;
-            emit Sent(sent);
+            sent(bytes);
             return true;
         });
-    emit Finished(result);
+    finished(result);
 }
 
 // Only the wait before the first byte can end early: once begun, nothing

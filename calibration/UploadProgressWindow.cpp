@@ -25,7 +25,7 @@ qint64 SendingLeftMs(const UploadTiming& t, qsizetype size, qsizetype sent) {
 
 UploadProgressWindow::UploadProgressWindow(SerialWorker& serial, const QByteArray& message,
                                            const UploadTiming& timing, QWidget* parent)
-    : QDialog(parent), serial_(serial), job_(new UploadJob(message, timing, this)) {
+    : QDialog(parent), serial_(serial), job_(std::make_shared<UploadJob>(message, timing)) {
     setObjectName(QStringLiteral("UploadProgress"));
     setWindowTitle(QStringLiteral(" MERLOW"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
@@ -58,16 +58,12 @@ UploadProgressWindow::UploadProgressWindow(SerialWorker& serial, const QByteArra
     setMinimumWidth(420);
 
     connect(cancel_, &QPushButton::clicked, this, &UploadProgressWindow::CallOff);
-    connect(job_, &UploadJob::Sent, this, &UploadProgressWindow::ShowSent);
-    connect(job_, &UploadJob::Finished, this, &UploadProgressWindow::Finish);
     ticker_.setInterval(250);
     connect(&ticker_, &QTimer::timeout, this, &UploadProgressWindow::ShowTimeLeft);
     leftAtAnchorMs_ = timing.settleMs + SendingLeftMs(timing, message.size(), 0);
     ShowTimeLeft();
 }
 
-// The job holds on to this window's job object until it reports; a window
-// closed only after Finished never leaves it dangling.
 UploadProgressWindow::~UploadProgressWindow() = default;
 
 void UploadProgressWindow::showEvent(QShowEvent* event) {
@@ -77,8 +73,18 @@ void UploadProgressWindow::showEvent(QShowEvent* event) {
     started_ = true;
     sinceAnchor_.start();
     ticker_.start();
-    UploadJob* job = job_;
-    serial_.Run([job](ISerialPort& port) { job->Run(port); });
+    // The job reaches this window only through posted calls, the last one
+    // with the outcome; the window closes only after that one.
+    serial_.Run([job = job_, this](ISerialPort& port) {
+        job->Run(
+            port,
+            [this](qsizetype bytes) {
+                QMetaObject::invokeMethod(this, [this, bytes] { ShowSent(bytes); }, Qt::QueuedConnection);
+            },
+            [this](const UploadExchangeResult& result) {
+                QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+            });
+    });
 }
 
 void UploadProgressWindow::CallOff() {

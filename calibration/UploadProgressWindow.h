@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -42,7 +44,7 @@ private:
     void Finish(const UploadExchangeResult& result);
 
     SerialWorker& serial_;
-    UploadJob* job_;
+    std::shared_ptr<UploadJob> job_; // the worker's thread holds it too while it runs
     bool started_ = false;
     bool finished_ = false;
     UploadExchangeResult result_;
