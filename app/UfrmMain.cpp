@@ -60,15 +60,16 @@ void SetPaneStyle(QLabel* pane, const QColor& colour, bool struckOut) {
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent), Poller(FwdCal, RefCal, UserDecimalSeparator()), HtmlHelp(this) {
+    : QMainWindow(parent), Poller(port_, PollerTiming(), UserDecimalSeparator()), HtmlHelp(this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     decimalSeparator_ = UserDecimalSeparator();
-    connect(&Poller, &TMeterPoller::Polled, this, &TfrmMain::ShowPoll);
-    connect(&Poller, &TMeterPoller::PortFailed, this, &TfrmMain::ShowPortFailure);
-    connect(&Poller, &TMeterPoller::PortReopened, this, &TfrmMain::ShowPortInUse);
+    connect(&Poller, &SerialWorker::Polled, this, &TfrmMain::ShowPoll);
+    connect(&Poller, &SerialWorker::PortFailed, this, &TfrmMain::ShowPortFailure);
+    connect(&Poller, &SerialWorker::PortReopened, this, &TfrmMain::ShowPortInUse);
+    connect(&Poller, &SerialWorker::OpenFinished, this, &TfrmMain::ShowPortOpened);
     displayRefresh_.setSingleShot(true);
     connect(&displayRefresh_, &QTimer::timeout, this, &TfrmMain::ApplyView);
     Timer_Startup.setInterval(200);
@@ -236,6 +237,7 @@ void TfrmMain::LoadCalibrationFiles() {
     RzLabel_RefCalFile->setText(ReadCalibrationFile(IniData.refcalfile, RefCal)
                                     ? CalFileText(QStringLiteral("Reflected cal.: "), IniData.refcalfile)
                                     : kRefNotLoaded);
+    Poller.SetCalibrations(FwdCal, RefCal);
 }
 
 void TfrmMain::UpdateScaleLabels() {
@@ -247,18 +249,26 @@ void TfrmMain::UpdateScaleLabels() {
     }
 }
 
+// A view that comes within the refresh time of the last one shown waits
+// for the rest of it; the timer runs only then, so a steady stream of
+// readings wakes the window no more than the readings do.
 void TfrmMain::ShowView(const MeterView& view) {
     pendingView_ = view;
     viewPending_ = true;
-    if (!displayRefresh_.isActive())
+    if (displayRefresh_.isActive())
+        return;
+    const qint64 since = lastApplied_.isValid() ? lastApplied_.elapsed() : kDisplayRefreshMs;
+    if (since >= kDisplayRefreshMs)
         ApplyView();
+    else
+        displayRefresh_.start(static_cast<int>(kDisplayRefreshMs - since));
 }
 
 void TfrmMain::ApplyView() {
     if (!viewPending_)
         return;
     viewPending_ = false;
-    displayRefresh_.start(kDisplayRefreshMs);
+    lastApplied_.start();
     const MeterView& view = pendingView_;
     RzLabel_Wfwd->setText(view.Wfwd);
     RzLabel_Wref->setText(view.Wref);
@@ -278,16 +288,20 @@ void TfrmMain::ResetDisplay() {
 }
 
 void TfrmMain::ShowPoll(const PollOutcome& outcome) {
+    lastPoll_ = outcome;
     ShowView(outcome.View);
     if (outcome.StatusChanged)
         RzStatusPane_left->setText(outcome.Status);
 }
 
 // The poller has reset the link already; the box shows the port's own error
-// text, and the status pane says the port is waited for.
+// text, and the status pane says the port is waited for. The port is tried
+// again only once the box is closed.
 void TfrmMain::ShowPortFailure(const QString& errorText) {
     SetPaneStyle(RzStatusPane_left, Qt::red, false);
+    Poller.Suspend();
     ShowMessage({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
+    Poller.Resume();
 }
 
 void TfrmMain::ShowPortInUse() {
@@ -296,14 +310,19 @@ void TfrmMain::ShowPortInUse() {
     SetPaneStyle(RzStatusPane_Middle, Qt::black, false);
 }
 
+// The port opens on the serial worker's thread; ShowPortOpened follows.
 void TfrmMain::SetComPort() {
-    const QString name = IniData.comport;
-    RzStatusPane_Middle->setText(name);
-    QString reason;
-    if (Poller.OpenPort(name, &reason)) {
+    openingPort_ = IniData.comport;
+    RzStatusPane_Middle->setText(openingPort_);
+    Poller.OpenPort(openingPort_);
+}
+
+void TfrmMain::ShowPortOpened(bool opened, const QString& reason, const QString& hint) {
+    if (opened) {
         ShowPortInUse();
         return;
     }
+    const QString& name = openingPort_;
     Menu_Calibration->setEnabled(false);
     RzStatusPane_left->setText(QStringLiteral("Invalid serial port selection!"));
     SetPaneStyle(RzStatusPane_left, Qt::red, false);
@@ -313,7 +332,7 @@ void TfrmMain::SetComPort() {
     // The system's word (busy, no permission, no such device) tells which.
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n") + reason;
-    if (const QString hint = Poller.OpenFailureHint(); !hint.isEmpty())
+    if (!hint.isEmpty())
         text += QStringLiteral("\r\n") + hint;
     ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
     SetPaneStyle(RzStatusPane_Middle, Qt::red, true);

@@ -7,8 +7,9 @@
 #include "help/UHtmlHelp.h"
 #include "link/UComPort.h"
 #include "link/UMeterLink.h"
-#include "link/UMeterPoller.h"
+#include "link/SerialWorker.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -38,11 +39,17 @@ public:
     // State the other windows read.
     CalibrationRecord FwdCal;
     CalibrationRecord RefCal;
-    int32_t FwdAdc() const { return Poller.Link().FwdAdc; }
-    int32_t RefAdc() const { return Poller.Link().RefAdc; }
-    bool NoValidData() const { return Poller.Link().NoValidData; }
-    // The port, its poll loop and what happens when the port fails.
-    TMeterPoller Poller;
+    int32_t FwdAdc() const { return lastPoll_.FwdAdc; }
+    int32_t RefAdc() const { return lastPoll_.RefAdc; }
+    bool NoValidData() const { return lastPoll_.NoValidData; }
+
+private:
+    TComPort port_; // used on the serial worker's thread only
+    PollOutcome lastPoll_;
+
+public:
+    // The port's thread with its poll loop; what it reports comes back here.
+    SerialWorker Poller;
     THtmlHelp HtmlHelp;
     QTimer Timer_Startup;
     TAboutBox* AboutBox = nullptr;
@@ -52,7 +59,7 @@ public:
         return direction == CalDirection::Forward ? FwdAdc() : RefAdc();
     }
     bool NoValidReading() const override { return NoValidData(); }
-    ISerialPort& ModulePort() override { return Poller.Port(); }
+    SerialWorker& Serial() override { return Poller; }
     THtmlHelp& Help() override { return HtmlHelp; }
 
     void LoadCalibrationFiles();
@@ -87,18 +94,21 @@ private:
     void ShowView(const MeterView& view);
     void ShowPoll(const PollOutcome& outcome);
     void ShowPortFailure(const QString& errorText);
+    void ShowPortOpened(bool opened, const QString& reason, const QString& hint);
     void ShowPortInUse();
     void ApplyView();
     void OpenCalibrationEditor(CalDirection direction);
     QString CalFileText(const QString& prefix, const QString& path) const;
 
     bool shown_ = false;
+    QString openingPort_; // the name SetComPort asked the worker to open
     // The display follows the readings at most 20 times a second: a poll
     // every 15 ms would otherwise repaint for changes no eye can follow.
     static constexpr int kDisplayRefreshMs = 50;
     MeterView pendingView_;
     bool viewPending_ = false;
     QTimer displayRefresh_;
+    QElapsedTimer lastApplied_;
     QChar decimalSeparator_;
 
     TBarMeter* RzMeter_Fwd = nullptr;

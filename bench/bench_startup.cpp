@@ -26,7 +26,7 @@ void BM_StartToFirstReading(benchmark::State& state) {
         clock.start();
         TfrmMain w;
         int dataErrors = 0;
-        QObject::connect(&w.Poller, &TMeterPoller::Polled, [&](const PollOutcome& out) {
+        QObject::connect(&w.Poller, &SerialWorker::Polled, [&](const PollOutcome& out) {
             dataErrors += out.StatusChanged && out.Status == kStatusDataError;
         });
         w.show();

@@ -131,20 +131,31 @@ OptionalMessage TCalEditSession::OpenFrom(const QString& path) {
     return failure;
 }
 
-CalSendOutcome TCalEditSession::Send(ISerialPort& port, const std::function<void(bool)>& busy) {
+CalUploadStart TCalEditSession::PrepareUpload() const {
     if (!NormalisedShown)
         return {};
     TUploadBuffer upload;
     upload.BuildUploadMessage(Direction, NormalisedRecord, Thresholds, ThresholdsX10);
     if (!upload.Fits())
-        return {false, UploadTooLong(upload.MessageLength())};
+        return {std::nullopt, UploadTooLong(upload.MessageLength())};
+    return {upload, std::nullopt};
+}
+
+MessageRequest TCalEditSession::UploadVerdict(const TUploadBuffer& upload, const UploadExchangeResult& result) {
+    return result.WriteError.isEmpty() ? CheckUploadReply(result.Reply, upload.UploadChecksum())
+                                       : UploadWriteFailed(result.WriteError);
+}
+
+CalSendOutcome TCalEditSession::Send(ISerialPort& port, const std::function<void(bool)>& busy) {
+    const CalUploadStart start = PrepareUpload();
+    if (!start.Upload)
+        return {false, start.Message};
     if (busy)
         busy(true);
-    const UploadExchangeResult result = SendUpload(port, upload.Message(), Timing, Pause);
+    const UploadExchangeResult result = SendUpload(port, start.Upload->Message(), Timing, Pause);
     if (busy)
         busy(false);
-    return {true, result.WriteError.isEmpty() ? CheckUploadReply(result.Reply, upload.UploadChecksum())
-                                              : UploadWriteFailed(result.WriteError)};
+    return {true, UploadVerdict(*start.Upload, result)};
 }
 
 void TCalEditSession::PlotData(QVector<QPointF>& points, QVector<QPointF>& table) const {

@@ -41,6 +41,12 @@ struct CalSendOutcome {
     OptionalMessage Message;
 };
 
+// What goes to the module, or why nothing does.
+struct CalUploadStart {
+    std::optional<TUploadBuffer> Upload; // set when it may be sent
+    OptionalMessage Message;             // the box when it may not
+};
+
 // The selector's two items.
 enum CalView { ViewEntered = 0, ViewNormalised = 1 };
 
@@ -88,6 +94,11 @@ public:
     // The normalised view's table to the module, once Select(ViewNormalised)
     // has succeeded. `busy` hears when the exchange starts and ends.
     CalSendOutcome Send(ISerialPort& port, const std::function<void(bool)>& busy = {});
+    // Send in two halves, for an exchange that runs elsewhere: the message
+    // (none unless the normalised view is shown and the message fits), and
+    // the box for what came of it.
+    CalUploadStart PrepareUpload() const;
+    static MessageRequest UploadVerdict(const TUploadBuffer& upload, const UploadExchangeResult& result);
 
     // The points as typed so far and the table they normalise to.
     void PlotData(QVector<QPointF>& points, QVector<QPointF>& table) const;

@@ -1,9 +1,9 @@
 #pragma once
 // What the calibration editor needs of the window that opens it: the live
-// counts, the serial line for the upload, and help.
+// counts, the serial worker that runs the upload, and help.
 
 #include "calibration/UCalDirection.h"
-#include "link/USerialPort.h"
+#include "link/SerialWorker.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ public:
     virtual ~TCalibrationHost() = default;
     virtual int32_t LiveAdc(CalDirection direction) const = 0;
     virtual bool NoValidReading() const = 0;
-    virtual ISerialPort& ModulePort() = 0;
+    virtual SerialWorker& Serial() = 0;
     virtual THtmlHelp& Help() = 0;
 };
 

@@ -87,14 +87,21 @@ QString ReadReply(ISerialPort& port, const UploadTiming& timing) {
 } // namespace
 
 UploadExchangeResult SendUpload(ISerialPort& port, const QByteArray& message,
-                                const UploadTiming& timing, const PauseFunction& pause) {
+                                const UploadTiming& timing, const PauseFunction& pause,
+                                const UploadProgress& progress) {
     UploadExchangeResult result;
     pause(timing.settleMs);
+    if (progress && !progress(0)) {
+        result.CalledOff = true;
+        return result;
+    }
     try {
         port.SetReadTimeout(timing.replyTimeoutMs);
         port.PurgeInput();
         for (qsizetype i = 0; i < message.size(); ++i) {
             port.WriteByte(message[i]);
+            if (progress)
+                progress(i + 1);
             pause(timing.byteGapMs);
             // The module ends the reading it was sending when the upload
             // begins; what is left of that line must not pass for the reply.

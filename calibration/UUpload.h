@@ -55,17 +55,24 @@ struct UploadTiming {
 constexpr int kMaxReplyBytes = 32;
 
 using PauseFunction = std::function<void(int milliseconds)>;
+// Hears how many bytes have gone: 0 once the settle pause is over, before
+// the port is touched (false then calls the upload off: nothing is sent),
+// then after every byte written (the answer no longer counts: a message cut
+// short would leave the module half-written).
+using UploadProgress = std::function<bool(qsizetype sent)>;
 
 struct UploadExchangeResult {
     QString Reply;      // the reply line, or kNoReply
     QString WriteError; // set when a byte could not be sent; nothing was read
+    bool CalledOff = false; // stopped before the first byte; the port untouched
 };
 
 // Pause, purge, send byte by byte, read the reply line; reading frames the
 // module goes on sending are passed over. The read time-out is back at
-// pollTimeoutMs on every path.
+// pollTimeoutMs on every path that touched the port.
 UploadExchangeResult SendUpload(ISerialPort& port, const QByteArray& message,
-                                const UploadTiming& timing, const PauseFunction& pause);
+                                const UploadTiming& timing, const PauseFunction& pause,
+                                const UploadProgress& progress = {});
 
 // The box to show for a reply.
 MessageRequest CheckUploadReply(const QString& reply, int32_t checksum);

@@ -1,5 +1,7 @@
 #include "calibration/UfrmCal.h"
 
+#include "calibration/UploadProgressWindow.h"
+
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
 #include "base/UShortenPath.h"
@@ -474,25 +476,38 @@ void TfrmCal::SetCommandsEnabled(bool enabled) {
     RzBitBtn_Cal->setEnabled(enabled && session_.CaptureEnabled());
 }
 
+// The exchange runs on the serial worker's thread while a modal progress
+// window keeps the program responsive.
 void TfrmCal::RzBitBtn_VantorClick() {
     if (uploading_)
         return;
     SetCommandsEnabled(false);
     SetSelection(ViewNormalised);
     QCoreApplication::processEvents();
-    const CalSendOutcome outcome = session_.Send(host_.ModulePort(), [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    });
+    const CalUploadStart start = session_.PrepareUpload();
+    if (!start.Upload) {
+        SetCommandsEnabled(true);
+        ShowBox(start.Message);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // No live count comes while the port is busy: the capture display waits too.
+    const bool counting = TimerAdc.isActive();
+    TimerAdc.stop();
+    UploadExchangeResult result;
+    {
+        UploadProgressWindow progress(host_.Serial(), start.Upload->Message(), session_.Timing, this);
+        progress.exec();
+        result = progress.Result();
+    }
+    QApplication::restoreOverrideCursor();
+    if (counting)
+        TimerAdc.start();
     // After an exchange the verdict comes first, then the commands, so that
-    // clicks made while the thread was blocked meet a closed door.
-    if (!outcome.Exchanged)
-        SetCommandsEnabled(true);
-    ShowBox(outcome.Message);
-    if (outcome.Exchanged)
-        SetCommandsEnabled(true);
+    // clicks made meanwhile meet a closed door.
+    if (!result.CalledOff)
+        ShowBox(TCalEditSession::UploadVerdict(*start.Upload, result));
+    SetCommandsEnabled(true);
 }
 
 void TfrmCal::RzBitBtn_HelpClick() {

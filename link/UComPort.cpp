@@ -23,6 +23,9 @@ constexpr int kWriteDrainMs = 1000;
 // What one read from the system takes at most; the frame reader keeps
 // nothing larger than a line.
 constexpr int kReadChunk = 256;
+// A line that gave nothing for this long is checked for a device gone at
+// every input count: a few frames' time.
+constexpr qint64 kQuietMs = 50;
 
 QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -109,6 +112,7 @@ void TComPort::Open() {
     path_ = path;
     device_ = node.st_rdev;
     buffer_.clear();
+    lastRead_.invalidate();
 }
 
 void TComPort::Close() {
@@ -148,12 +152,15 @@ void TComPort::CheckStillThere() {
         throw Gone(QStringLiteral("its name now leads to another device"));
 }
 
+// Bytes coming in show that the device is there: only a line quiet for a
+// while is checked for a device gone, which costs two more calls.
 int TComPort::InputCount() {
     RequireOpen();
-    CheckStillThere();
     int waiting = 0;
     if (ioctl(fd_, FIONREAD, &waiting) != 0)
         Fail(errno);
+    if (!lastRead_.isValid() || lastRead_.hasExpired(kQuietMs))
+        CheckStillThere();
     return waiting + static_cast<int>(buffer_.size());
 }
 
@@ -174,15 +181,20 @@ bool TComPort::WaitFor(short events, QDeadlineTimer wait) {
     }
 }
 
-void TComPort::FillBuffer() {
+// False when nothing was waiting.
+bool TComPort::FillBuffer() {
     char chunk[kReadChunk];
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n > 0)
+    if (n > 0) {
         buffer_.append(chunk, n);
-    else if (n == 0)
+        lastRead_.start();
+        return true;
+    }
+    if (n == 0)
         throw Gone(QStringLiteral("the line hung up"));
-    else if (errno != EAGAIN && errno != EINTR)
+    if (errno != EAGAIN && errno != EINTR)
         Fail(errno);
+    return false;
 }
 
 QByteArray TComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline) {
@@ -203,6 +215,9 @@ QByteArray TComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer dea
         }
         line.append(buffer_);
         buffer_.clear();
+        // What is waiting already is taken without asking first.
+        if (FillBuffer())
+            continue;
         QDeadlineTimer wait(readTimeout_);
         if (deadline < wait)
             wait = deadline;

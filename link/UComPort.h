@@ -1,11 +1,14 @@
 #pragma once
 // The module's serial line over the terminal interface of the system. Calls
-// block the calling thread as the program's polling expects; nothing runs
-// in the background, so nothing reads the line between polls.
+// block the calling thread (the serial worker's); nothing runs in the
+// background, so nothing reads the line between polls. A poll at full line
+// rate costs input counts and one read: the checks for a device gone run
+// only while the line is quiet.
 
 #include "link/USerialPort.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 #include <sys/types.h>
 
@@ -39,7 +42,7 @@ private:
     void RequireOpen() const;
     void CheckStillThere();
     bool WaitFor(short events, QDeadlineTimer wait);
-    void FillBuffer();
+    bool FillBuffer();
     QByteArray ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline);
     [[noreturn]] void Fail(int error);
 
@@ -49,6 +52,7 @@ private:
     dev_t device_ = 0;  // what it was when opened
     int readTimeout_ = 200;
     QByteArray buffer_; // read from the system, not yet handed out
+    QElapsedTimer lastRead_; // since bytes last came in
 };
 
 } // namespace merlow

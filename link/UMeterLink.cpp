@@ -60,28 +60,28 @@ PollOutcome TMeterLink::Poll(const CalibrationRecord& fwdCal, const CalibrationR
     switch (outcome.Result) {
     case kFrameRead:
         StatusText = kStatusDataOk;
-        IntervalMs = kFastPollMs;
+        IntervalMs = FastPollMs;
         break;
     case kBadFrame:
         StatusText = kStatusDataError;
         port_.PurgeInput();
         BlankMeterView(outcome.View);
         NoValidData = true;
-        IntervalMs = kSlowPollMs;
+        IntervalMs = SlowPollMs;
         break;
     case kLinkTimeout:
         StatusText = kStatusTimeout;
-        IntervalMs = kSlowPollMs;
+        IntervalMs = SlowPollMs;
         BlankMeterView(outcome.View);
         NoValidData = true;
         break;
     default:
         outcome.Status = StatusText;
-        return outcome;
+        return WithState(outcome);
     }
     outcome.StatusChanged = true;
     outcome.Status = StatusText;
-    return outcome;
+    return WithState(outcome);
 }
 
 PollOutcome TMeterLink::PortLost() {
@@ -90,13 +90,20 @@ PollOutcome TMeterLink::PortLost() {
     FwdAdc = 0;
     RefAdc = 0;
     NoValidData = true;
-    IntervalMs = kSlowPollMs;
+    IntervalMs = SlowPollMs;
     StatusText = kStatusPortLost;
     PollOutcome outcome;
     outcome.Result = kPortLost;
     BlankMeterView(outcome.View);
     outcome.StatusChanged = true;
     outcome.Status = StatusText;
+    return WithState(outcome);
+}
+
+PollOutcome TMeterLink::WithState(PollOutcome outcome) const {
+    outcome.FwdAdc = FwdAdc;
+    outcome.RefAdc = RefAdc;
+    outcome.NoValidData = NoValidData;
     return outcome;
 }
 

@@ -38,6 +38,12 @@ struct PollOutcome {
     MeterView View;           // what the window shows after this poll
     bool StatusChanged = false; // false after 'N': the status pane stays
     QString Status;           // the link status after this poll
+    // The link's state after this poll, for those that read it on another
+    // thread than the poll's.
+    int32_t FwdAdc = 0;
+    int32_t RefAdc = 0;
+    bool NoValidData = true;
+    qint64 PolledAtMs = 0; // when, in milliseconds since 1970 (UTC); set by the poller
 };
 
 class TMeterLink {
@@ -70,9 +76,13 @@ public:
     bool NoValidData = true;
     int IntervalMs = kFastPollMs;
     QString StatusText;
+    // The two intervals the link switches between; shorter ones in tests.
+    int FastPollMs = kFastPollMs;
+    int SlowPollMs = kSlowPollMs;
 
 private:
     char TooFewBytes();
+    PollOutcome WithState(PollOutcome outcome) const;
     bool FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline);
 
     ISerialPort& port_;

@@ -126,10 +126,13 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
     TfrmMain w;
-    {
-        AsOrdinaryUser ordinary;
-        w.SetComPort();
-    }
+    // The port opens on its own thread: that thread is the ordinary user.
+    std::unique_ptr<AsOrdinaryUser> ordinary;
+    w.Poller.Run([&](ISerialPort&) { ordinary = std::make_unique<AsOrdinaryUser>(); });
+    w.SetComPort();
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
+    w.Poller.Run([&](ISerialPort&) { ordinary.reset(); });
+    ASSERT_TRUE(WaitUntil([&] { return !ordinary; }, 3000));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], "Failed to open serial port " + pty.SlavePath() +
                                "\r\nThis port may not exist on you computer -  If so please select another."
@@ -147,6 +150,7 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
     TfrmMain w;
     w.SetComPort();
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].endsWith("If so please select another.\r\n    Press OK:\r\n" +
                                      QString::fromLocal8Bit(strerror(EBUSY)) + ": the port is already in use"))
@@ -163,7 +167,7 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
                                  "If so please select another.\r\n    Press OK:\r\n" +
                                      QString::fromLocal8Bit(strerror(ENOENT)));
     EXPECT_FALSE(w.Poller.PortOpen());
-    EXPECT_FALSE(w.Poller.PollTimer().isActive());
+    EXPECT_FALSE(w.Poller.Polling());
     EXPECT_FALSE(CalibrationMenuEnabled(w));
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!");
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::red));
@@ -174,8 +178,8 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
 
     IniData.comport = pty.SlavePath();
     w.SetComPort();
+    ASSERT_TRUE(WaitUntil([&] { return CalibrationMenuEnabled(w); }, 3000));
     EXPECT_TRUE(w.Poller.PortOpen());
-    EXPECT_TRUE(CalibrationMenuEnabled(w));
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!") << "until the first poll";
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::black));
     EXPECT_FALSE(w.findChild<QLabel*>("RzStatusPane_Middle")->font().strikeOut());
@@ -191,17 +195,20 @@ TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000));
     pty.Send("$$F1R1\r$$F1R1 \r$$F1R1\r"); // a bad line: the interval goes to 700 ms
-    ASSERT_TRUE(WaitUntil([&] { return w.Poller.Link().IntervalMs == 700; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Poller.IntervalMs() == 700; }, 3000));
     QString selected;
     OnNextModal([&](QWidget* dialog) {
         selected = dialog->findChild<QComboBox*>("RzCB_comsel")->currentText();
         static_cast<QDialog*>(dialog)->reject();
     });
+    bool reopened = false;
+    QObject::connect(&w.Poller, &SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
     w.Menu_comselClick();
     EXPECT_EQ(selected, pty.SlavePath()) << "the stored port is selected";
+    ASSERT_TRUE(WaitUntil([&] { return reopened; }, 3000));
     EXPECT_TRUE(w.Poller.PortOpen());
-    EXPECT_TRUE(w.Poller.PollTimer().isActive());
-    EXPECT_EQ(w.Poller.PollTimer().interval(), 700) << "polling resumes with the interval it had";
+    EXPECT_TRUE(w.Poller.Polling());
+    EXPECT_EQ(w.Poller.IntervalMs(), 700) << "polling resumes with the interval it had";
     EXPECT_EQ(IniData.comport, pty.SlavePath());
     EXPECT_TRUE(Messages.isEmpty());
     w.close();

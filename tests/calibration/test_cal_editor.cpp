@@ -1,5 +1,6 @@
 // The calibration editor offscreen, with a stand-in for the main window.
 #include "calibration/UfrmCal.h"
+#include "calibration/UploadProgressWindow.h"
 #include "help/UHtmlHelp.h"
 #include "link/UComPort.h"
 #include "settings/UIniData.h"
@@ -18,16 +19,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace merlow;
 
@@ -75,14 +81,20 @@ void Type(QWidget* target, const QString& text) {
 struct FakeHost : TCalibrationHost {
     int32_t Fwd = 0, Ref = 0;
     bool Invalid = false;
-    ISerialPort* Port = &memory;
     MemorySerialPort memory;
+    TComPort module; // the simulator's line, for tests that open it
+    ISerialPort* Port = &memory;
+    std::unique_ptr<SerialWorker> worker; // over Port, made when first asked for
     THtmlHelp help{nullptr};
     int32_t LiveAdc(CalDirection direction) const override {
         return direction == CalDirection::Forward ? Fwd : Ref;
     }
     bool NoValidReading() const override { return Invalid; }
-    ISerialPort& ModulePort() override { return *Port; }
+    SerialWorker& Serial() override {
+        if (!worker)
+            worker = std::make_unique<SerialWorker>(*Port, PollerTiming(), '.');
+        return *worker;
+    }
     THtmlHelp& Help() override { return help; }
 };
 
@@ -120,10 +132,10 @@ struct EditorTest : testing::Test, UiFixture {
     }
     // The reflected editor with the worked example, its uploads going to the
     // simulator at a quick pace.
-    void OpenWorkedExampleOnModule(SimProcess& sim, TComPort& port) {
-        port.SetDeviceName(sim.DevicePath());
-        port.Open();
-        host.Port = &port;
+    void OpenWorkedExampleOnModule(SimProcess& sim) {
+        host.module.SetDeviceName(sim.DevicePath());
+        host.module.Open();
+        host.Port = &host.module;
         Open(CalDirection::Reflected);
         EnterWorkedExample();
         editor->Session().Timing.settleMs = 10;
@@ -261,16 +273,60 @@ TEST_F(EditorTest, SavingWithoutCapturesStillSaves) {
     EXPECT_EQ(saved.MismatchWatts, 40) << "the hidden box's value is saved too";
 }
 
-TEST_F(EditorTest, SendToTheModuleSimulator) {
+// The exchange runs on the port's thread: while it does, the program
+// handles its events and the progress window counts the bytes up.
+TEST_F(EditorTest, SendToTheModuleSimulatorWithTheWindowResponsive) {
     SimProcess sim({"--upload-file", Dir.filePath("received")});
-    TComPort port;
-    OpenWorkedExampleOnModule(sim, port);
-    editor->RzBitBtn_VantorClick();
+    OpenWorkedExampleOnModule(sim);
+    editor->Session().Timing.byteGapMs = 2;
+    QList<int> shown; // the progress bar's values, as they changed
+    int ticks = 0;
+    bool cancelWhileSending = true;
+    QString note;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        auto* window = qobject_cast<UploadProgressWindow*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        const int value = window->findChild<QProgressBar*>("UploadBar")->value();
+        if (shown.isEmpty() || shown.last() != value)
+            shown << value;
+        if (value > 0 && value < 500)
+            cancelWhileSending = cancelWhileSending && window->findChild<QPushButton*>("UploadCancel")->isEnabled();
+        note = window->findChild<QLabel*>("UploadNoStop")->text();
+    });
+    tick.start();
+    editor->findChild<QPushButton*>("RzBitBtn_Vantor")->click();
+    tick.stop();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("Checksum returned from Tolvex PIC16F876 is OK   = ")) << Messages[0].toStdString();
+    EXPECT_GT(shown.size(), 20) << "the window repainted its count as the bytes went";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.value(shown.size() - 1), 500) << "bytes sent of the message's 500";
+    EXPECT_GT(ticks, shown.size()) << "the event loop ran between the bytes";
+    EXPECT_FALSE(cancelWhileSending) << "no Cancel once the first byte is sent";
+    EXPECT_EQ(note, UploadProgressWindow::kNoStopText);
     EXPECT_TRUE(editor->Session().NormalisedShown);
-    EXPECT_EQ(port.ReadTimeout(), 200);
+    EXPECT_EQ(host.module.ReadTimeout(), 200);
     EXPECT_EQ(FileBytes(Dir.filePath("received")).size(), 500);
+    EXPECT_TRUE(editor->findChild<QPushButton*>("RzBitBtn_Vantor")->isEnabled());
+}
+
+// Before the first byte the upload may still be called off: nothing goes
+// out and there is no verdict.
+TEST_F(EditorTest, CancelDuringTheSettlePauseSendsNothing) {
+    SimProcess sim({"--upload-file", Dir.filePath("received")});
+    OpenWorkedExampleOnModule(sim);
+    editor->Session().Timing.settleMs = 60000;
+    OnNextModal([](QWidget* window) { window->findChild<QPushButton*>("UploadCancel")->click(); });
+    QElapsedTimer clock;
+    clock.start();
+    editor->findChild<QPushButton*>("RzBitBtn_Vantor")->click();
+    EXPECT_LT(clock.elapsed(), 30000) << "the settle pause was cut short";
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(" | ").toStdString();
+    EXPECT_TRUE(FileBytes(Dir.filePath("received")).isEmpty());
     EXPECT_TRUE(editor->findChild<QPushButton*>("RzBitBtn_Vantor")->isEnabled());
 }
 
@@ -285,8 +341,7 @@ TEST_F(EditorTest, SendWithAFailingNormalisationSendsNothing) {
 
 TEST_F(EditorTest, TwoQueuedClicksOnSendUploadOnce) {
     SimProcess sim({"--upload-file", Dir.filePath("received")});
-    TComPort port;
-    OpenWorkedExampleOnModule(sim, port);
+    OpenWorkedExampleOnModule(sim);
     auto* send = editor->findChild<QPushButton*>("RzBitBtn_Vantor");
     PostClick(send);
     PostClick(send); // already waiting when the first one runs

@@ -5,6 +5,7 @@
 #include "tests/support/ToolProcess.h"
 #include "tests/support/WorkedExample.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,7 +45,10 @@ struct Bench {
         port.SetDeviceName(sim->DevicePath());
         port.SetReadTimeout(200);
         port.Open();
-        QThread::msleep(100); // readings are flowing
+        // Readings are flowing before the upload begins.
+        QDeadlineTimer flowing(3000);
+        while (port.InputCount() == 0 && !flowing.hasExpired())
+            QThread::msleep(1);
     }
     QByteArray Received() {
         QFile f(dir.filePath("received"));

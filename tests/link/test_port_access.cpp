@@ -2,7 +2,7 @@
 // permissions must change; a closed port leaves no exclusive use behind; the
 // port list offers what the system reports and the stable by-id names.
 #include "link/UComPort.h"
-#include "link/UMeterPoller.h"
+#include "link/MeterPoller.h"
 #include "link/UPortAccess.h"
 #include "link/UPortChoices.h"
 #include "tests/support/OrdinaryUser.h"
@@ -66,8 +66,8 @@ QString OpenAsOtherUser(const QString& path) {
 TEST(PortAccess, ADeviceTheUserMayNotOpenSaysHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
-    CalibrationRecord fwd, ref;
-    TMeterPoller poller(fwd, ref, QLatin1Char('.'));
+    TComPort pollerPort;
+    MeterPoller poller(pollerPort, PollerTiming(), QLatin1Char('.'));
     QString error;
     {
         AsOrdinaryUser ordinary;

@@ -9,15 +9,28 @@ public:
     QByteArray Input;
     QByteArray Written;
     bool Opened = false;
+    // The device went away: what an open port does fails, and it does not
+    // open again until it is back.
+    bool Gone = false;
+    int Opens = 0;
 
-    void Open() override { Opened = true; }
+    void Open() override {
+        if (Gone)
+            throw merlow::SerialPortError(QStringLiteral("No such file or directory"), 2);
+        Opened = true;
+        ++Opens;
+    }
     void Close() override { Opened = false; }
     bool IsOpen() const override { return Opened; }
     QString DeviceName() const override { return name_; }
     void SetDeviceName(const QString& name) override { name_ = name; }
     void SetReadTimeout(int ms) override { timeout_ = ms; }
     int ReadTimeout() const override { return timeout_; }
-    int InputCount() override { return static_cast<int>(Input.size() - pos_); }
+    int InputCount() override {
+        if (Gone)
+            throw merlow::SerialPortError(QStringLiteral("The serial device is gone: the line hung up"));
+        return static_cast<int>(Input.size() - pos_);
+    }
     QByteArray ReadLine(char terminator) override {
         const qsizetype end = Input.indexOf(terminator, pos_);
         if (end < 0) {

@@ -261,19 +261,21 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
         TfrmMain w;
         w.show();
         ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen() || !Messages.isEmpty(); }, 3000));
-        ASSERT_EQ(w.Poller.PollTimer().isActive(), portOpens);
+        ASSERT_EQ(w.Poller.Polling(), portOpens);
 
         bool pollingWhileOpen = true;
         QString title;
         OnNextModal([&](QWidget* dialog) {
-            pollingWhileOpen = w.Poller.PollTimer().isActive();
+            // The suspension reaches the port's thread after the request.
+            WaitUntil([&] { return !w.Poller.Polling(); }, 3000);
+            pollingWhileOpen = w.Poller.Polling();
             title = dialog->windowTitle();
             dialog->findChild<QPushButton*>("RzBitBtn1")->click();
         });
         w.findChild<QAction*>("Internetupdates1")->trigger();
         EXPECT_EQ(title, " TOLVEX / MERLOW internet updates");
         EXPECT_FALSE(pollingWhileOpen);
-        EXPECT_EQ(w.Poller.PollTimer().isActive(), portOpens);
+        EXPECT_TRUE(WaitUntil([&] { return w.Poller.Polling() == portOpens; }, 3000));
         if (portOpens) {
             pty.Send("$$F100R20\r$$F100R20\r");
             EXPECT_TRUE(WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; },

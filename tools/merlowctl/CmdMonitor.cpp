@@ -5,11 +5,13 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
-#include "link/UMeterPoller.h"
+#include "link/SerialWorker.h"
+#include "link/UComPort.h"
 #include "settings/UIniData.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 
 using namespace merlow;
 
@@ -51,20 +53,42 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
 
 // While the status is not "Vantor data ok" there is no reading: the CSV's
 // count, watts and SWR columns stay empty rather than repeat the last one.
-QByteArray CsvLine(const QByteArray& time, const TMeterLink& link, const PollOutcome& out) {
+QByteArray CsvLine(const QByteArray& time, const PollOutcome& out) {
     const MeterView& v = out.View;
     QByteArray line = time + ',' + out.Status.toUtf8();
     if (out.Status != kStatusDataOk)
         return line + ",,,,,";
-    return line + ',' + QByteArray::number(link.FwdAdc) + ',' + QByteArray::number(link.RefAdc) + ',' +
+    return line + ',' + QByteArray::number(out.FwdAdc) + ',' + QByteArray::number(out.RefAdc) + ',' +
            JsonOut::FloatText(v.FwdWatts) + ',' + JsonOut::FloatText(v.RefWatts) + ',' +
            JsonOut::FloatText(v.Swr);
 }
 
-QByteArray PollLine(const TMeterLink& link, const PollOutcome& out, bool csv) {
-    const QByteArray time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
+// A poll's local time as ISO text with milliseconds. Asking the system for
+// the local time reads the time zone file's state each time; at 60 lines a
+// second the offset from UTC is looked up again only once a second.
+class LocalClock {
+public:
+    QByteArray Text(qint64 msecsSinceEpoch) {
+        const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
+        if (!checked_.isValid() || checked_.secsTo(utc) != 0 || utc < checked_) {
+            checked_ = utc;
+            offsetSecs_ = utc.toLocalTime().offsetFromUtc();
+        }
+        const QDateTime local = utc.addSecs(offsetSecs_);
+        return (local.date().toString(Qt::ISODate) + QLatin1Char('T') +
+                local.time().toString(QStringLiteral("HH:mm:ss.zzz")))
+            .toUtf8();
+    }
+
+private:
+    QDateTime checked_;
+    int offsetSecs_ = 0;
+};
+
+QByteArray PollLine(LocalClock& clock, const PollOutcome& out, bool csv) {
+    const QByteArray time = clock.Text(out.PolledAtMs);
     if (csv)
-        return CsvLine(time, link, out);
+        return CsvLine(time, out);
     const MeterView& v = out.View;
     return QStringLiteral("%1  %2  %3  fwd %4  ref %5  %6  %7  SWR %8  bars %9/%10/%11/%12")
         .arg(QString::fromUtf8(time), QChar::fromLatin1(out.Result), out.Status, v.ADfwd, v.ADref,
@@ -95,11 +119,26 @@ int RunMonitor(const QStringList& args) {
     if (!o.refFile.isEmpty())
         refCal = LoadRecordOrFail(o.refFile);
 
-    TMeterPoller poller(fwdCal, refCal, UserDecimalSeparator());
-    QString error;
-    if (!poller.OpenPort(o.port, &error))
-        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error),
-                         poller.OpenFailureHint()));
+    // The port is polled on its own thread, as in the program.
+    TComPort port;
+    SerialWorker serial(port, PollerTiming(), UserDecimalSeparator());
+    serial.SetCalibrations(fwdCal, refCal);
+    bool opened = false;
+    QString error, hint;
+    {
+        QEventLoop wait;
+        QObject::connect(&serial, &SerialWorker::OpenFinished, &wait,
+                         [&](bool ok, const QString& text, const QString& why) {
+                             opened = ok;
+                             error = text;
+                             hint = why;
+                             wait.quit();
+                         });
+        serial.OpenPort(o.port);
+        wait.exec();
+    }
+    if (!opened)
+        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error), hint));
     if (o.csv)
         PrintLine("time,status,fwd_adc,ref_adc,fwd_w,ref_w,swr");
     if (o.count == 0)
@@ -107,16 +146,29 @@ int RunMonitor(const QStringList& args) {
 
     // A port that fails is waited for, as in the program: the lines go on
     // with the status, and the error goes to standard error.
+    // The polls come a few at a time; their lines go out together.
     int printed = 0;
-    QObject::connect(&poller, &TMeterPoller::Polled, [&](const PollOutcome& out) {
-        if (out.Result == kTooFewBytes)
+    LocalClock clock;
+    QByteArray lines;
+    QObject::connect(&serial, &SerialWorker::Polled, [&](const PollOutcome& out) {
+        if (out.Result == kTooFewBytes || (o.count >= 0 && printed >= o.count))
             return;
-        if (!PrintLine(PollLine(poller.Link(), out, o.csv)))
+        if (!lines.isEmpty())
+            lines += '\n';
+        lines += PollLine(clock, out, o.csv);
+        ++printed;
+    });
+    QObject::connect(&serial, &SerialWorker::Delivered, [&] {
+        if (lines.isEmpty())
+            return;
+        const bool written = PrintLine(lines);
+        lines.clear();
+        if (!written)
             QCoreApplication::exit(1); // nowhere to show the readings
-        else if (o.count >= 0 && ++printed >= o.count)
+        else if (o.count >= 0 && printed >= o.count)
             QCoreApplication::exit(0);
     });
-    QObject::connect(&poller, &TMeterPoller::PortFailed, [](const QString& text) {
+    QObject::connect(&serial, &SerialWorker::PortFailed, [](const QString& text) {
         std::fprintf(stderr, "merlowctl: serial port error: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
     });

@@ -1,0 +1,144 @@
+#include "link/MeterPoller.h"
+
+#include "link/UPortAccess.h"
+
+#include <QDateTime>
+
+namespace merlow {
+
+MeterPoller::MeterPoller(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent)
+    : QObject(parent), port_(port), timing_(timing), decimalSeparator_(decimalSeparator) {
+    link_.FastPollMs = timing.fastPollMs;
+    link_.SlowPollMs = timing.slowPollMs;
+    link_.IntervalMs = timing.fastPollMs;
+    pollTimer_.setSingleShot(true);
+    connect(&pollTimer_, &QTimer::timeout, this, &MeterPoller::PollOnce);
+    reopenTimer_.setInterval(timing.reopenMs);
+    connect(&reopenTimer_, &QTimer::timeout, this, &MeterPoller::TryReopen);
+    Publish();
+}
+
+void MeterPoller::SetCalibrations(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal) {
+    fwdCal_ = fwdCal;
+    refCal_ = refCal;
+}
+
+// The state others may read from their own thread follows every change.
+void MeterPoller::Publish() {
+    portOpen_ = port_.IsOpen();
+    polling_ = pollTimer_.isActive();
+    waiting_ = reopenTimer_.isActive() || (suspended_ > 0 && suspendedWaiting_);
+    interval_ = link_.IntervalMs;
+}
+
+bool MeterPoller::OpenPort(const QString& name, QString* error) {
+    reopenTimer_.stop();
+    suspendedWaiting_ = false;
+    const bool opened = OpenAndStart(name, error);
+    Publish();
+    return opened;
+}
+
+void MeterPoller::ClosePort() {
+    pollTimer_.stop();
+    reopenTimer_.stop();
+    suspendedWaiting_ = false;
+    port_.Close();
+    Publish();
+}
+
+bool MeterPoller::OpenAndStart(const QString& name, QString* error) {
+    pollTimer_.stop();
+    openHint_.clear();
+    try {
+        port_.Close();
+        port_.SetDeviceName(name);
+        port_.SetReadTimeout(timing_.readTimeoutMs);
+        port_.Open();
+    } catch (const SerialPortError& e) {
+        port_.Close();
+        openHint_ = merlow::OpenFailureHint(e, name);
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    link_.AfterPortOpened();
+    StartPolling();
+    return true;
+}
+
+void MeterPoller::StartPolling() {
+    if (suspended_ == 0)
+        pollTimer_.start(link_.IntervalMs);
+}
+
+void MeterPoller::Suspend() {
+    if (suspended_++ == 0) {
+        suspendedWaiting_ = reopenTimer_.isActive();
+        pollTimer_.stop();
+        reopenTimer_.stop();
+    }
+    Publish();
+}
+
+void MeterPoller::Resume() {
+    if (suspended_ == 0 || --suspended_ > 0)
+        return;
+    if (port_.IsOpen())
+        StartPolling();
+    else if (suspendedWaiting_)
+        reopenTimer_.start();
+    suspendedWaiting_ = false;
+    Publish();
+}
+
+void MeterPoller::RunExclusive(const std::function<void(ISerialPort&)>& job) {
+    Suspend();
+    struct ResumeAtEnd {
+        MeterPoller* poller;
+        ~ResumeAtEnd() { poller->Resume(); }
+    } resume{this};
+    job(port_);
+}
+
+void MeterPoller::PollOnce() {
+    pollTimer_.stop();
+    PollOutcome outcome;
+    try {
+        outcome = link_.Poll(fwdCal_, refCal_, decimalSeparator_);
+    } catch (const SerialPortError& e) {
+        ReportPortLost(e.text());
+        return;
+    }
+    StartPolling();
+    Publish();
+    EmitPolled(outcome);
+}
+
+void MeterPoller::EmitPolled(PollOutcome outcome) {
+    outcome.PolledAtMs = QDateTime::currentMSecsSinceEpoch();
+    emit Polled(outcome);
+}
+
+// The port is closed at once, so a replugged adapter can come back under
+// its old name, and is tried again only after whoever shows the failure is
+// done with it.
+void MeterPoller::ReportPortLost(const QString& errorText) {
+    port_.Close();
+    reopenTimer_.start();
+    Publish();
+    EmitPolled(link_.PortLost());
+    emit PortFailed(errorText);
+}
+
+void MeterPoller::TryReopen() {
+    if (!OpenAndStart(port_.DeviceName(), nullptr)) {
+        EmitPolled(link_.PortLost());
+        return;
+    }
+    reopenTimer_.stop();
+    Publish();
+    emit PortReopened();
+}
+
+} // namespace merlow
