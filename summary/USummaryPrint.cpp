@@ -1,15 +1,14 @@
 #include "summary/USummaryPrint.h"
 
 #include "base/UGlobals.h"
-#include "settings/UIniData.h"
+#include "settings/UPrintConfig.h"
 
 #include <QDate>
 
 namespace merlow {
 
-void PreparePrint(TPrintReport& report, bool hasSelection) {
-    ReadPrintSettings('S');
-    ApplyPrintSettings(report.Settings);
+void PreparePrint(TPrintReport& report, const PrintSettings_type& print, bool hasSelection) {
+    ApplyPrintSettings(print, report.Settings);
     report.Settings.SelectionOnly = hasSelection;
     report.Settings.TitleSidesFixed = true;
     TPrinterPage& page = report.Settings.PrinterPage;

@@ -3,6 +3,7 @@
 // profile and the footer's attribution and page numbers, set on the report
 // before every print or preview.
 
+#include "settings/UPrintSettings.h"
 #include "summary/UPrintReport.h"
 
 namespace merlow {
@@ -11,9 +12,9 @@ inline const QString kPrintedByText = QStringLiteral(" Printed by MERLOW");
 inline const QString kSummaryJobTitle = QStringLiteral("Calibration summary");
 inline const QString kPageOfPagesText = QStringLiteral("Page [Page #] of [Total Pages]");
 
-// Reads profile S, applies it, prints only the selection when there is one,
+// Applies the summary's print profile, prints only the selection when there is one,
 // empties the header's and footer's left and right parts, and puts the
 // attribution at the footer's left and the page numbers at its right.
-void PreparePrint(TPrintReport& report, bool hasSelection);
+void PreparePrint(TPrintReport& report, const PrintSettings_type& print, bool hasSelection);
 
 } // namespace merlow

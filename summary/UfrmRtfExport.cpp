@@ -16,7 +16,7 @@ void TfrmRtf::ToolButton_ExportClick() {
     QString parameters;
     QString path;
     {
-        TfrmSummaryExport window(this);
+        TfrmSummaryExport window(settings_.Export, this);
         window.TakeSettings();
         if (ShowExportWindow)
             ShowExportWindow(window);
@@ -25,6 +25,10 @@ void TfrmRtf::ToolButton_ExportClick() {
         target = window.LaunchTarget;
         parameters = window.LaunchParameters;
         path = window.ExportPath;
+        if (window.KeptSettings) {
+            settings_.Export = *window.KeptSettings;
+            KeptExportSettings = settings_.Export;
+        }
     }
     if (target.isEmpty())
         return;

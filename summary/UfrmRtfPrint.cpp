@@ -3,7 +3,7 @@
 #include "summary/UfrmRtf.h"
 
 #include "base/UMessages.h"
-#include "settings/UIniData.h"
+#include "settings/UPrintConfig.h"
 #include "summary/UPrintPreview.h"
 #include "summary/USummaryPrint.h"
 #include "summary/UfrmPreSetup.h"
@@ -32,7 +32,7 @@ void TfrmRtf::BindPrinting() {
 void TfrmRtf::PreparePrint() {
     const QTextCursor cursor = Editor->textCursor();
     dxCP_Rtf.SetDocument(Editor->document(), cursor.selectionStart(), cursor.selectionEnd());
-    merlow::PreparePrint(dxCP_Rtf, cursor.hasSelection());
+    merlow::PreparePrint(dxCP_Rtf, settings_.Print, cursor.hasSelection());
 }
 
 void TfrmRtf::PrintSummary() {
@@ -67,8 +67,8 @@ void TfrmRtf::PrintSetup() {
     if (ShowMessage({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
         MessageAnswer::Yes)
         return;
-    CapturePrintSettings(dxCP_Rtf.Settings);
-    WritePrintSettings('S');
+    CapturePrintSettings(dxCP_Rtf.Settings, settings_.Print);
+    KeptPrintSettings = settings_.Print;
 }
 
 } // namespace merlow

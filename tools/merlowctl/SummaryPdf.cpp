@@ -4,6 +4,7 @@
 #include "Cli.h"
 
 #include "base/UCheckedWrite.h"
+#include "settings/UIniData.h"
 #include "summary/URtfReader.h"
 #include "summary/USummaryPrint.h"
 
@@ -54,7 +55,9 @@ void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     merlow::ReadRtf(rtf, doc);
     merlow::TPrintReport report;
     report.SetDocument(&doc);
-    merlow::PreparePrint(report, false);
+    merlow::PrintSettings_type print;
+    merlow::ReadPrintSettings('S', print);
+    merlow::PreparePrint(report, print, false);
     // The PDF is made in memory and written only when whole.
     QByteArray pdf;
     {
