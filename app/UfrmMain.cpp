@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -57,6 +59,13 @@ void SetPaneStyle(QLabel* pane, const QColor& colour, bool struckOut) {
     SetLabelLook(pane, colour, false, struckOut);
 }
 
+// Window places beyond the primary screen are pulled back onto it.
+std::optional<QSize> PrimaryScreenSize() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->size();
+    return std::nullopt;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -84,14 +93,19 @@ TfrmMain::TfrmMain(QWidget* parent)
     // FormCreate proper.
     ResetDisplay();
     HtmlHelp.SetChmFile(DataFolder() + kMainHelpFile);
-    CreateIniKey();
-    ReadCoordinates();
-    ReadIniData();
+    SayIfFailed(CreateIniKey());
+    SayIfFailed(ReadCoordinates(settings_, PrimaryScreenSize()));
+    ReadIniData(settings_);
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::SayIfFailed(const QString& warning) {
+    if (!warning.isEmpty())
+        ShowMessage({kMessageTitle, warning, MessageIcon::Warning, MessageButtons::Ok});
+}
 
 void TfrmMain::BuildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -231,11 +245,11 @@ QString TfrmMain::CalFileText(const QString& prefix, const QString& path) const 
 }
 
 void TfrmMain::LoadCalibrationFiles() {
-    RzLabel_FwdCalFile->setText(ReadCalibrationFile(IniData.fwdcalfile, FwdCal)
-                                    ? CalFileText(QStringLiteral("   Forward cal.: "), IniData.fwdcalfile)
+    RzLabel_FwdCalFile->setText(ReadCalibrationFile(settings_.fwdcalfile, FwdCal)
+                                    ? CalFileText(QStringLiteral("   Forward cal.: "), settings_.fwdcalfile)
                                     : kFwdNotLoaded);
-    RzLabel_RefCalFile->setText(ReadCalibrationFile(IniData.refcalfile, RefCal)
-                                    ? CalFileText(QStringLiteral("Reflected cal.: "), IniData.refcalfile)
+    RzLabel_RefCalFile->setText(ReadCalibrationFile(settings_.refcalfile, RefCal)
+                                    ? CalFileText(QStringLiteral("Reflected cal.: "), settings_.refcalfile)
                                     : kRefNotLoaded);
     Poller.SetCalibrations(FwdCal, RefCal);
 }
@@ -312,7 +326,7 @@ void TfrmMain::ShowPortInUse() {
 
 // The port opens on the serial worker's thread; ShowPortOpened follows.
 void TfrmMain::SetComPort() {
-    openingPort_ = IniData.comport;
+    openingPort_ = settings_.comport;
     RzStatusPane_Middle->setText(openingPort_);
     Poller.OpenPort(openingPort_);
 }
@@ -346,7 +360,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     SetX11WindowClass(this, "merlow", "TfrmMain");
     AboutBox->SetVersion(ProgramVersion);
     Timer_Startup.start();
-    move(IniData.mainformleft, IniData.mainformtop);
+    move(settings_.mainformleft, settings_.mainformtop);
 }
 
 // The stored place is the frame's (closeEvent takes x() and y()). Placed
@@ -354,7 +368,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // there, and the window comes up lower by its title bar, to be stored higher
 // at every run: once the frame is known, the frame goes there.
 void TfrmMain::PlaceFrameAsStored() {
-    const QPoint place(IniData.mainformleft, IniData.mainformtop);
+    const QPoint place(settings_.mainformleft, settings_.mainformtop);
     if (frameGeometry().topLeft() != place)
         move(place);
 }
@@ -362,18 +376,18 @@ void TfrmMain::PlaceFrameAsStored() {
 void TfrmMain::Timer_StartupTimer() {
     Timer_Startup.stop();
     PlaceFrameAsStored();
-    TempFolder = TempFolderLocation();
-    if (const QString why = CreateFolder(TempFolder); !why.isEmpty())
-        ShowMessage({kMessageTitle, TempFolderFailedText(TempFolder, why), MessageIcon::Warning,
+    tempFolder_ = TempFolderLocation();
+    if (const QString why = CreateFolder(tempFolder_); !why.isEmpty())
+        ShowMessage({kMessageTitle, TempFolderFailedText(tempFolder_, why), MessageIcon::Warning,
                      MessageButtons::Ok});
-    SummaryTempFile = SummaryTempFileName(TempFolder, QTime::currentTime());
+    summaryTempFile_ = SummaryTempFileName(tempFolder_, QTime::currentTime());
     SetComPort();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    IniData.mainformleft = x();
-    IniData.mainformtop = y();
-    WriteCoordinates();
+    settings_.mainformleft = x();
+    settings_.mainformtop = y();
+    SayIfFailed(WriteCoordinates(settings_));
     HtmlHelp.Close();
     event->accept();
 }
@@ -381,19 +395,19 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 // The editor gets its file setting and place, and hands them back changed.
 void TfrmMain::OpenCalibrationEditor(CalDirection direction) {
     ResetDisplay();
-    QString& file = direction == CalDirection::Forward ? IniData.fwdcalfile : IniData.refcalfile;
-    const CalEditorSettings given{file, IniData.calformleft, IniData.calformtop};
+    QString& file = direction == CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
+    const CalEditorSettings given{file, settings_.calformleft, settings_.calformtop};
     {
         TfrmCal editor(*this, direction, given, this);
         editor.Prepare();
         editor.exec();
         const CalEditorSettings back = editor.Session().Settings;
-        IniData.calformleft = back.Left;
-        IniData.calformtop = back.Top;
-        WriteCoordinates();
+        settings_.calformleft = back.Left;
+        settings_.calformtop = back.Top;
+        SayIfFailed(WriteCoordinates(settings_));
         if (back.CalFile != given.CalFile) {
             file = back.CalFile;
-            WriteIniData();
+            SayIfFailed(WriteIniData(settings_));
         }
     }
     LoadCalibrationFiles();
@@ -405,27 +419,47 @@ void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(CalDirec
 
 void TfrmMain::Menu_CalSummaryClick() {
     summary::SummaryEditorSettings settings;
-    settings.Place = QRect(IniData.summformleft, IniData.summformtop, IniData.summformwidth, IniData.summformheight);
-    settings.PrintInColor = IniData.PrintInColor;
-    settings.TempFile = SummaryTempFile;
+    settings.Place = QRect(settings_.summformleft, settings_.summformtop, settings_.summformwidth, settings_.summformheight);
+    settings.PrintInColor = settings_.PrintInColor;
+    settings.TempFile = summaryTempFile_;
+    ReadPrintSettings('S', settings.Print);
+    settings.Export = settings_.SummaryExport;
     settings.Forward = FwdCal;
     settings.Reflected = RefCal;
     summary::SummaryEditor editor(settings, HtmlHelp, this);
     editor.PrepareSummary();
     editor.exec();
-    IniData.summformleft = editor.ClosedPlace.x();
-    IniData.summformtop = editor.ClosedPlace.y();
-    IniData.summformwidth = editor.ClosedPlace.width();
-    IniData.summformheight = editor.ClosedPlace.height();
-    WriteCoordinates();
+    settings_.summformleft = editor.ClosedPlace.x();
+    settings_.summformtop = editor.ClosedPlace.y();
+    settings_.summformwidth = editor.ClosedPlace.width();
+    settings_.summformheight = editor.ClosedPlace.height();
+    SayIfFailed(WriteCoordinates(settings_));
+    if (editor.KeptPrintSettings)
+        SayIfFailed(WritePrintSettings('S', *editor.KeptPrintSettings));
+    if (editor.KeptExportSettings) {
+        settings_.SummaryExport = *editor.KeptExportSettings;
+        SayIfFailed(WriteIniData(settings_));
+    }
 }
 
 void TfrmMain::Menu_comselClick() {
+    std::optional<QString> chosen;
     {
-        TfrmComSel dialog(this);
+        TfrmComSel dialog(settings_.comport, this);
         dialog.SelectCurrentPort();
         dialog.exec();
+        chosen = dialog.ChosenPort;
     }
+    // Cancelled, the same port is opened afresh.
+    if (chosen)
+        ChangePort(*chosen);
+    else
+        SetComPort();
+}
+
+void TfrmMain::ChangePort(const QString& name) {
+    settings_.comport = name;
+    SayIfFailed(WriteIniData(settings_));
     SetComPort();
 }
 
@@ -436,7 +470,7 @@ void TfrmMain::Internetupdates1Click() {
     {
         // Before the start-up timer has named the temporary folder the
         // download must still land there, never in the root folder.
-        const QString folder = TempFolder.isEmpty() ? TempFolderLocation() : TempFolder;
+        const QString folder = tempFolder_.isEmpty() ? TempFolderLocation() : tempFolder_;
         CreateFolder(folder);
         TfrmUpdate window(folder, HtmlHelp, this);
         window.PrepareUpdate();

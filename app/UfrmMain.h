@@ -8,6 +8,7 @@
 #include "link/UComPort.h"
 #include "link/UMeterLink.h"
 #include "link/SerialWorker.h"
+#include "settings/UIniData.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -66,6 +67,9 @@ public:
     void UpdateScaleLabels();
     void ResetDisplay();
     void SetComPort();
+    // A port chosen in the port dialog: stored, then opened in place of the
+    // one in use.
+    void ChangePort(const QString& name);
     void Timer_StartupTimer();
 
     // Menu commands.
@@ -76,6 +80,12 @@ public:
     void Internetupdates1Click();
     void Help2Click();
     void About1Click();
+
+    // The settings, read from the store when the window is made; each window
+    // it opens is handed its part and hands it back to be stored.
+    const IniData_type& Settings() const { return settings_; }
+    // The summary's temporary file, named once the window has been shown.
+    const QString& SummaryTempFile() const { return summaryTempFile_; }
 
     // The window's font, for fitting file paths into the labels.
     static constexpr int kCalFileLabelWidth = 390;
@@ -100,6 +110,13 @@ private:
     void OpenCalibrationEditor(CalDirection direction);
     QString CalFileText(const QString& prefix, const QString& path) const;
 
+    // A store that could not be created or saved is said at once: the user
+    // would otherwise find the old values at the next start.
+    void SayIfFailed(const QString& warning);
+
+    IniData_type settings_;
+    QString tempFolder_;
+    QString summaryTempFile_;
     bool shown_ = false;
     QString openingPort_; // the name SetComPort asked the worker to open
     // The display follows the readings at most 20 times a second: a poll

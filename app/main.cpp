@@ -5,11 +5,9 @@
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
-#include "settings/UIniData.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 
 #include <cstdio>
 #include <cstring>
@@ -70,12 +68,6 @@ int main(int argc, char** argv) {
                      MessageIcon::Warning, MessageButtons::Abort});
         return 1; // this copy did not run
     }
-    SetScreenSizeProvider([]() -> std::optional<QSize> {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            return screen->size();
-        return std::nullopt;
-    });
-
     TfrmMain frmMain;
     if (const QString why = ListenAsInstance(&frmMain, "TfrmMain", frmMain.windowTitle()); !why.isEmpty())
         std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));

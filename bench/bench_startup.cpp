@@ -19,8 +19,10 @@ namespace {
 void BM_StartToFirstReading(benchmark::State& state) {
     UiFixture ui;
     SimProcess sim;
-    IniData.comport = sim.DevicePath();
-    WriteIniData();
+    IniData_type settings;
+    settings.comport = sim.DevicePath();
+    if (const QString error = WriteIniData(settings); !error.isEmpty())
+        state.SkipWithError(qPrintable(error));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

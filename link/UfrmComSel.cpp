@@ -1,7 +1,6 @@
 #include "link/UfrmComSel.h"
 
 #include "link/UPortChoices.h"
-#include "settings/UIniData.h"
 #include "widgets/UScreenPlace.h"
 
 #include <QComboBox>
@@ -24,12 +23,11 @@ namespace {
 // What the system lists, and the stable names; a device path chosen earlier
 // that the system does not list as a serial port (a pseudo-terminal of the
 // simulator) stays choosable while it exists.
-QList<PortChoice> CurrentChoices() {
+QList<PortChoice> CurrentChoices(const QString& stored) {
     QList<SerialDevice> detected;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         detected.append({info.systemLocation(), info.description(), info.manufacturer()});
     QList<PortChoice> choices = PortChoices(detected);
-    const QString stored = IniData.comport;
     const bool listed = std::any_of(choices.begin(), choices.end(),
                                     [&](const PortChoice& c) { return c.Name == stored; });
     if (stored.startsWith(QLatin1Char('/')) && QFileInfo::exists(stored) && !listed)
@@ -39,7 +37,7 @@ QList<PortChoice> CurrentChoices() {
 
 } // namespace
 
-TfrmComSel::TfrmComSel(QWidget* parent) : QDialog(parent) {
+TfrmComSel::TfrmComSel(const QString& storedPort, QWidget* parent) : QDialog(parent), storedPort_(storedPort) {
     setObjectName(QStringLiteral("frmComSel"));
     setWindowTitle(QStringLiteral(" MERLOW  -  select COM port "));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -48,7 +46,7 @@ TfrmComSel::TfrmComSel(QWidget* parent) : QDialog(parent) {
     RzCB_comsel = new QComboBox(this);
     RzCB_comsel->setObjectName(QStringLiteral("RzCB_comsel"));
     RzCB_comsel->setEditable(false);
-    for (const PortChoice& choice : CurrentChoices())
+    for (const PortChoice& choice : CurrentChoices(storedPort_))
         RzCB_comsel->addItem(choice.Label, choice.Name);
     RzCB_comsel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
@@ -92,7 +90,7 @@ int TfrmComSel::CaptionRoom(const QString& caption, const QFont& font) {
 void TfrmComSel::SelectCurrentPort() {
     RzCB_comsel->setCurrentIndex(-1);
     for (int i = 0; i < RzCB_comsel->count(); ++i) {
-        if (RzCB_comsel->itemData(i).toString().compare(IniData.comport, Qt::CaseInsensitive) == 0) {
+        if (RzCB_comsel->itemData(i).toString().compare(storedPort_, Qt::CaseInsensitive) == 0) {
             RzCB_comsel->setCurrentIndex(i);
             return;
         }
@@ -106,8 +104,7 @@ void TfrmComSel::showEvent(QShowEvent* event) {
 }
 
 void TfrmComSel::RzBitBtn1Click() {
-    IniData.comport = RzCB_comsel->currentData().toString(); // empty when nothing is selected
-    WriteIniData();
+    ChosenPort = RzCB_comsel->currentData().toString(); // empty when nothing is selected
     accept();
 }
 

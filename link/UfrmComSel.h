@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QFont;
 
@@ -11,11 +13,16 @@ namespace merlow {
 class TfrmComSel : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmComSel(QWidget* parent = nullptr);
+    // `storedPort`: the port the settings name.
+    explicit TfrmComSel(const QString& storedPort, QWidget* parent = nullptr);
 
     // Selects the entry whose port is the stored one, letter case aside;
     // nothing when none matches. Each entry's port is its item data.
     void SelectCurrentPort();
+
+    // The port accepted with OK, for the opener to store (empty when nothing
+    // was selected); none when the dialog was cancelled.
+    std::optional<QString> ChosenPort;
 
     QComboBox* RzCB_comsel = nullptr;
 
@@ -29,6 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override; // centred on the screen
 
 private:
+    QString storedPort_;
     void RzBitBtn1Click(); // Accept
 };
 

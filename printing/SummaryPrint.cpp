@@ -1,15 +1,14 @@
 #include "printing/SummaryPrint.h"
 
 #include "base/UGlobals.h"
-#include "settings/UIniData.h"
+#include "settings/UPrintConfig.h"
 
 #include <QDate>
 
 namespace merlow::printing {
 
-void PreparePrint(PrintReport& report, bool hasSelection) {
-    ReadPrintSettings('S');
-    ApplyPrintSettings(report.Settings);
+void PreparePrint(PrintReport& report, const PrintSettings_type& print, bool hasSelection) {
+    ApplyPrintSettings(print, report.Settings);
     report.Settings.SelectionOnly = hasSelection;
     report.Settings.TitleSidesFixed = true;
     TPrinterPage& page = report.Settings.PrinterPage;

@@ -4,6 +4,7 @@
 // before every print or preview.
 
 #include "printing/PrintReport.h"
+#include "settings/UPrintSettings.h"
 
 namespace merlow::printing {
 
@@ -11,9 +12,9 @@ inline const QString kPrintedByText = QStringLiteral(" Printed by MERLOW");
 inline const QString kSummaryJobTitle = QStringLiteral("Calibration summary");
 inline const QString kPageOfPagesText = QStringLiteral("Page [Page #] of [Total Pages]");
 
-// Reads profile S, applies it, prints only the selection when there is one,
+// Applies the summary's print profile, prints only the selection when there is one,
 // empties the header's and footer's left and right parts, and puts the
 // attribution at the footer's left and the page numbers at its right.
-void PreparePrint(PrintReport& report, bool hasSelection);
+void PreparePrint(PrintReport& report, const PrintSettings_type& print, bool hasSelection);
 
 } // namespace merlow::printing

@@ -2,14 +2,11 @@
 
 #include "base/UDecimalText.h"
 #include "base/UGlobals.h"
-#include "base/UMessages.h"
 #include "settings/UKeyStore.h"
 
 #include <QDir>
 
 namespace merlow {
-
-IniData_type IniData;
 
 namespace {
 
@@ -18,11 +15,6 @@ const QString kFiles = QStringLiteral("Files");
 const QString kDisplay = QStringLiteral("Display");
 const QString kSummaries = QStringLiteral("Summaries");
 const QString kCoordinates = QStringLiteral("coordinates");
-
-ScreenSizeProvider& ScreenSize() {
-    static ScreenSizeProvider provider;
-    return provider;
-}
 
 // A connection for one load or save. A load needs no store on disk (every
 // value then reads as its default); a save creates it. Nothing when the
@@ -44,11 +36,7 @@ QString ReadText(TIniKey& key, const QString& section, const QString& name, cons
 
 // A save that did not reach the store is said at once: the user would
 // otherwise find the old values at the next start.
-void FlushOrWarn(TIniKey& key) {
-    if (!key.Flush())
-        ShowMessage({kMessageTitle, IniSaveFailedText(TIniKey::Location()), MessageIcon::Warning,
-                     MessageButtons::Ok});
-}
+QString FlushOrSay(TIniKey& key) { return key.Flush() ? QString() : IniSaveFailedText(TIniKey::Location()); }
 
 void WriteInteger(TIniKey& key, const QString& section, const QString& name, int32_t value) {
     key.SetValue(section, name, QString::number(value));
@@ -66,8 +54,8 @@ const char* ProfileSection(char profile) {
     return nullptr;
 }
 
-// Screen clamp: each check strict; every change stored at once.
-void ClampToScreen(QSize screen) {
+// Screen clamp: each check strict; a change is stored at once.
+QString ClampToScreen(IniData_type& data, QSize screen) {
     const int w = screen.width(), h = screen.height();
     struct Bound {
         int32_t IniData_type::*field;
@@ -79,97 +67,91 @@ void ClampToScreen(QSize screen) {
         {&IniData_type::summformleft, w - 100}, {&IniData_type::summformtop, h - 100},
         {&IniData_type::summformwidth, w},      {&IniData_type::summformheight, h},
     };
+    bool clamped = false;
     for (const Bound& b : bounds) {
-        if (IniData.*b.field > b.limit) {
-            IniData.*b.field = b.limit;
-            WriteCoordinates();
+        if (data.*b.field > b.limit) {
+            data.*b.field = b.limit;
+            clamped = true;
         }
     }
+    return clamped ? WriteCoordinates(data) : QString();
 }
 
 } // namespace
 
-void SetScreenSizeProvider(ScreenSizeProvider provider) { ScreenSize() = std::move(provider); }
-
-void CreateIniKey() {
+QString CreateIniKey() {
     TIniKey key;
-    if (key.Exists() || key.Create())
-        return;
-    ShowMessage({kMessageTitle, kIniKeyFailedText, MessageIcon::Warning, MessageButtons::Ok});
+    return key.Exists() || key.Create() ? QString() : kIniKeyFailedText;
 }
 
-void ReadCoordinates() {
+QString ReadCoordinates(IniData_type& data, std::optional<QSize> screen) {
     auto key = OpenIniKey(false);
     if (!key)
-        return;
-    IniData.mainformtop = ReadInteger(*key, kCoordinates, "mainformtop", 30);
-    IniData.mainformleft = ReadInteger(*key, kCoordinates, "mainformleft", 30);
-    IniData.calformtop = ReadInteger(*key, kCoordinates, "calformtop", 30);
-    IniData.calformleft = ReadInteger(*key, kCoordinates, "calformleft", 30);
-    IniData.summformtop = ReadInteger(*key, kCoordinates, "summformtop", 30);
-    IniData.summformleft = ReadInteger(*key, kCoordinates, "summformleft", 30);
-    IniData.summformwidth = ReadInteger(*key, kCoordinates, "summformwidth", 750);
-    IniData.summformheight = ReadInteger(*key, kCoordinates, "summformheight", 530);
+        return {};
+    data.mainformtop = ReadInteger(*key, kCoordinates, "mainformtop", 30);
+    data.mainformleft = ReadInteger(*key, kCoordinates, "mainformleft", 30);
+    data.calformtop = ReadInteger(*key, kCoordinates, "calformtop", 30);
+    data.calformleft = ReadInteger(*key, kCoordinates, "calformleft", 30);
+    data.summformtop = ReadInteger(*key, kCoordinates, "summformtop", 30);
+    data.summformleft = ReadInteger(*key, kCoordinates, "summformleft", 30);
+    data.summformwidth = ReadInteger(*key, kCoordinates, "summformwidth", 750);
+    data.summformheight = ReadInteger(*key, kCoordinates, "summformheight", 530);
     key.reset();
-    if (ScreenSize()) {
-        if (const std::optional<QSize> screen = ScreenSize()())
-            ClampToScreen(*screen);
-    }
+    return screen ? ClampToScreen(data, *screen) : QString();
 }
 
-void ReadIniData() {
+void ReadIniData(IniData_type& data) {
     auto key = OpenIniKey(false);
     if (!key)
         return;
     const QString caldata = DataFolder() + QStringLiteral("Caldata/");
-    IniData.comport = ReadText(*key, kRs232, "Comport", "COM1");
-    IniData.fwdcalfile = ReadText(*key, kFiles, "fwdcalfile", caldata + "Dalmo_default.fwd");
-    IniData.refcalfile = ReadText(*key, kFiles, "refcalfile", caldata + "Dalmo_default.ref");
-    IniData.PrintInColor = ReadInteger(*key, kDisplay, "PrintInColor", 1) != 0;
-    IniData.SummaryExportFolder =
+    data.comport = ReadText(*key, kRs232, "Comport", "COM1");
+    data.fwdcalfile = ReadText(*key, kFiles, "fwdcalfile", caldata + "Dalmo_default.fwd");
+    data.refcalfile = ReadText(*key, kFiles, "refcalfile", caldata + "Dalmo_default.ref");
+    data.PrintInColor = ReadInteger(*key, kDisplay, "PrintInColor", 1) != 0;
+    data.SummaryExport.Folder =
         ReadText(*key, kSummaries, "SummaryExportFolder", QDir::homePath() + QLatin1Char('/'));
-    IniData.SummaryExportFile = ReadText(*key, kSummaries, "SummaryExportFile", "TempSummary.rtf");
-    IniData.SummaryExportBefore = ReadText(*key, kSummaries, "SummaryExportBefore", "");
-    IniData.SummaryExportAfter = ReadText(*key, kSummaries, "SummaryExportAfter", "");
+    data.SummaryExport.File = ReadText(*key, kSummaries, "SummaryExportFile", "TempSummary.rtf");
+    data.SummaryExport.Before = ReadText(*key, kSummaries, "SummaryExportBefore", "");
+    data.SummaryExport.After = ReadText(*key, kSummaries, "SummaryExportAfter", "");
 }
 
-void WriteIniData() {
+QString WriteIniData(const IniData_type& data) {
     auto key = OpenIniKey(true);
     if (!key)
-        return;
-    key->SetValue(kRs232, "comport", IniData.comport);
-    key->SetValue(kFiles, "fwdcalfile", IniData.fwdcalfile);
-    key->SetValue(kFiles, "refcalfile", IniData.refcalfile);
-    key->SetValue(kSummaries, "SummaryExportFolder", IniData.SummaryExportFolder);
-    key->SetValue(kSummaries, "SummaryExportFile", IniData.SummaryExportFile);
-    key->SetValue(kSummaries, "SummaryExportBefore", IniData.SummaryExportBefore);
-    key->SetValue(kSummaries, "SummaryExportAfter", IniData.SummaryExportAfter);
-    FlushOrWarn(*key);
+        return {};
+    key->SetValue(kRs232, "comport", data.comport);
+    key->SetValue(kFiles, "fwdcalfile", data.fwdcalfile);
+    key->SetValue(kFiles, "refcalfile", data.refcalfile);
+    key->SetValue(kSummaries, "SummaryExportFolder", data.SummaryExport.Folder);
+    key->SetValue(kSummaries, "SummaryExportFile", data.SummaryExport.File);
+    key->SetValue(kSummaries, "SummaryExportBefore", data.SummaryExport.Before);
+    key->SetValue(kSummaries, "SummaryExportAfter", data.SummaryExport.After);
+    return FlushOrSay(*key);
 }
 
-void WriteCoordinates() {
+QString WriteCoordinates(const IniData_type& data) {
     auto key = OpenIniKey(true);
     if (!key)
-        return;
-    WriteInteger(*key, kCoordinates, "mainformtop", IniData.mainformtop);
-    WriteInteger(*key, kCoordinates, "mainformleft", IniData.mainformleft);
-    WriteInteger(*key, kCoordinates, "calformtop", IniData.calformtop);
-    WriteInteger(*key, kCoordinates, "calformleft", IniData.calformleft);
-    WriteInteger(*key, kCoordinates, "summformtop", IniData.summformtop);
-    WriteInteger(*key, kCoordinates, "summformleft", IniData.summformleft);
-    WriteInteger(*key, kCoordinates, "summformwidth", IniData.summformwidth);
-    WriteInteger(*key, kCoordinates, "summformheight", IniData.summformheight);
-    FlushOrWarn(*key);
+        return {};
+    WriteInteger(*key, kCoordinates, "mainformtop", data.mainformtop);
+    WriteInteger(*key, kCoordinates, "mainformleft", data.mainformleft);
+    WriteInteger(*key, kCoordinates, "calformtop", data.calformtop);
+    WriteInteger(*key, kCoordinates, "calformleft", data.calformleft);
+    WriteInteger(*key, kCoordinates, "summformtop", data.summformtop);
+    WriteInteger(*key, kCoordinates, "summformleft", data.summformleft);
+    WriteInteger(*key, kCoordinates, "summformwidth", data.summformwidth);
+    WriteInteger(*key, kCoordinates, "summformheight", data.summformheight);
+    return FlushOrSay(*key);
 }
 
-void ReadPrintSettings(char profile) {
+void ReadPrintSettings(char profile, PrintSettings_type& p) {
     const char* section = ProfileSection(profile);
     if (!section)
         return;
     auto key = OpenIniKey(false);
     if (!key)
         return;
-    PrintSettings_type& p = IniData.Print;
     for (const PrintSettingField& f : PrintSettingFields()) {
         const QString fallback = QString::fromLatin1(f.defaultText);
         if (auto m = std::get_if<QString PrintSettings_type::*>(&f.member))
@@ -181,14 +163,13 @@ void ReadPrintSettings(char profile) {
     }
 }
 
-void WritePrintSettings(char profile) {
+QString WritePrintSettings(char profile, const PrintSettings_type& p) {
     const char* section = ProfileSection(profile);
     if (!section)
-        return;
+        return {};
     auto key = OpenIniKey(true);
     if (!key)
-        return;
-    const PrintSettings_type& p = IniData.Print;
+        return {};
     for (const PrintSettingField& f : PrintSettingFields()) {
         if (auto m = std::get_if<QString PrintSettings_type::*>(&f.member))
             key->SetValue(section, f.name, p.**m);
@@ -197,7 +178,7 @@ void WritePrintSettings(char profile) {
         else if (auto m = std::get_if<bool PrintSettings_type::*>(&f.member))
             WriteInteger(*key, section, f.name, p.**m ? 1 : 0);
     }
-    FlushOrWarn(*key);
+    return FlushOrSay(*key);
 }
 
 } // namespace merlow

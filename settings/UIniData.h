@@ -1,7 +1,9 @@
 #pragma once
-// Everything the program remembers between runs for the current user: one
-// global record, loaded and saved by the operations below, each over its own
-// short-lived connection to the store.
+// Everything the program remembers between runs for the current user: a
+// value its owner loads and saves with the operations below, each over its
+// own short-lived connection to the store. Windows are handed the part they
+// edit and hand it back. The operations show nothing: a failure comes back
+// as the text the owner shows.
 
 #include "settings/UPrintSettings.h"
 
@@ -9,10 +11,20 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace merlow {
+
+// Where the summary editor's export writes and what it starts afterwards:
+// the export window's part, which its Save keeps as the default.
+struct SummaryExportSettings {
+    QString Folder;
+    QString File;
+    QString Before;
+    QString After;
+
+    bool operator==(const SummaryExportSettings&) const = default;
+};
 
 struct IniData_type {
     QString comport;
@@ -27,16 +39,11 @@ struct IniData_type {
     int32_t summformheight = 0;
     int32_t summformwidth = 0;
     bool PrintInColor = false;
-    QString SummaryExportFolder;
-    QString SummaryExportFile;
-    QString SummaryExportBefore;
-    QString SummaryExportAfter;
+    SummaryExportSettings SummaryExport;
     PrintSettings_type Print; // one print profile at a time
 
     bool operator==(const IniData_type&) const = default;
 };
-
-extern IniData_type IniData;
 
 inline const QString kIniKeyFailedText = QStringLiteral(
     "Failed to create HKEY_CURRENT_USER Registry Key. INI settings will not be saved.");
@@ -46,18 +53,17 @@ inline QString IniSaveFailedText(const QString& store) {
            QStringLiteral(". The changes will be lost when the program ends.");
 }
 
-// The size of the primary screen, for the clamp of window places; none for
-// a program without a screen. Windows install it; nothing else needs to.
-using ScreenSizeProvider = std::function<std::optional<QSize>()>;
-void SetScreenSizeProvider(ScreenSizeProvider provider);
-
-void CreateIniKey();
-void ReadCoordinates();
-void ReadIniData();
-void WriteIniData();
-void WriteCoordinates();
+// Each returns the text to show when the store could not be created or a
+// save did not reach it, and an empty text otherwise.
+[[nodiscard]] QString CreateIniKey();
+// Window places; with the size of the primary screen (none for a program
+// without one), places beyond it are pulled back and stored at once.
+[[nodiscard]] QString ReadCoordinates(IniData_type& data, std::optional<QSize> screen);
+void ReadIniData(IniData_type& data);
+[[nodiscard]] QString WriteIniData(const IniData_type& data);
+[[nodiscard]] QString WriteCoordinates(const IniData_type& data);
 // Profiles 'N', 'R' and 'S'; any other letter does nothing.
-void ReadPrintSettings(char profile);
-void WritePrintSettings(char profile);
+void ReadPrintSettings(char profile, PrintSettings_type& print);
+[[nodiscard]] QString WritePrintSettings(char profile, const PrintSettings_type& print);
 
 } // namespace merlow

@@ -3,7 +3,7 @@
 // override earlier ones where they meet (the size after the paper code, the
 // font size after its height).
 
-#include "settings/UIniData.h"
+#include "settings/UPrintSettings.h"
 #include "settings/UPrintConfig.h"
 #include "settings/UPrintPage.h"
 
@@ -65,8 +65,7 @@ void CaptureTitle(const TPrintTitle& title, const TitleFields& f, P& p) {
 
 } // namespace
 
-void ApplyPrintSettings(TPrintReportSettings& printer) {
-    const P& p = IniData.Print;
+void ApplyPrintSettings(const PrintSettings_type& p, TPrintReportSettings& printer) {
     TPrinterPage& page = printer.PrinterPage;
     page.CenterOnPageH = p.CenterOnPageH;
     page.CenterOnPageV = p.CenterOnPageV;
@@ -96,8 +95,7 @@ void ApplyPrintSettings(TPrintReportSettings& printer) {
     printer.TitleMode = ReportTitleModeFromText(p.ReportTitleMode);
 }
 
-void CapturePrintSettings(const TPrintReportSettings& printer) {
-    P& p = IniData.Print;
+void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings_type& p) {
     const TPrinterPage& page = printer.PrinterPage;
     p.CenterOnPageH = page.CenterOnPageH;
     p.CenterOnPageV = page.CenterOnPageV;

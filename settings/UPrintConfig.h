@@ -43,10 +43,11 @@ FontStyles FontStylesFromText(const QString& text);
 QString FontStylesToText(const FontStyles& styles);
 
 struct TPrintReportSettings;
-// Sets the report's page and report settings from the print block of IniData,
+struct PrintSettings_type;
+// Sets the report's page and report settings from a stored print profile,
 // in the stored order (later settings override earlier ones where they meet).
-void ApplyPrintSettings(TPrintReportSettings& printer);
-// Reads the same settings back from the report into the print block.
-void CapturePrintSettings(const TPrintReportSettings& printer);
+void ApplyPrintSettings(const PrintSettings_type& print, TPrintReportSettings& printer);
+// Reads the same settings back from the report into a print profile.
+void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings_type& print);
 
 } // namespace merlow

@@ -3,7 +3,6 @@
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
 #include "base/UShortenPath.h"
-#include "settings/UIniData.h"
 #include "summary/ExportRules.h"
 #include "widgets/UScreenPlace.h"
 
@@ -45,10 +44,10 @@ QString ExistingAncestor(QString path) {
 
 } // namespace
 
-ExportWindow::ExportWindow(QWidget* parent)
+ExportWindow::ExportWindow(const SummaryExportSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      help_(this) {
+      settings_(settings), help_(this) {
     setObjectName(QStringLiteral("frmSummaryExport"));
     setWindowTitle(QStringLiteral(" Export the summary as a *.RTF file to another program"));
     QFont windowFont = font();
@@ -201,12 +200,12 @@ QLayout* ExportWindow::BuildButtonRow() {
 void ExportWindow::TakeSettings() {
     LaunchTarget.clear();
     LaunchParameters.clear();
-    SelectFolder(IniData.SummaryExportFolder);
-    RzEdit_ExportFile->setText(IniData.SummaryExportFile);
+    SelectFolder(settings_.Folder);
+    RzEdit_ExportFile->setText(settings_.File);
     // The rule runs even when the text was already there.
     RzEdit_ExportFileChange();
-    RzEdit_Before->setText(IniData.SummaryExportBefore);
-    RzEdit_AFter->setText(IniData.SummaryExportAfter);
+    RzEdit_Before->setText(settings_.Before);
+    RzEdit_AFter->setText(settings_.After);
     UpdateCommandLabel();
 }
 
@@ -335,11 +334,11 @@ void ExportWindow::RzBitBtn_ExecuteClick() {
 }
 
 void ExportWindow::RzBitBtn_SaveClick() {
-    IniData.SummaryExportFolder = SelectedFolder();
-    IniData.SummaryExportFile = RzEdit_ExportFile->text();
-    IniData.SummaryExportBefore = RzEdit_Before->text();
-    IniData.SummaryExportAfter = RzEdit_AFter->text();
-    WriteIniData();
+    settings_.Folder = SelectedFolder();
+    settings_.File = RzEdit_ExportFile->text();
+    settings_.Before = RzEdit_Before->text();
+    settings_.After = RzEdit_AFter->text();
+    KeptSettings = settings_;
 }
 
 void ExportWindow::RzBitBtn_HelpClick() {

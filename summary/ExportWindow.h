@@ -4,8 +4,11 @@
 // gathers and checks these; the editor saves and launches once it has closed.
 
 #include "help/UHtmlHelp.h"
+#include "settings/UIniData.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QFileSystemModel;
 class QLabel;
@@ -18,12 +21,15 @@ namespace merlow::summary {
 class ExportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ExportWindow(QWidget* parent = nullptr);
+    explicit ExportWindow(const SummaryExportSettings& settings, QWidget* parent = nullptr);
 
     // Results, empty unless Execute closed the window.
     QString LaunchTarget;
     QString LaunchParameters;
     QString ExportPath;
+    // What Save kept as the default, for the opener to store; none when Save
+    // was not used.
+    std::optional<SummaryExportSettings> KeptSettings;
 
     void TakeSettings();
     void UpdateCommandLabel();
@@ -57,6 +63,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    SummaryExportSettings settings_;
     QLabel* NewLabel(const char* name, const QString& text, const char* colour = nullptr);
     QLineEdit* NewEdit(const char* name);
     QPushButton* NewButton(const char* name, const QString& text, const QString& hint);

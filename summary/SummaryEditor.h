@@ -6,6 +6,7 @@
 
 #include "base/UCalibrationRecord.h"
 #include "printing/PrintReport.h"
+#include "settings/UIniData.h"
 #include "summary/SummaryWriter.h"
 #include "summary/IndentRuler.h"
 
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -41,6 +43,8 @@ struct SummaryEditorSettings {
     QString TempFile;          // the summary's temporary RTF file
     CalibrationRecord Forward;
     CalibrationRecord Reflected;
+    PrintSettings_type Print;  // the summary's print profile
+    SummaryExportSettings Export;
 };
 
 inline const QString kUntitled = QStringLiteral("Untitled");
@@ -54,6 +58,11 @@ public:
 
     // The window's place when it closed, for the opener to store.
     QRect ClosedPlace;
+    // The print profile the user chose to keep as the default, for the
+    // opener to store; none when it was not changed.
+    std::optional<PrintSettings_type> KeptPrintSettings;
+    // The export window's settings kept as the default, likewise.
+    std::optional<SummaryExportSettings> KeptExportSettings;
 
     // Seams: the file dialogs (empty answer: cancelled).
     using FileQuestion = std::function<QString(const QString& start)>;

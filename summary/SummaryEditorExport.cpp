@@ -16,7 +16,7 @@ void SummaryEditor::ExportButtonClick() {
     QString parameters;
     QString path;
     {
-        ExportWindow window(this);
+        ExportWindow window(settings_.Export, this);
         window.TakeSettings();
         if (ShowExportWindow)
             ShowExportWindow(window);
@@ -25,6 +25,10 @@ void SummaryEditor::ExportButtonClick() {
         target = window.LaunchTarget;
         parameters = window.LaunchParameters;
         path = window.ExportPath;
+        if (window.KeptSettings) {
+            settings_.Export = *window.KeptSettings;
+            KeptExportSettings = settings_.Export;
+        }
     }
     if (target.isEmpty())
         return;

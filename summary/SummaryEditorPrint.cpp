@@ -3,7 +3,7 @@
 #include "summary/SummaryEditor.h"
 
 #include "base/UMessages.h"
-#include "settings/UIniData.h"
+#include "settings/UPrintConfig.h"
 #include "printing/PrintPreview.h"
 #include "printing/SummaryPrint.h"
 #include "printing/PrintInfoDialog.h"
@@ -32,7 +32,7 @@ void SummaryEditor::BindPrinting() {
 void SummaryEditor::PreparePrint() {
     const QTextCursor cursor = Editor->textCursor();
     Report.SetDocument(Editor->document(), cursor.selectionStart(), cursor.selectionEnd());
-    printing::PreparePrint(Report, cursor.hasSelection());
+    printing::PreparePrint(Report, settings_.Print, cursor.hasSelection());
 }
 
 void SummaryEditor::PrintSummary() {
@@ -67,8 +67,8 @@ void SummaryEditor::PrintSetup() {
     if (ShowMessage({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
         MessageAnswer::Yes)
         return;
-    CapturePrintSettings(Report.Settings);
-    WritePrintSettings('S');
+    CapturePrintSettings(Report.Settings, settings_.Print);
+    KeptPrintSettings = settings_.Print;
 }
 
 } // namespace merlow::summary

@@ -55,11 +55,11 @@ TEST(MainWindowDisplay, HugeValuesAndCountsAreShownWholeOrMarked) {
     PtyPair pty;
     ASSERT_TRUE(WriteCalibrationFile(ui.Dir.filePath("x.fwd"), Extreme(-2147480000, 178956970)));
     ASSERT_TRUE(WriteCalibrationFile(ui.Dir.filePath("x.ref"), Extreme(2147480000, -178956970)));
-    IniData.comport = pty.SlavePath();
-    IniData.fwdcalfile = ui.Dir.filePath("x.fwd");
-    IniData.refcalfile = ui.Dir.filePath("x.ref");
-    WriteIniData();
-    IniData = IniData_type();
+    ui.ChangeStoredSettings([&](IniData_type& s) {
+        s.comport = pty.SlavePath();
+        s.fwdcalfile = ui.Dir.filePath("x.fwd");
+        s.refcalfile = ui.Dir.filePath("x.ref");
+    });
 
     TfrmMain w;
     w.show();

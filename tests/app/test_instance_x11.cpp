@@ -210,7 +210,7 @@ TEST(RunningInstance, CaptionsOnTheDesktopAreExactlyTheWindows) {
     SetUpApplication();
     SetMessageHandler([](const MessageRequest&) { return MessageAnswer::Ok; });
     TAboutBox about;
-    TfrmComSel ports;
+    TfrmComSel ports(QStringLiteral("COM1"));
     for (QWidget* w : std::initializer_list<QWidget*>{&about, &ports}) {
         w->show();
         EXPECT_TRUE(WaitUntil([&] { return ShownCaption(w) == w->windowTitle(); }, 2000))
@@ -228,11 +228,11 @@ TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
     UiFixture ui;
     DecoratingWindowManager manager;
     ASSERT_TRUE(manager.Started());
-    IniData.comport = QStringLiteral("COM9");
-    IniData.mainformleft = 60;
-    IniData.mainformtop = 30;
-    WriteCoordinates();
-    WriteIniData();
+    ui.ChangeStoredSettings([](IniData_type& s) {
+        s.comport = QStringLiteral("COM9");
+        s.mainformleft = 60;
+        s.mainformtop = 30;
+    });
     for (int start = 0; start < 3; ++start) {
         TfrmMain w;
         w.show();
@@ -241,7 +241,7 @@ TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
         EXPECT_TRUE(WaitUntil([&] { return w.frameGeometry().topLeft() == QPoint(60, 30); }, 2000))
             << start << ": frame at " << w.frameGeometry().x() << "," << w.frameGeometry().y();
         w.close();
-        EXPECT_EQ(IniData.mainformleft, 60) << start;
-        EXPECT_EQ(IniData.mainformtop, 30) << start;
+        EXPECT_EQ(ui.StoredSettings().mainformleft, 60) << start;
+        EXPECT_EQ(ui.StoredSettings().mainformtop, 30) << start;
     }
 }

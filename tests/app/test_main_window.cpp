@@ -2,6 +2,7 @@
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "base/UShortenPath.h"
+#include "calibration/UfrmCal.h"
 #include "link/UComPort.h"
 #include "link/UPortAccess.h"
 #include "link/UfrmComSel.h"
@@ -49,11 +50,11 @@ bool CalibrationMenuEnabled(const TfrmMain& w) {
 
 struct MainWindowTest : testing::Test, UiFixture {
     void Store(const QString& port, const QString& fwd, const QString& ref) {
-        IniData.comport = port;
-        IniData.fwdcalfile = fwd;
-        IniData.refcalfile = ref;
-        WriteIniData();
-        IniData = IniData_type();
+        ChangeStoredSettings([&](IniData_type& s) {
+            s.comport = port;
+            s.fwdcalfile = fwd;
+            s.refcalfile = ref;
+        });
     }
     QString Path(const char* name) { return Dir.filePath(name); }
 };
@@ -174,10 +175,9 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     EXPECT_EQ(Text(w, "RzStatusPane_Middle"), "COM9");
     EXPECT_TRUE(w.findChild<QLabel*>("RzStatusPane_Middle")->font().strikeOut());
     EXPECT_EQ(TextColour(w, "RzStatusPane_Middle"), QColor(Qt::red));
-    EXPECT_FALSE(SummaryTempFile.isEmpty());
+    EXPECT_FALSE(w.SummaryTempFile().isEmpty());
 
-    IniData.comport = pty.SlavePath();
-    w.SetComPort();
+    w.ChangePort(pty.SlavePath());
     ASSERT_TRUE(WaitUntil([&] { return CalibrationMenuEnabled(w); }, 3000));
     EXPECT_TRUE(w.Poller.PortOpen());
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!") << "until the first poll";
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     EXPECT_TRUE(w.Poller.PortOpen());
     EXPECT_TRUE(w.Poller.Polling());
     EXPECT_EQ(w.Poller.IntervalMs(), 700) << "polling resumes with the interval it had";
-    EXPECT_EQ(IniData.comport, pty.SlavePath());
+    EXPECT_EQ(w.Settings().comport, pty.SlavePath());
     EXPECT_TRUE(Messages.isEmpty());
     w.close();
 }
@@ -246,17 +246,16 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
 
 TEST(PortDialog, SelectsTheStoredPortWithoutRegardToCase) {
     UiFixture ui;
-    IniData.comport = "com3";
-    TfrmComSel dialog;
+    TfrmComSel dialog("com3");
     dialog.SelectCurrentPort();
     EXPECT_EQ(dialog.RzCB_comsel->currentText(), "COM3");
     EXPECT_EQ(dialog.windowTitle(), " MERLOW  -  select COM port ");
     EXPECT_EQ(dialog.RzCB_comsel->itemText(0), "COM1");
     EXPECT_EQ(dialog.RzCB_comsel->itemText(7), "COM8");
-    IniData.comport = "COM9";
-    dialog.SelectCurrentPort();
-    EXPECT_EQ(dialog.RzCB_comsel->currentIndex(), -1);
-    EXPECT_TRUE(dialog.RzCB_comsel->currentText().isEmpty());
+    TfrmComSel other("COM9");
+    other.SelectCurrentPort();
+    EXPECT_EQ(other.RzCB_comsel->currentIndex(), -1);
+    EXPECT_TRUE(other.RzCB_comsel->currentText().isEmpty());
 }
 
 TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
@@ -293,7 +292,8 @@ TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
     QString heading;
     OnNextModal([&](QWidget* editor) {
         heading = editor->findChild<QLabel*>("RzLabel_Heading")->text();
-        IniData.fwdcalfile = Path("new.fwd"); // as a save in the editor names it
+        // As a save in the editor names it.
+        qobject_cast<TfrmCal*>(editor)->Session().Settings.CalFile = Path("new.fwd");
         editor->close();
     });
     w.Menu_ForwardcalibrationClick();

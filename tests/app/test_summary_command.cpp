@@ -4,8 +4,11 @@
 #include "base/UGlobals.h"
 #include "settings/UIniData.h"
 #include "summary/SummaryEditor.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTextEdit>
@@ -17,12 +20,16 @@ using namespace merlow::summary;
 
 TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
     UiFixture ui;
-    IniData.comport = "COM1";
-    IniData.fwdcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd");
-    IniData.refcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
-    WriteIniData();
+    ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(ui.Dir.path()));
+    PtyPair pty;
+    ui.ChangeStoredSettings([&](IniData_type& s) {
+        s.comport = pty.SlavePath();
+        s.fwdcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd");
+        s.refcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
+    });
     TfrmMain w;
-    SummaryTempFile = ui.Dir.filePath("DATA_101010000.RTF");
+    w.Timer_StartupTimer(); // names the summary's temporary file
+    ASSERT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
     QList<QPointer<SummaryEditor>> opened;
     for (int run = 0; run < 2; ++run) {
         QString text;
@@ -37,9 +44,9 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
         });
         w.findChild<QAction*>("Menu_CalSummary")->trigger();
         EXPECT_TRUE(text.contains("MERLOW calibration summary"));
-        EXPECT_FALSE(QFile::exists(SummaryTempFile));
-        EXPECT_EQ(IniData.summformwidth, 700);
-        EXPECT_EQ(IniData.summformheight, 500);
+        EXPECT_FALSE(QFile::exists(w.SummaryTempFile()));
+        EXPECT_EQ(w.Settings().summformwidth, 700);
+        EXPECT_EQ(w.Settings().summformheight, 500);
         QFile store(ui.StorePath());
         ASSERT_TRUE(store.open(QIODevice::ReadOnly));
         EXPECT_TRUE(store.readAll().contains("summformwidth=700"));
@@ -47,4 +54,29 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].isNull() && opened[1].isNull()) << "each editor is destroyed when it closes";
     EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('\n').toStdString();
+}
+
+// What the editor hands back as kept (the export window's Save, Yes after the
+// print preview) is stored when it closes; nothing else of it is.
+TEST(SummaryCommand, StoresWhatTheEditorKept) {
+    UiFixture ui;
+    TfrmMain w;
+    for (const bool keep : {false, true}) {
+        OnNextModal([&](QWidget* dialog) {
+            auto* editor = qobject_cast<SummaryEditor*>(dialog);
+            ASSERT_NE(editor, nullptr);
+            if (keep) {
+                PrintSettings_type print = ui.StoredSettings().Print;
+                print.ScaleMode = QStringLiteral("smAdjust");
+                editor->KeptPrintSettings = print;
+                editor->KeptExportSettings = SummaryExportSettings{"/srv/reports", "station4.rtf", "lowriter", ""};
+            }
+            editor->close();
+        });
+        w.findChild<QAction*>("Menu_CalSummary")->trigger();
+        const IniData_type stored = ui.StoredSettings();
+        EXPECT_EQ(stored.Print.ScaleMode, keep ? "smAdjust" : "smFit") << keep;
+        EXPECT_EQ(stored.SummaryExport.Folder, keep ? "/srv/reports" : QDir::homePath() + "/") << keep;
+        EXPECT_EQ(w.Settings().SummaryExport.Before, keep ? "lowriter" : "") << keep;
+    }
 }

@@ -21,7 +21,7 @@ using namespace merlow;
 
 TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     UiFixture ui;
-    IniData.comport = "COM1";
+    ui.ChangeStoredSettings([](IniData_type& s) { s.comport = "COM1"; });
     TfrmMain w;
     w.show();
     w.move(30, 30);
@@ -39,7 +39,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
             w.About1Click();
             EXPECT_EQ(caption, "About Merlow");
         } else {
-            TfrmComSel dialog(&w);
+            TfrmComSel dialog(w.Settings().comport, &w);
             dialog.exec();
             EXPECT_EQ(caption, " MERLOW  -  select COM port ");
         }
@@ -51,7 +51,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
 // A window manager cuts a caption wider than the window ("MERLO... M port").
 TEST(WindowPlaces, PortDialogIsWideEnoughForItsCaption) {
     UiFixture ui;
-    TfrmComSel dialog;
+    TfrmComSel dialog(QStringLiteral("COM1"));
     dialog.show();
     QFont bold = dialog.font();
     bold.setBold(true);
@@ -63,7 +63,7 @@ TEST(WindowPlaces, PortDialogIsWideEnoughForItsCaption) {
 
 TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     UiFixture ui;
-    IniData.comport = "COM1";
+    ui.ChangeStoredSettings([](IniData_type& s) { s.comport = "COM1"; });
     ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(ui.Dir.path()));
     // A file where the program's cache folder should be.
     QFile blocker(ui.Dir.filePath(QCoreApplication::applicationName()));
@@ -74,15 +74,16 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     ASSERT_FALSE(ui.Messages.isEmpty());
     EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))
         << ui.Messages[0].toStdString();
-    EXPECT_TRUE(TempFolder.startsWith(ui.Dir.path()));
-    EXPECT_FALSE(SummaryTempFile.isEmpty()) << "named all the same";
+    EXPECT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
+    EXPECT_FALSE(w.SummaryTempFile().isEmpty()) << "named all the same";
 
     QFile::remove(blocker.fileName());
     ui.Messages.clear();
     w.Timer_StartupTimer();
     EXPECT_FALSE(ui.Messages.contains(TempFolderFailedText(TempFolderLocation(), QString())));
-    EXPECT_TRUE(QFileInfo(TempFolder).isDir());
-    EXPECT_EQ(CreateFolder(TempFolder), QString()) << "an existing folder is fine";
+    const QString folder = QFileInfo(w.SummaryTempFile()).path();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(CreateFolder(folder), QString()) << "an existing folder is fine";
 }
 
 // Started without HOME (a service, cron, "env -i"), the temporary folder

@@ -102,9 +102,10 @@ struct EditorTest : testing::Test, UiFixture {
     FakeHost host;
     std::unique_ptr<TfrmCal> editor;
     QString saveAnswer, openAnswer;
+    QString calFile; // the file the settings name
 
     void Open(CalDirection direction) {
-        editor = std::make_unique<TfrmCal>(host, direction, CalEditorSettings{IniData.fwdcalfile});
+        editor = std::make_unique<TfrmCal>(host, direction, CalEditorSettings{calFile});
         editor->AskSaveFile = [this](const QString&, const QString&) { return saveAnswer; };
         editor->AskOpenFile = [this](const QString&, const QString&) { return openAnswer; };
         editor->Prepare();
@@ -243,8 +244,7 @@ TEST_F(EditorTest, OpenThenSaveIsByteIdentical) {
 }
 
 TEST_F(EditorTest, FailedSaveAndOpenKeepTheSetting) {
-    IniData.fwdcalfile = Dir.filePath("good.fwd");
-    WriteIniData();
+    calFile = Dir.filePath("good.fwd");
     Open(CalDirection::Forward);
     EnterWorkedExample();
     saveAnswer = Dir.filePath("no/such/folder/x.fwd");
@@ -257,8 +257,7 @@ TEST_F(EditorTest, FailedSaveAndOpenKeepTheSetting) {
     editor->RzBitBtn_OpenClick();
     EXPECT_EQ(Messages.value(1), "Faioed to save .. ? file doesn't exist ?");
     EXPECT_EQ(editor->Session().Settings.CalFile, Dir.filePath("good.fwd"));
-    ReadIniData();
-    EXPECT_EQ(IniData.fwdcalfile, Dir.filePath("good.fwd")) << "the store still names the good file";
+    EXPECT_FALSE(QFile::exists(StorePath())) << "the editor hands its settings back, it never stores them";
     EXPECT_EQ(editor->Model()->RowById(6).ADC, 500) << "the grid shows the held record again";
 }
 

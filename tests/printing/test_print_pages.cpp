@@ -31,7 +31,6 @@ class PrintPagesTest : public testing::Test {
 protected:
     void SetUp() override {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        IniData = IniData_type();
         doc_.setDefaultFont(QFont("DejaVu Sans", 10));
     }
     // The report as the summary prepares it with the stored defaults, in
@@ -39,7 +38,9 @@ protected:
     int Print(const std::function<void(PrintReport&)>& adjust, int from = 0, int to = 0) {
         PrintReport report;
         report.SetDocument(&doc_);
-        PreparePrint(report, false);
+        PrintSettings_type print;
+        ReadPrintSettings('S', print);
+        PreparePrint(report, print, false);
         report.Settings.PrinterPage.Scale = ScaleMode::Adjust;
         adjust(report);
         QPdfWriter writer(Pdf());

@@ -16,18 +16,17 @@ namespace {
 PrintSettings_type StoredDefaults() {
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    IniData = IniData_type();
-    ReadPrintSettings('S');
-    return IniData.Print;
+    PrintSettings_type print;
+    ReadPrintSettings('S', print);
+    return print;
 }
 
 PrintSettings_type ApplyThenCapture(const PrintSettings_type& stored) {
-    IniData.Print = stored;
     TPrintReportSettings report;
-    ApplyPrintSettings(report);
-    IniData.Print = PrintSettings_type();
-    CapturePrintSettings(report);
-    return IniData.Print;
+    ApplyPrintSettings(stored, report);
+    PrintSettings_type captured;
+    CapturePrintSettings(report, captured);
+    return captured;
 }
 
 // Profile k takes the k-th value of every enumeration (wrapping), and
@@ -125,9 +124,8 @@ TEST(PrintApply, StoredTextsAndNumbersAsTheReportSeesThem) {
     p.DMPaper = 1;             // Letter, then an explicit A4 size
     p.PageFooterFontHeight = -11;
     p.PageFooterFontSize = 12; // the size comes after the height and decides
-    IniData.Print = p;
     TPrintReportSettings report;
-    ApplyPrintSettings(report);
+    ApplyPrintSettings(p, report);
     const TPrinterPage& page = report.PrinterPage;
     EXPECT_EQ(page.Scale, ScaleMode::Adjust);
     EXPECT_EQ(page.PageHeader.Font.Style, (FontStyles{true, true, false, false}));
@@ -137,19 +135,20 @@ TEST(PrintApply, StoredTextsAndNumbersAsTheReportSeesThem) {
     EXPECT_EQ(page.PageSize(), QSize(210000, 297000));
     EXPECT_EQ(page.PageFooter.Font.Size(), 12);
 
-    CapturePrintSettings(report);
-    EXPECT_EQ(IniData.Print.ScaleMode, "smAdjust");
-    EXPECT_EQ(IniData.Print.PageFooterFontStyle, "B");
-    EXPECT_EQ(IniData.Print.PageNumberFormat, "pnfNumeral");
-    EXPECT_EQ(IniData.Print.PageFooterFontCharset, 0xFE);
-    EXPECT_EQ(IniData.Print.PageFooterFontHeight, -16);
-    EXPECT_EQ(IniData.Print.PageFooterFontSize, 12);
+    PrintSettings_type captured;
+    CapturePrintSettings(report, captured);
+    EXPECT_EQ(captured.ScaleMode, "smAdjust");
+    EXPECT_EQ(captured.PageFooterFontStyle, "B");
+    EXPECT_EQ(captured.PageNumberFormat, "pnfNumeral");
+    EXPECT_EQ(captured.PageFooterFontCharset, 0xFE);
+    EXPECT_EQ(captured.PageFooterFontHeight, -16);
+    EXPECT_EQ(captured.PageFooterFontSize, 12);
 
-    IniData.Print.PageHeaderFontStyle = "bi";
-    IniData.Print.PageNumberFormat = "pnfUpperRoman";
-    IniData.Print.PageSizeX = 215900; // a Letter-sized page names Letter
-    IniData.Print.PageSizeY = 279400;
-    ApplyPrintSettings(report);
+    captured.PageHeaderFontStyle = "bi";
+    captured.PageNumberFormat = "pnfUpperRoman";
+    captured.PageSizeX = 215900; // a Letter-sized page names Letter
+    captured.PageSizeY = 279400;
+    ApplyPrintSettings(captured, report);
     EXPECT_EQ(report.PrinterPage.PageHeader.Font.Style, FontStyles{});
     EXPECT_EQ(report.NumberFormat, PageNumberFormat::UpperRoman);
     EXPECT_EQ(report.PrinterPage.DMPaper(), kPaperLetter);

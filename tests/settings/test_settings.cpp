@@ -22,21 +22,16 @@ using namespace merlow;
 
 namespace {
 
-// A private store folder, an empty record and a recorder of message boxes.
+// A private store folder, an empty record and what would be shown.
 class SettingsTest : public testing::Test {
 protected:
     void SetUp() override {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        IniData = IniData_type();
-        SetScreenSizeProvider({});
-        previous_ = SetMessageHandler([this](const MessageRequest& r) {
-            messages_.push_back(r.text);
-            return MessageAnswer::Ok;
-        });
     }
-    void TearDown() override {
-        SetMessageHandler(previous_);
-        SetScreenSizeProvider({});
+    // What the owner of the settings would show.
+    void Say(const QString& warning) {
+        if (!warning.isEmpty())
+            messages_.push_back(warning);
     }
     QString StoreFile() const { return dir_.filePath("Dalmo/MerLow.conf"); }
     void WriteStore(const QByteArray& ini) {
@@ -56,53 +51,54 @@ protected:
     QTemporaryDir dir_;
     int edits_ = 0;
     QStringList messages_;
-    MessageHandler previous_;
+    IniData_type settings;
+    std::optional<QSize> screen_;
 };
 
 } // namespace
 
 TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndCreatesTheKey) {
     ASSERT_FALSE(QFile::exists(StoreFile()));
-    CreateIniKey();
+    Say(CreateIniKey());
     EXPECT_TRUE(QFile::exists(StoreFile()));
-    ReadCoordinates();
-    ReadIniData();
-    EXPECT_EQ(IniData.comport, "COM1");
-    EXPECT_EQ(IniData.fwdcalfile, DataFolder() + "Caldata/Dalmo_default.fwd");
-    EXPECT_EQ(IniData.refcalfile, DataFolder() + "Caldata/Dalmo_default.ref");
-    EXPECT_EQ(IniData.SummaryExportFolder, QDir::homePath() + "/");
-    EXPECT_EQ(IniData.SummaryExportFile, "TempSummary.rtf");
-    EXPECT_TRUE(IniData.SummaryExportBefore.isEmpty());
-    EXPECT_TRUE(IniData.SummaryExportAfter.isEmpty());
-    EXPECT_TRUE(IniData.PrintInColor);
-    for (int32_t v : {IniData.mainformleft, IniData.mainformtop, IniData.calformleft,
-                      IniData.calformtop, IniData.summformleft, IniData.summformtop})
+    Say(ReadCoordinates(settings, screen_));
+    ReadIniData(settings);
+    EXPECT_EQ(settings.comport, "COM1");
+    EXPECT_EQ(settings.fwdcalfile, DataFolder() + "Caldata/Dalmo_default.fwd");
+    EXPECT_EQ(settings.refcalfile, DataFolder() + "Caldata/Dalmo_default.ref");
+    EXPECT_EQ(settings.SummaryExport.Folder, QDir::homePath() + "/");
+    EXPECT_EQ(settings.SummaryExport.File, "TempSummary.rtf");
+    EXPECT_TRUE(settings.SummaryExport.Before.isEmpty());
+    EXPECT_TRUE(settings.SummaryExport.After.isEmpty());
+    EXPECT_TRUE(settings.PrintInColor);
+    for (int32_t v : {settings.mainformleft, settings.mainformtop, settings.calformleft,
+                      settings.calformtop, settings.summformleft, settings.summformtop})
         EXPECT_EQ(v, 30);
-    EXPECT_EQ(IniData.summformwidth, 750);
-    EXPECT_EQ(IniData.summformheight, 530);
+    EXPECT_EQ(settings.summformwidth, 750);
+    EXPECT_EQ(settings.summformheight, 530);
     EXPECT_TRUE(messages_.isEmpty());
 }
 
 TEST_F(SettingsTest, ValueNamesMatchWithoutRegardToCase) {
-    IniData.comport = "COM5";
-    WriteIniData();
+    settings.comport = "COM5";
+    Say(WriteIniData(settings));
     EXPECT_TRUE(StoreText().contains("comport=COM5"));
-    IniData.comport.clear();
-    ReadIniData();
-    EXPECT_EQ(IniData.comport, "COM5") << "written as comport, read as Comport";
+    settings.comport.clear();
+    ReadIniData(settings);
+    EXPECT_EQ(settings.comport, "COM5") << "written as comport, read as Comport";
 
     WriteStore("[rs232]\nCOMPORT=COM7\n[FILES]\nFwdCalFile=/x/a.fwd\n");
-    ReadIniData();
-    EXPECT_EQ(IniData.comport, "COM7");
-    EXPECT_EQ(IniData.fwdcalfile, "/x/a.fwd");
-    IniData.comport = "COM2";
-    WriteIniData();
+    ReadIniData(settings);
+    EXPECT_EQ(settings.comport, "COM7");
+    EXPECT_EQ(settings.fwdcalfile, "/x/a.fwd");
+    settings.comport = "COM2";
+    Say(WriteIniData(settings));
     const QByteArray text = StoreText();
     EXPECT_FALSE(text.contains("COMPORT")) << text.constData();
     EXPECT_EQ(text.count("comport="), 1) << text.constData();
     EXPECT_FALSE(text.contains("[RS232]")) << "the section keeps its stored spelling";
-    ReadIniData();
-    EXPECT_EQ(IniData.comport, "COM2");
+    ReadIniData(settings);
+    EXPECT_EQ(settings.comport, "COM2");
 }
 
 TEST_F(SettingsTest, ScreenClamp) {
@@ -121,35 +117,35 @@ TEST_F(SettingsTest, ScreenClamp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + std::to_string(c.stored));
         WriteStore(QByteArray("[coordinates]\n") + c.name + "=" + QByteArray::number(c.stored) + "\n");
-        SetScreenSizeProvider([&] { return std::optional<QSize>(c.screen); });
-        ReadCoordinates();
+        screen_ = c.screen;
+        Say(ReadCoordinates(settings, screen_));
         TIniKey key;
         EXPECT_EQ(key.Value("coordinates", c.name).value_or(""), QString::number(c.read))
             << "the clamped value is stored at once";
     }
-    EXPECT_EQ(IniData.calformleft, 0);
+    EXPECT_EQ(settings.calformleft, 0);
 
     WriteStore("[coordinates]\nmainformleft=5000\n");
-    SetScreenSizeProvider({});
-    ReadCoordinates();
-    EXPECT_EQ(IniData.mainformleft, 5000) << "no screen, no clamp";
+    screen_.reset();
+    Say(ReadCoordinates(settings, screen_));
+    EXPECT_EQ(settings.mainformleft, 5000) << "no screen, no clamp";
 }
 
 TEST_F(SettingsTest, NumbersThatAreNotDecimalReadAsDefaults) {
     WriteStore("[coordinates]\nmainformtop=abc\nmainformleft=12px\ncalformtop=$1F\n"
                "calformleft=-7\nsummformwidth=99999999999\n[Display]\nPrintInColor=0\n");
-    ReadCoordinates();
-    ReadIniData();
-    EXPECT_EQ(IniData.mainformtop, 30);
-    EXPECT_EQ(IniData.mainformleft, 30);
-    EXPECT_EQ(IniData.calformtop, 30);
-    EXPECT_EQ(IniData.calformleft, -7);
-    EXPECT_EQ(IniData.summformwidth, 750);
-    EXPECT_FALSE(IniData.PrintInColor);
+    Say(ReadCoordinates(settings, screen_));
+    ReadIniData(settings);
+    EXPECT_EQ(settings.mainformtop, 30);
+    EXPECT_EQ(settings.mainformleft, 30);
+    EXPECT_EQ(settings.calformtop, 30);
+    EXPECT_EQ(settings.calformleft, -7);
+    EXPECT_EQ(settings.summformwidth, 750);
+    EXPECT_FALSE(settings.PrintInColor);
 
-    IniData.PrintInColor = true;
-    WriteIniData();
-    WriteCoordinates();
+    settings.PrintInColor = true;
+    Say(WriteIniData(settings));
+    Say(WriteCoordinates(settings));
     EXPECT_TRUE(StoreText().contains("PrintInColor=0")) << "never written by the program";
 }
 
@@ -159,22 +155,22 @@ TEST_F(SettingsTest, StoreThatCannotBeWritten) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    CreateIniKey();
-    ReadCoordinates();
-    ReadIniData();
-    IniData.comport = "COM3";
-    WriteIniData();
-    WriteCoordinates();
+    Say(CreateIniKey());
+    Say(ReadCoordinates(settings, screen_));
+    ReadIniData(settings);
+    settings.comport = "COM3";
+    Say(WriteIniData(settings));
+    Say(WriteCoordinates(settings));
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_EQ(messages_[0], kIniKeyFailedText);
-    ReadIniData();
-    EXPECT_EQ(IniData.comport, "COM1") << "the program goes on with defaults";
-    EXPECT_EQ(IniData.mainformtop, 30);
+    ReadIniData(settings);
+    EXPECT_EQ(settings.comport, "COM1") << "the program goes on with defaults";
+    EXPECT_EQ(settings.mainformtop, 30);
 }
 
 TEST_F(SettingsTest, PrintProfileDefaultsAndRoundTrip) {
-    ReadPrintSettings('S');
-    const PrintSettings_type& p = IniData.Print;
+    ReadPrintSettings('S', settings.Print);
+    const PrintSettings_type& p = settings.Print;
     EXPECT_EQ(p.DMPaper, 9);
     EXPECT_EQ(p.PageSizeX, 210000);
     EXPECT_EQ(p.PageSizeY, 297000);
@@ -202,24 +198,24 @@ TEST_F(SettingsTest, PrintProfileDefaultsAndRoundTrip) {
     EXPECT_EQ(p.PageNumberFormat, "pnfNumeral");
     EXPECT_EQ(p.PageFooterFontCharset, 1);
 
-    IniData.Print.PageFooterFontColor = -16777201;
-    IniData.Print.ScaleMode = "smAdjust";
-    IniData.Print.CenterOnPageV = true;
-    const PrintSettings_type written = IniData.Print;
-    WritePrintSettings('S');
+    settings.Print.PageFooterFontColor = -16777201;
+    settings.Print.ScaleMode = "smAdjust";
+    settings.Print.CenterOnPageV = true;
+    const PrintSettings_type written = settings.Print;
+    Say(WritePrintSettings('S', settings.Print));
     EXPECT_TRUE(StoreText().contains("PageFooterFontColor=-16777201"));
     EXPECT_TRUE(StoreText().contains("CenterOnPageV=1"));
-    IniData.Print = PrintSettings_type();
-    ReadPrintSettings('S');
-    EXPECT_EQ(IniData.Print, written);
+    settings.Print = PrintSettings_type();
+    ReadPrintSettings('S', settings.Print);
+    EXPECT_EQ(settings.Print, written);
 
     const QByteArray before = StoreText();
-    WritePrintSettings('X');
-    ReadPrintSettings('X');
+    Say(WritePrintSettings('X', settings.Print));
+    ReadPrintSettings('X', settings.Print);
     EXPECT_EQ(StoreText(), before);
-    EXPECT_EQ(IniData.Print, written) << "an unknown profile does nothing";
-    ReadPrintSettings('N');
-    EXPECT_EQ(IniData.Print.ScaleMode, "smFit") << "each profile has its own section";
+    EXPECT_EQ(settings.Print, written) << "an unknown profile does nothing";
+    ReadPrintSettings('N', settings.Print);
+    EXPECT_EQ(settings.Print.ScaleMode, "smFit") << "each profile has its own section";
 }
 
 TEST(PrintConfig, TextsAndFallbacks) {
@@ -251,18 +247,18 @@ TEST_F(SettingsTest, AMalformedSectionLineCostsOnlyItsOwnValues) {
     // the key before them. Both read the same.
     for (bool keyFirst : {false, true}) {
         WriteStore(ini);
-        IniData = IniData_type();
+        settings = IniData_type();
         if (keyFirst)
-            CreateIniKey();
-        ReadCoordinates();
-        ReadIniData();
-        EXPECT_EQ(IniData.mainformleft, 100) << keyFirst;
-        EXPECT_EQ(IniData.mainformtop, 30) << keyFirst;
-        EXPECT_EQ(IniData.summformwidth, 750) << keyFirst;
-        EXPECT_EQ(IniData.comport, "COM4") << keyFirst;
+            Say(CreateIniKey());
+        Say(ReadCoordinates(settings, screen_));
+        ReadIniData(settings);
+        EXPECT_EQ(settings.mainformleft, 100) << keyFirst;
+        EXPECT_EQ(settings.mainformtop, 30) << keyFirst;
+        EXPECT_EQ(settings.summformwidth, 750) << keyFirst;
+        EXPECT_EQ(settings.comport, "COM4") << keyFirst;
     }
-    IniData.mainformtop = 44;
-    WriteCoordinates();
+    settings.mainformtop = 44;
+    Say(WriteCoordinates(settings));
     EXPECT_TRUE(messages_.isEmpty()) << "the save went through";
     EXPECT_TRUE(StoreText().contains("mainformtop=44"));
 
@@ -296,21 +292,21 @@ TEST_F(SettingsTest, AnUnclosedQuoteStaysInItsOwnValue) {
         WriteStore(QByteArray("[Summaries]\n") + c.line +
                    "\nSummaryExportAfter=--x\n[RS232]\ncomport=COM4\n[Files]\nfwdcalfile=/x/a.fwd\n"
                    "[DxSummaryPrinting]\nHeaderLeft=Station\n[Other]\nKeep=this\n");
-        IniData = IniData_type();
-        ReadIniData();
-        ReadPrintSettings('S');
-        EXPECT_EQ(IniData.SummaryExportBefore, c.before);
-        EXPECT_EQ(IniData.SummaryExportAfter, "--x");
-        EXPECT_EQ(IniData.comport, "COM4");
-        EXPECT_EQ(IniData.fwdcalfile, "/x/a.fwd");
+        settings = IniData_type();
+        ReadIniData(settings);
+        ReadPrintSettings('S', settings.Print);
+        EXPECT_EQ(settings.SummaryExport.Before, c.before);
+        EXPECT_EQ(settings.SummaryExport.After, "--x");
+        EXPECT_EQ(settings.comport, "COM4");
+        EXPECT_EQ(settings.fwdcalfile, "/x/a.fwd");
 
-        IniData.comport = "COM2";
-        WriteIniData();
-        WriteCoordinates();
-        IniData = IniData_type();
-        ReadIniData();
-        EXPECT_EQ(IniData.SummaryExportBefore, c.before) << "the quote survives a save";
-        EXPECT_EQ(IniData.comport, "COM2");
+        settings.comport = "COM2";
+        Say(WriteIniData(settings));
+        Say(WriteCoordinates(settings));
+        settings = IniData_type();
+        ReadIniData(settings);
+        EXPECT_EQ(settings.SummaryExport.Before, c.before) << "the quote survives a save";
+        EXPECT_EQ(settings.comport, "COM2");
         TIniKey key;
         EXPECT_EQ(key.Value("Other", "Keep").value_or(""), "this") << StoreText().constData();
         EXPECT_EQ(key.Value("DxSummaryPrinting", "HeaderLeft").value_or(""), "Station");
@@ -319,8 +315,8 @@ TEST_F(SettingsTest, AnUnclosedQuoteStaysInItsOwnValue) {
 }
 
 TEST_F(SettingsTest, ASaveThatFailsIsReported) {
-    CreateIniKey();
-    ReadCoordinates();
+    Say(CreateIniKey());
+    Say(ReadCoordinates(settings, screen_));
     ASSERT_TRUE(messages_.isEmpty());
     // No file may grow: every write of the store fails, as on a full disk.
     rlimit old{};
@@ -329,10 +325,10 @@ TEST_F(SettingsTest, ASaveThatFailsIsReported) {
     rlimit none = old;
     none.rlim_cur = 0;
     setrlimit(RLIMIT_FSIZE, &none);
-    IniData.mainformleft = 123;
-    WriteCoordinates();
-    IniData.comport = "COM2";
-    WriteIniData();
+    settings.mainformleft = 123;
+    Say(WriteCoordinates(settings));
+    settings.comport = "COM2";
+    Say(WriteIniData(settings));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 

@@ -54,7 +54,7 @@ struct ExportTest : testing::Test, UiFixture {
     ExportTest() : home(Dir.filePath("home")), oldHome(qgetenv("HOME")) {
         QDir().mkpath(home);
         qputenv("HOME", QFile::encodeName(home));
-        ReadIniData();
+        ReadIniData(stored);
         previousOpener = SetDocumentOpener([this](const QUrl& url) { opened.push_back(url); });
     }
     ~ExportTest() override {
@@ -72,12 +72,13 @@ struct ExportTest : testing::Test, UiFixture {
     QByteArray oldHome;
     DocumentOpener previousOpener;
     QList<QUrl> opened;
+    IniData_type stored;
 };
 
 } // namespace
 
 TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
-    ExportWindow window;
+    ExportWindow window(stored.SummaryExport);
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.windowTitle(), " Export the summary as a *.RTF file to another program");
@@ -99,7 +100,7 @@ TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
 }
 
 TEST_F(ExportTest, EntriesFollowTheFileNameRuleAndThePreviewFollowsThem) {
-    ExportWindow window;
+    ExportWindow window(stored.SummaryExport);
     window.TakeSettings();
     window.show();
     window.RzEdit_ExportFile->clear();
@@ -130,7 +131,7 @@ TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
         SCOPED_TRACE(folder.toStdString());
         const QString path = folder + "/TempSummary.rtf";
         QFile(path).open(QIODevice::WriteOnly);
-        ExportWindow window;
+        ExportWindow window(stored.SummaryExport);
         window.TakeSettings();
         window.SelectFolder(folder);
         window.show();
@@ -168,10 +169,10 @@ TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
 TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
     for (int i = 0; i < 80; ++i)
         QDir(home).mkpath(QStringLiteral("sibling%1").arg(i, 2, 10, QLatin1Char('0')));
-    const QString stored = home + "/sibling55/reports";
-    QDir().mkpath(stored);
-    IniData.SummaryExportFolder = stored;
-    ExportWindow window;
+    const QString reports = home + "/sibling55/reports";
+    QDir().mkpath(reports);
+    stored.SummaryExport.Folder = reports;
+    ExportWindow window(stored.SummaryExport);
     window.TakeSettings();
     window.show();
     QTreeView* tree = window.RzDirectoryTree_Export;
@@ -182,12 +183,12 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
     // Long enough for the background loading to have moved rows, if it does.
     WaitUntil([] { return false; }, 500);
     EXPECT_TRUE(WaitUntil(inView, 3000));
-    EXPECT_EQ(window.SelectedFolder(), stored);
+    EXPECT_EQ(window.SelectedFolder(), reports);
 }
 
 TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {
-    IniData.SummaryExportFolder = home + "/gone/deeper";
-    ExportWindow window;
+    stored.SummaryExport.Folder = home + "/gone/deeper";
+    ExportWindow window(stored.SummaryExport);
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.SelectedFolder(), "");
@@ -216,7 +217,7 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
         const QString folder = home + "/reports";
         QDir().mkpath(folder);
         QDir().mkpath(home + "/reports-next");
-        ExportWindow window;
+        ExportWindow window(stored.SummaryExport);
         window.TakeSettings();
         window.SelectFolder(folder);
         window.show();
@@ -240,22 +241,23 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
     }
 }
 
-TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
+TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
+    SummaryExportSettings kept;
     {
-        ExportWindow window;
+        ExportWindow window(stored.SummaryExport);
         window.TakeSettings();
         window.RzEdit_Before->setText("lowriter");
         window.RzBitBtn_Exit->click();
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
         EXPECT_TRUE(window.ExportPath.isEmpty());
+        EXPECT_FALSE(window.KeptSettings);
     }
     EXPECT_FALSE(QFile::exists(StorePath()));
-    EXPECT_EQ(IniData.SummaryExportBefore, "");
 
     const QString folder = Dir.filePath("exports");
     QDir().mkpath(folder);
     {
-        ExportWindow window;
+        ExportWindow window(stored.SummaryExport);
         window.TakeSettings();
         window.show();
         window.SelectFolder(folder);
@@ -266,15 +268,15 @@ TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
         EXPECT_TRUE(window.isVisible());
         window.RzBitBtn_Exit->click();
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
+        ASSERT_TRUE(window.KeptSettings);
+        kept = *window.KeptSettings;
     }
-    IniData = IniData_type();
-    ReadIniData();
-    EXPECT_EQ(IniData.SummaryExportFolder, folder);
-    EXPECT_EQ(IniData.SummaryExportFile, "station4.rtf");
-    EXPECT_EQ(IniData.SummaryExportBefore, "lowriter");
-    EXPECT_EQ(IniData.SummaryExportAfter, "--norestore");
+    EXPECT_EQ(kept.Folder, folder);
+    EXPECT_EQ(kept.File, "station4.rtf");
+    EXPECT_EQ(kept.Before, "lowriter");
+    EXPECT_EQ(kept.After, "--norestore");
 
-    ExportWindow next;
+    ExportWindow next(kept);
     next.TakeSettings();
     EXPECT_EQ(next.SelectedFolder(), folder);
     EXPECT_EQ(next.RzLabel_Command->text(), "lowriter " + folder + "/station4.rtf --norestore");
@@ -282,7 +284,7 @@ TEST_F(ExportTest, ExitStoresNothingAndSaveKeepsTheEntriesForTheNextExport) {
 }
 
 TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
-    ExportWindow window;
+    ExportWindow window(stored.SummaryExport);
     window.TakeSettings();
     window.show();
     window.RzBitBtn_Help->click();
@@ -294,7 +296,7 @@ TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
 namespace {
 
 struct EditorExportTest : ExportTest {
-    EditorExportTest() : help(nullptr), editor(settings, help) {
+    EditorExportTest() : help(nullptr), editor(EditorSettings(), help) {
         editor.Editor->textCursor().insertText("Forward calibration of station four");
     }
     QString DocumentText(const QString& path) {
@@ -302,7 +304,12 @@ struct EditorExportTest : ExportTest {
         ReadRtf(ReadAll(path), doc);
         return doc.toPlainText();
     }
-    SummaryEditorSettings settings;
+    // As the main window opens the editor: with the stored export settings.
+    SummaryEditorSettings EditorSettings() const {
+        SummaryEditorSettings settings;
+        settings.Export = stored.SummaryExport;
+        return settings;
+    }
     THtmlHelp help;
     SummaryEditor editor;
 };

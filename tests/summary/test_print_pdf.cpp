@@ -46,7 +46,6 @@ class PrintPdfTest : public testing::Test {
 protected:
     void SetUp() override {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        IniData = IniData_type();
     }
     // Prints `doc` prepared as the summary editor prepares it, after `adjust`
     // has changed the report as a page setup would.
@@ -54,7 +53,9 @@ protected:
                   std::pair<int, int> selection = {0, 0}) {
         PrintReport report;
         report.SetDocument(&doc, selection.first, selection.second);
-        PreparePrint(report, selection.first != selection.second);
+        PrintSettings_type print;
+        ReadPrintSettings('S', print);
+        PreparePrint(report, print, selection.first != selection.second);
         if (adjust)
             adjust(report);
         {
@@ -64,10 +65,10 @@ protected:
         return ReadPdfInfo(Pdf());
     }
     void StoreProfile(const std::function<void(PrintSettings_type&)>& change) {
-        ReadPrintSettings('S');
-        change(IniData.Print);
-        WritePrintSettings('S');
-        IniData = IniData_type();
+        PrintSettings_type print;
+        ReadPrintSettings('S', print);
+        change(print);
+        ASSERT_EQ(WritePrintSettings('S', print), QString());
     }
     QString Pdf() const { return dir_.filePath("out.pdf"); }
 

@@ -48,9 +48,19 @@ QByteArray ReadAll(const QString& path) {
 }
 
 struct SummaryPrintTest : testing::Test, UiFixture {
-    SummaryPrintTest() : help(nullptr) {
-        editor = std::make_unique<SummaryEditor>(SummaryEditorSettings{}, help);
+    SummaryPrintTest() : help(nullptr) { OpenEditor(); }
+    // The editor as the main window opens it: with the stored summary profile.
+    void OpenEditor() {
+        SummaryEditorSettings settings;
+        ReadPrintSettings('S', settings.Print);
+        editor = std::make_unique<SummaryEditor>(settings, help);
         editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
+    }
+    // What the main window does with a profile the editor kept.
+    void StoreWhatTheEditorKept() {
+        if (editor->KeptPrintSettings) {
+            EXPECT_EQ(WritePrintSettings('S', *editor->KeptPrintSettings), QString());
+        }
     }
     // Answers the question after the preview, and counts it.
     void AnswerQuestion(MessageAnswer answer) {
@@ -64,28 +74,36 @@ struct SummaryPrintTest : testing::Test, UiFixture {
         });
     }
     // A stored summary profile at full size, not fitted to one page.
-    static void StoreAdjustedToFullSize() {
-        ReadPrintSettings('S');
-        IniData.Print.ScaleMode = QStringLiteral("smAdjust");
-        WritePrintSettings('S');
+    void StoreAdjustedToFullSize() {
+        StoreProfile([](PrintSettings_type& p) { p.ScaleMode = QStringLiteral("smAdjust"); });
+    }
+    // Changes the stored summary profile and opens the editor afresh with it.
+    void StoreProfile(const std::function<void(PrintSettings_type&)>& change) {
+        PrintSettings_type print;
+        ReadPrintSettings('S', print);
+        change(print);
+        EXPECT_EQ(WritePrintSettings('S', print), QString());
+        OpenEditor();
     }
     // A stored summary profile with some values away from their defaults.
-    static PrintSettings_type StoreProfile() {
-        ReadPrintSettings('S');
-        IniData.Print.MarginsLeft = 25000;
-        IniData.Print.PageNumberFormat = QStringLiteral("pnfUpperRoman");
-        IniData.Print.ScaleMode = QStringLiteral("smAdjust");
-        IniData.Print.ScaleFactor = 80;
-        IniData.Print.PageHeaderFontStyle = QStringLiteral("BI");
-        IniData.Print.ShowPageHeader = true;
-        WritePrintSettings('S');
-        return IniData.Print;
+    PrintSettings_type StoreProfile() {
+        PrintSettings_type stored;
+        StoreProfile([&](PrintSettings_type& p) {
+            p.MarginsLeft = 25000;
+            p.PageNumberFormat = QStringLiteral("pnfUpperRoman");
+            p.ScaleMode = QStringLiteral("smAdjust");
+            p.ScaleFactor = 80;
+            p.PageHeaderFontStyle = QStringLiteral("BI");
+            p.ShowPageHeader = true;
+            stored = p;
+        });
+        return stored;
     }
     // The stored profile as "name=value" lines, so a difference reads plainly.
     static QStringList StoredProfile() {
-        IniData.Print = PrintSettings_type();
-        ReadPrintSettings('S');
-        return Described(IniData.Print);
+        PrintSettings_type print;
+        ReadPrintSettings('S', print);
+        return Described(print);
     }
     static QStringList Described(const PrintSettings_type& block) {
         QStringList lines;
@@ -195,9 +213,7 @@ TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
 // printer is asked; print setup says so before the preview, and the
 // preview's Print says why instead of sending nothing.
 TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
-    ReadPrintSettings('S');
-    IniData.Print.MarginsLeft = 200000;
-    WritePrintSettings('S');
+    StoreProfile([](PrintSettings_type& p) { p.MarginsLeft = 200000; });
     int asked = 0;
     editor->AskPrinter = [&](QPrinter&) { return ++asked, true; };
     editor->PrintSummary();
@@ -299,6 +315,8 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
         editor->PrintSetup();
         EXPECT_EQ(previews, 1);
         EXPECT_EQ(Messages, QStringList{kQuestion});
+        EXPECT_EQ(editor->KeptPrintSettings.has_value(), answer == MessageAnswer::Yes);
+        StoreWhatTheEditorKept();
         if (answer == MessageAnswer::No) {
             EXPECT_EQ(ReadAll(StorePath()), before);
         } else {
@@ -316,6 +334,7 @@ TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
     editor->AskPrintInfo = [] { return true; };
     editor->ShowPreview = [] {};
     editor->PrintSetup();
+    StoreWhatTheEditorKept();
     EXPECT_TRUE(ReadAll(StorePath()).contains("[DxSummaryPrinting]"));
     EXPECT_EQ(StoredProfile(), defaults);
 }
@@ -361,6 +380,7 @@ TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
     editor->PrintSetup();
     ASSERT_TRUE(previewed);
     EXPECT_EQ(Messages, QStringList{kQuestion});
+    StoreWhatTheEditorKept();
     const QStringList stored = StoredProfile();
     for (const char* line : {"Orientation=poLandscape", "DMPaper=11", "PageSizeX=148000", "PageSizeY=210000",
                              "MarginsLeft=30000", "MarginsTop=18300"})

@@ -45,19 +45,19 @@ int main(int argc, char** argv) {
     // A home of its own: the export window shows the home folder.
     QDir().mkpath(ui.Dir.filePath("home/technician"));
     ScopedEnv home("HOME", QFile::encodeName(ui.Dir.filePath("home/technician")));
-    ReadIniData();
     SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150"});
-    IniData.comport = sim.DevicePath();
-    IniData.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
-    IniData.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
-    WriteIniData();
+    ui.ChangeStoredSettings([&](IniData_type& s) {
+        s.comport = sim.DevicePath();
+        s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
+        s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
+    });
 
     TfrmMain main;
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
 
-    TfrmComSel ports(&main);
+    TfrmComSel ports(main.Settings().comport, &main);
     ports.SelectCurrentPort();
     ports.show();
     Save(ports, out, "port-dialog.png");
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     Save(*main.HtmlHelp.Viewer(), out, "help-viewer.png");
     main.HtmlHelp.Close();
 
-    TfrmCal editor(main, CalDirection::Forward, {IniData.fwdcalfile, IniData.calformleft, IniData.calformtop}, &main);
+    TfrmCal editor(main, CalDirection::Forward, {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, &main);
     editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
     editor.Prepare();
     editor.show();
@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     summary.TempFile = ui.Dir.filePath("DATA_120000000.RTF");
     summary.Forward = main.FwdCal;
     summary.Reflected = main.RefCal;
+    ReadPrintSettings('S', summary.Print);
     SummaryEditor summaryEditor(summary, main.HtmlHelp, &main);
     summaryEditor.PrepareSummary();
     summaryEditor.show();
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     Save(pageSetup, out, "page-setup.png");
     pageSetup.hide();
 
-    ExportWindow exportWindow(&summaryEditor);
+    ExportWindow exportWindow(main.Settings().SummaryExport, &summaryEditor);
     exportWindow.TakeSettings();
     exportWindow.show();
     // The folder tree fills in the background before it settles on the folder.

@@ -241,8 +241,10 @@ namespace {
 struct UpdateCommandTest : testing::Test, UiFixture {
     UpdateCommandTest() {
         key.Write("[ftpupdate]\nftphost=127.0.0.1:1\nlocalversion=1,1,1,0\n");
-        IniData.fwdcalfile = Dir.filePath("none.fwd");
-        IniData.refcalfile = Dir.filePath("none.ref");
+        ChangeStoredSettings([this](IniData_type& s) {
+            s.fwdcalfile = Dir.filePath("none.fwd");
+            s.refcalfile = Dir.filePath("none.ref");
+        });
     }
     UpdateKeyDir key;
 };
@@ -255,8 +257,7 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
     for (const bool portOpens : {true, false}) {
         SCOPED_TRACE(portOpens ? "port open" : "no port");
         PtyPair pty;
-        IniData.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9");
-        WriteIniData();
+        ChangeStoredSettings([&](IniData_type& s) { s.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9"); });
         Messages.clear();
         TfrmMain w;
         w.show();

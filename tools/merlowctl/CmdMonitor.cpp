@@ -108,11 +108,12 @@ int RunMonitor(const QStringList& args) {
     // does not load leaves its record all zero.
     CalibrationRecord fwdCal, refCal;
     if (o.fwdFile.isEmpty() || o.refFile.isEmpty()) {
-        ReadIniData();
+        IniData_type settings;
+        ReadIniData(settings);
         if (o.fwdFile.isEmpty())
-            ReadCalibrationFile(IniData.fwdcalfile, fwdCal);
+            ReadCalibrationFile(settings.fwdcalfile, fwdCal);
         if (o.refFile.isEmpty())
-            ReadCalibrationFile(IniData.refcalfile, refCal);
+            ReadCalibrationFile(settings.refcalfile, refCal);
     }
     if (!o.fwdFile.isEmpty())
         fwdCal = LoadRecordOrFail(o.fwdFile);

@@ -10,10 +10,11 @@ using namespace merlow;
 int RunSettings(const QStringList& args) {
     if (!args.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl settings"));
-    ReadCoordinates();
-    ReadIniData();
-    ReadPrintSettings('S');
-    const IniData_type& d = IniData;
+    IniData_type d;
+    // Without a screen nothing is clamped, so nothing is written.
+    (void)ReadCoordinates(d, std::nullopt);
+    ReadIniData(d);
+    ReadPrintSettings('S', d.Print);
     JsonOut json;
     json.Text("comport", d.comport)
         .Text("fwdcalfile", d.fwdcalfile)
@@ -27,10 +28,10 @@ int RunSettings(const QStringList& args) {
         .Int("summformheight", d.summformheight)
         .Int("summformwidth", d.summformwidth)
         .Bool("PrintInColor", d.PrintInColor)
-        .Text("SummaryExportFolder", d.SummaryExportFolder)
-        .Text("SummaryExportFile", d.SummaryExportFile)
-        .Text("SummaryExportBefore", d.SummaryExportBefore)
-        .Text("SummaryExportAfter", d.SummaryExportAfter);
+        .Text("SummaryExportFolder", d.SummaryExport.Folder)
+        .Text("SummaryExportFile", d.SummaryExport.File)
+        .Text("SummaryExportBefore", d.SummaryExport.Before)
+        .Text("SummaryExportAfter", d.SummaryExport.After);
     for (const PrintSettingField& f : PrintSettingFields()) {
         std::visit(
             [&](auto member) {

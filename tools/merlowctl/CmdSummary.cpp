@@ -65,9 +65,10 @@ CalibrationRecord LoadExactRecordOrFail(const QString& path) {
 
 bool ColourFromSettings() {
     // The documented default when nothing is stored yet.
-    IniData.PrintInColor = true;
-    ReadIniData();
-    return IniData.PrintInColor;
+    IniData_type settings;
+    settings.PrintInColor = true;
+    ReadIniData(settings);
+    return settings.PrintInColor;
 }
 
 // The build step of the summary editor, with its font and sizes, in memory.

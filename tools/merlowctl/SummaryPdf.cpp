@@ -4,6 +4,7 @@
 #include "Cli.h"
 
 #include "base/UCheckedWrite.h"
+#include "settings/UIniData.h"
 #include "richtext/RtfReader.h"
 #include "printing/SummaryPrint.h"
 
@@ -54,7 +55,9 @@ void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     merlow::richtext::ReadRtf(rtf, doc);
     merlow::printing::PrintReport report;
     report.SetDocument(&doc);
-    merlow::printing::PreparePrint(report, false);
+    merlow::PrintSettings_type print;
+    merlow::ReadPrintSettings('S', print);
+    merlow::printing::PreparePrint(report, print, false);
     // The PDF is made in memory and written only when whole.
     QByteArray pdf;
     {
