@@ -1,4 +1,5 @@
 #include "app/UfrmMain.h"
+#include "printing/PrintProfiles.h"
 
 #include "app/About.h"
 #include "app/UWindowClass.h"
@@ -8,7 +9,7 @@
 #include "calibration/UfrmCal.h"
 #include "link/UfrmComSel.h"
 #include "summary/SummaryEditor.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "update/UfrmUpdate.h"
 #include "widgets/TBarMeter.h"
 #include "widgets/TClockPane.h"
@@ -25,6 +26,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+using namespace merlow::config;
+using namespace merlow::printing;
 
 namespace merlow {
 namespace {
@@ -93,9 +97,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     // FormCreate proper.
     ResetDisplay();
     HtmlHelp.SetChmFile(DataFolder() + kMainHelpFile);
-    SayIfFailed(CreateIniKey());
-    SayIfFailed(ReadCoordinates(settings_, PrimaryScreenSize()));
-    ReadIniData(settings_);
+    SayIfFailed(CreateSettingsStore());
+    SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
+    ReadSettings(settings_);
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
@@ -387,7 +391,7 @@ void TfrmMain::Timer_StartupTimer() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     settings_.mainformleft = x();
     settings_.mainformtop = y();
-    SayIfFailed(WriteCoordinates(settings_));
+    SayIfFailed(WriteWindowPlaces(settings_));
     HtmlHelp.Close();
     event->accept();
 }
@@ -404,10 +408,10 @@ void TfrmMain::OpenCalibrationEditor(CalDirection direction) {
         const CalEditorSettings back = editor.Session().Settings;
         settings_.calformleft = back.Left;
         settings_.calformtop = back.Top;
-        SayIfFailed(WriteCoordinates(settings_));
+        SayIfFailed(WriteWindowPlaces(settings_));
         if (back.CalFile != given.CalFile) {
             file = back.CalFile;
-            SayIfFailed(WriteIniData(settings_));
+            SayIfFailed(WriteSettings(settings_));
         }
     }
     LoadCalibrationFiles();
@@ -422,7 +426,7 @@ void TfrmMain::Menu_CalSummaryClick() {
     settings.Place = QRect(settings_.summformleft, settings_.summformtop, settings_.summformwidth, settings_.summformheight);
     settings.PrintInColor = settings_.PrintInColor;
     settings.TempFile = summaryTempFile_;
-    ReadPrintSettings('S', settings.Print);
+    ReadPrintSettings(PrintProfile::Summary, settings.Print);
     settings.Export = settings_.SummaryExport;
     settings.Forward = FwdCal;
     settings.Reflected = RefCal;
@@ -433,12 +437,12 @@ void TfrmMain::Menu_CalSummaryClick() {
     settings_.summformtop = editor.ClosedPlace.y();
     settings_.summformwidth = editor.ClosedPlace.width();
     settings_.summformheight = editor.ClosedPlace.height();
-    SayIfFailed(WriteCoordinates(settings_));
+    SayIfFailed(WriteWindowPlaces(settings_));
     if (editor.KeptPrintSettings)
-        SayIfFailed(WritePrintSettings('S', *editor.KeptPrintSettings));
+        SayIfFailed(WritePrintSettings(PrintProfile::Summary, *editor.KeptPrintSettings));
     if (editor.KeptExportSettings) {
         settings_.SummaryExport = *editor.KeptExportSettings;
-        SayIfFailed(WriteIniData(settings_));
+        SayIfFailed(WriteSettings(settings_));
     }
 }
 
@@ -459,7 +463,7 @@ void TfrmMain::Menu_comselClick() {
 
 void TfrmMain::ChangePort(const QString& name) {
     settings_.comport = name;
-    SayIfFailed(WriteIniData(settings_));
+    SayIfFailed(WriteSettings(settings_));
     SetComPort();
 }
 

@@ -8,7 +8,7 @@
 #include "link/UComPort.h"
 #include "link/UMeterLink.h"
 #include "link/SerialWorker.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -83,7 +83,7 @@ public:
 
     // The settings, read from the store when the window is made; each window
     // it opens is handed its part and hands it back to be stored.
-    const IniData_type& Settings() const { return settings_; }
+    const config::ProgramSettings& Settings() const { return settings_; }
     // The summary's temporary file, named once the window has been shown.
     const QString& SummaryTempFile() const { return summaryTempFile_; }
 
@@ -114,7 +114,7 @@ private:
     // would otherwise find the old values at the next start.
     void SayIfFailed(const QString& warning);
 
-    IniData_type settings_;
+    config::ProgramSettings settings_;
     QString tempFolder_;
     QString summaryTempFile_;
     bool shown_ = false;

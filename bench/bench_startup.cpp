@@ -2,7 +2,7 @@
 // module simulator (offscreen). The start-up timer's 200 ms are part of it.
 // data_errors counts the polls of a start that showed "Vantor data error".
 #include "app/UfrmMain.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
@@ -13,15 +13,16 @@
 #include <benchmark/benchmark.h>
 
 using namespace merlow;
+using namespace merlow::config;
 
 namespace {
 
 void BM_StartToFirstReading(benchmark::State& state) {
     UiFixture ui;
     SimProcess sim;
-    IniData_type settings;
+    ProgramSettings settings;
     settings.comport = sim.DevicePath();
-    if (const QString error = WriteIniData(settings); !error.isEmpty())
+    if (const QString error = WriteSettings(settings); !error.isEmpty())
         state.SkipWithError(qPrintable(error));
     for (auto _ : state) {
         QElapsedTimer clock;

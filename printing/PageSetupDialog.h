@@ -5,7 +5,7 @@
 // inches, a font size in a profile's pixel height, a number beyond a box's
 // range) comes back as it went in.
 
-#include "settings/UPrintPage.h"
+#include "printing/PrintPage.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // document (or a part of it) out on pages by its settings and paints them
 // on any paged device: a printer, the preview's printer, or a PDF writer.
 
-#include "settings/UPrintPage.h"
+#include "printing/PrintPage.h"
 
 #include <QString>
 

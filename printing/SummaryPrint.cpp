@@ -1,13 +1,13 @@
 #include "printing/SummaryPrint.h"
 
 #include "base/UGlobals.h"
-#include "settings/UPrintConfig.h"
+#include "printing/PrintConfig.h"
 
 #include <QDate>
 
 namespace merlow::printing {
 
-void PreparePrint(PrintReport& report, const PrintSettings_type& print, bool hasSelection) {
+void PreparePrint(PrintReport& report, const PrintSettings& print, bool hasSelection) {
     ApplyPrintSettings(print, report.Settings);
     report.Settings.SelectionOnly = hasSelection;
     report.Settings.TitleSidesFixed = true;

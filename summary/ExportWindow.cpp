@@ -44,7 +44,7 @@ QString ExistingAncestor(QString path) {
 
 } // namespace
 
-ExportWindow::ExportWindow(const SummaryExportSettings& settings, QWidget* parent)
+ExportWindow::ExportWindow(const ExportSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings), help_(this) {

@@ -4,7 +4,7 @@
 // gathers and checks these; the editor saves and launches once it has closed.
 
 #include "help/UHtmlHelp.h"
-#include "settings/UIniData.h"
+#include "summary/ExportSettings.h"
 
 #include <QDialog>
 
@@ -21,7 +21,7 @@ namespace merlow::summary {
 class ExportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ExportWindow(const SummaryExportSettings& settings, QWidget* parent = nullptr);
+    explicit ExportWindow(const ExportSettings& settings, QWidget* parent = nullptr);
 
     // Results, empty unless Execute closed the window.
     QString LaunchTarget;
@@ -29,7 +29,7 @@ public:
     QString ExportPath;
     // What Save kept as the default, for the opener to store; none when Save
     // was not used.
-    std::optional<SummaryExportSettings> KeptSettings;
+    std::optional<ExportSettings> KeptSettings;
 
     void TakeSettings();
     void UpdateCommandLabel();
@@ -63,7 +63,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    SummaryExportSettings settings_;
+    ExportSettings settings_;
     QLabel* NewLabel(const char* name, const QString& text, const char* colour = nullptr);
     QLineEdit* NewEdit(const char* name);
     QPushButton* NewButton(const char* name, const QString& text, const QString& hint);

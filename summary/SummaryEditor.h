@@ -6,7 +6,8 @@
 
 #include "base/UCalibrationRecord.h"
 #include "printing/PrintReport.h"
-#include "settings/UIniData.h"
+#include "printing/PrintSettings.h"
+#include "summary/ExportSettings.h"
 #include "summary/SummaryWriter.h"
 #include "summary/IndentRuler.h"
 
@@ -43,8 +44,8 @@ struct SummaryEditorSettings {
     QString TempFile;          // the summary's temporary RTF file
     CalibrationRecord Forward;
     CalibrationRecord Reflected;
-    PrintSettings_type Print;  // the summary's print profile
-    SummaryExportSettings Export;
+    printing::PrintSettings Print;  // the summary's print profile
+    ExportSettings Export;
 };
 
 inline const QString kUntitled = QStringLiteral("Untitled");
@@ -60,9 +61,9 @@ public:
     QRect ClosedPlace;
     // The print profile the user chose to keep as the default, for the
     // opener to store; none when it was not changed.
-    std::optional<PrintSettings_type> KeptPrintSettings;
+    std::optional<printing::PrintSettings> KeptPrintSettings;
     // The export window's settings kept as the default, likewise.
-    std::optional<SummaryExportSettings> KeptExportSettings;
+    std::optional<ExportSettings> KeptExportSettings;
 
     // Seams: the file dialogs (empty answer: cancelled).
     using FileQuestion = std::function<QString(const QString& start)>;

@@ -3,7 +3,7 @@
 #include "summary/SummaryEditor.h"
 
 #include "base/UMessages.h"
-#include "settings/UPrintConfig.h"
+#include "printing/PrintConfig.h"
 #include "printing/PrintPreview.h"
 #include "printing/SummaryPrint.h"
 #include "printing/PrintInfoDialog.h"

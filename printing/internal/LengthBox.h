@@ -4,7 +4,7 @@
 // user types another, so switching units or showing a length the box rounds
 // (a margin in inches) never changes the length by itself.
 
-#include "settings/UPrintConfig.h"
+#include "printing/PrintConfig.h"
 
 #include <QDoubleSpinBox>
 

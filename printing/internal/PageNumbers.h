@@ -2,7 +2,7 @@
 // Page numbers in the numbering styles of the print settings, and the
 // placeholders of header and footer lines.
 
-#include "settings/UPrintConfig.h"
+#include "printing/PrintConfig.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // only when the control shows something else, so an untouched control never
 // rounds or clamps the value it was given.
 
-#include "settings/UPrintPage.h"
+#include "printing/PrintPage.h"
 
 #include <QComboBox>
 

@@ -5,7 +5,7 @@
 // tiles of the printable area. Rows laid out with tabs keep their natural
 // width; running text wraps at the width of a tile.
 
-#include "settings/UPrintPage.h"
+#include "printing/PrintPage.h"
 
 #include <QRectF>
 #include <QTextDocument>

@@ -2,7 +2,7 @@
 // Page headers and footers: where their band lies on the page, and the
 // painting of their three parts with the page numbers filled in.
 
-#include "settings/UPrintPage.h"
+#include "printing/PrintPage.h"
 
 #include <QFont>
 #include <QRectF>

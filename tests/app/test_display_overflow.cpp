@@ -1,7 +1,7 @@
 // Numbers too long for their place on the main window: never shown cut.
 #include "app/UfrmMain.h"
 #include "base/UCalibrationRecord.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
 #include "widgets/TLedCounter.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::config;
 
 TEST(LedCounter, CountsThatDoNotFitShowTheOverflowMark) {
     struct Case {
@@ -55,7 +56,7 @@ TEST(MainWindowDisplay, HugeValuesAndCountsAreShownWholeOrMarked) {
     PtyPair pty;
     ASSERT_TRUE(WriteCalibrationFile(ui.Dir.filePath("x.fwd"), Extreme(-2147480000, 178956970)));
     ASSERT_TRUE(WriteCalibrationFile(ui.Dir.filePath("x.ref"), Extreme(2147480000, -178956970)));
-    ui.ChangeStoredSettings([&](IniData_type& s) {
+    ui.ChangeStoredSettings([&](ProgramSettings& s) {
         s.comport = pty.SlavePath();
         s.fwdcalfile = ui.Dir.filePath("x.fwd");
         s.refcalfile = ui.Dir.filePath("x.ref");

@@ -5,7 +5,7 @@
 #include "app/UWindowClass.h"
 #include "app/UfrmMain.h"
 #include "link/UfrmComSel.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace merlow;
+using namespace merlow::config;
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
     UiFixture ui;
     DecoratingWindowManager manager;
     ASSERT_TRUE(manager.Started());
-    ui.ChangeStoredSettings([](IniData_type& s) {
+    ui.ChangeStoredSettings([](ProgramSettings& s) {
         s.comport = QStringLiteral("COM9");
         s.mainformleft = 60;
         s.mainformtop = 30;

@@ -6,7 +6,7 @@
 #include "link/UComPort.h"
 #include "link/UPortAccess.h"
 #include "link/UfrmComSel.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/ToolProcess.h"
@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::config;
 
 namespace {
 
@@ -50,7 +51,7 @@ bool CalibrationMenuEnabled(const TfrmMain& w) {
 
 struct MainWindowTest : testing::Test, UiFixture {
     void Store(const QString& port, const QString& fwd, const QString& ref) {
-        ChangeStoredSettings([&](IniData_type& s) {
+        ChangeStoredSettings([&](ProgramSettings& s) {
             s.comport = port;
             s.fwdcalfile = fwd;
             s.refcalfile = ref;

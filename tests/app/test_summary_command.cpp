@@ -2,7 +2,7 @@
 // calibrations in use, its place stored when it closes.
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "summary/SummaryEditor.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
@@ -16,13 +16,15 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::config;
+using namespace merlow::printing;
 using namespace merlow::summary;
 
 TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
     UiFixture ui;
     ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(ui.Dir.path()));
     PtyPair pty;
-    ui.ChangeStoredSettings([&](IniData_type& s) {
+    ui.ChangeStoredSettings([&](ProgramSettings& s) {
         s.comport = pty.SlavePath();
         s.fwdcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd");
         s.refcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
@@ -66,15 +68,15 @@ TEST(SummaryCommand, StoresWhatTheEditorKept) {
             auto* editor = qobject_cast<SummaryEditor*>(dialog);
             ASSERT_NE(editor, nullptr);
             if (keep) {
-                PrintSettings_type print = ui.StoredSettings().Print;
+                PrintSettings print = ui.StoredSettings().Print;
                 print.ScaleMode = QStringLiteral("smAdjust");
                 editor->KeptPrintSettings = print;
-                editor->KeptExportSettings = SummaryExportSettings{"/srv/reports", "station4.rtf", "lowriter", ""};
+                editor->KeptExportSettings = ExportSettings{"/srv/reports", "station4.rtf", "lowriter", ""};
             }
             editor->close();
         });
         w.findChild<QAction*>("Menu_CalSummary")->trigger();
-        const IniData_type stored = ui.StoredSettings();
+        const ProgramSettings stored = ui.StoredSettings();
         EXPECT_EQ(stored.Print.ScaleMode, keep ? "smAdjust" : "smFit") << keep;
         EXPECT_EQ(stored.SummaryExport.Folder, keep ? "/srv/reports" : QDir::homePath() + "/") << keep;
         EXPECT_EQ(w.Settings().SummaryExport.Before, keep ? "lowriter" : "") << keep;

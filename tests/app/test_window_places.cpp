@@ -4,7 +4,7 @@
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "link/UfrmComSel.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -18,10 +18,11 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::config;
 
 TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     UiFixture ui;
-    ui.ChangeStoredSettings([](IniData_type& s) { s.comport = "COM1"; });
+    ui.ChangeStoredSettings([](ProgramSettings& s) { s.comport = "COM1"; });
     TfrmMain w;
     w.show();
     w.move(30, 30);
@@ -63,7 +64,7 @@ TEST(WindowPlaces, PortDialogIsWideEnoughForItsCaption) {
 
 TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     UiFixture ui;
-    ui.ChangeStoredSettings([](IniData_type& s) { s.comport = "COM1"; });
+    ui.ChangeStoredSettings([](ProgramSettings& s) { s.comport = "COM1"; });
     ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(ui.Dir.path()));
     // A file where the program's cache folder should be.
     QFile blocker(ui.Dir.filePath(QCoreApplication::applicationName()));

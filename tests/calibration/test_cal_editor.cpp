@@ -3,7 +3,7 @@
 #include "calibration/UploadProgressWindow.h"
 #include "help/UHtmlHelp.h"
 #include "link/UComPort.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
@@ -36,6 +36,7 @@
 #include <algorithm>
 
 using namespace merlow;
+using namespace merlow::config;
 
 // Input as the window system delivers it, so that a window blocked by a
 // modal one does not get it (QtGui's own entry, the one QtTest uses).

@@ -1,7 +1,7 @@
 // Page furniture and the arrangement of pages: numbering styles, reversed
 // titles, centring, grey shading, and the order of pages of wide content.
 
-#include "settings/UIniData.h"
+#include "printing/PrintProfiles.h"
 #include "printing/internal/PageNumbers.h"
 #include "richtext/RtfReader.h"
 #include "printing/SummaryPrint.h"
@@ -38,8 +38,8 @@ protected:
     int Print(const std::function<void(PrintReport&)>& adjust, int from = 0, int to = 0) {
         PrintReport report;
         report.SetDocument(&doc_);
-        PrintSettings_type print;
-        ReadPrintSettings('S', print);
+        PrintSettings print;
+        ReadPrintSettings(PrintProfile::Summary, print);
         PreparePrint(report, print, false);
         report.Settings.PrinterPage.Scale = ScaleMode::Adjust;
         adjust(report);

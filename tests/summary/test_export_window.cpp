@@ -2,7 +2,7 @@
 // saving the document and handing it on.
 #include "help/UHtmlHelp.h"
 #include "help/UfrmHelpViewer.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "summary/Launch.h"
 #include "richtext/RtfReader.h"
 #include "summary/SummaryEditor.h"
@@ -31,6 +31,7 @@
 #include <sys/resource.h>
 
 using namespace merlow;
+using namespace merlow::config;
 using namespace merlow::richtext;
 using namespace merlow::summary;
 
@@ -54,7 +55,7 @@ struct ExportTest : testing::Test, UiFixture {
     ExportTest() : home(Dir.filePath("home")), oldHome(qgetenv("HOME")) {
         QDir().mkpath(home);
         qputenv("HOME", QFile::encodeName(home));
-        ReadIniData(stored);
+        ReadSettings(stored);
         previousOpener = SetDocumentOpener([this](const QUrl& url) { opened.push_back(url); });
     }
     ~ExportTest() override {
@@ -72,7 +73,7 @@ struct ExportTest : testing::Test, UiFixture {
     QByteArray oldHome;
     DocumentOpener previousOpener;
     QList<QUrl> opened;
-    IniData_type stored;
+    ProgramSettings stored;
 };
 
 } // namespace
@@ -242,7 +243,7 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
 }
 
 TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
-    SummaryExportSettings kept;
+    ExportSettings kept;
     {
         ExportWindow window(stored.SummaryExport);
         window.TakeSettings();

@@ -1,7 +1,8 @@
 // The summary's print layer, printed into PDF files and read back by
 // poppler: page size, header and footer, numbering, scaling, selection.
 
-#include "settings/UIniData.h"
+#include "printing/PrintProfiles.h"
+#include "printing/PrintProfiles.h"
 #include "summary/SummaryNumber.h"
 #include "richtext/RtfReader.h"
 #include "printing/SummaryPrint.h"
@@ -53,8 +54,8 @@ protected:
                   std::pair<int, int> selection = {0, 0}) {
         PrintReport report;
         report.SetDocument(&doc, selection.first, selection.second);
-        PrintSettings_type print;
-        ReadPrintSettings('S', print);
+        PrintSettings print;
+        ReadPrintSettings(PrintProfile::Summary, print);
         PreparePrint(report, print, selection.first != selection.second);
         if (adjust)
             adjust(report);
@@ -64,11 +65,11 @@ protected:
         }
         return ReadPdfInfo(Pdf());
     }
-    void StoreProfile(const std::function<void(PrintSettings_type&)>& change) {
-        PrintSettings_type print;
-        ReadPrintSettings('S', print);
+    void StoreProfile(const std::function<void(PrintSettings&)>& change) {
+        PrintSettings print;
+        ReadPrintSettings(PrintProfile::Summary, print);
         change(print);
-        ASSERT_EQ(WritePrintSettings('S', print), QString());
+        ASSERT_EQ(WritePrintSettings(PrintProfile::Summary, print), QString());
     }
     QString Pdf() const { return dir_.filePath("out.pdf"); }
 
@@ -119,7 +120,7 @@ TEST_F(PrintPdfTest, WithoutAStoredProfileTheSummaryPrintsOnA4WithTheFooterOnly)
 }
 
 TEST_F(PrintPdfTest, AStoredProfileComesOutAsStored) {
-    StoreProfile([](PrintSettings_type& p) {
+    StoreProfile([](PrintSettings& p) {
         p.Orientation = "poLandscape";
         p.DMPaper = 1;
         p.PageSizeX = 215900;
@@ -200,16 +201,16 @@ TEST_F(PrintPdfTest, OnlyTheSelectionPrints) {
 TEST_F(PrintPdfTest, FitToPagesBoundsThePageCount) {
     QTextDocument doc;
     NumberedLines(400, &doc);
-    StoreProfile([](PrintSettings_type& p) { p.ScaleMode = "smAdjust"; });
+    StoreProfile([](PrintSettings& p) { p.ScaleMode = "smAdjust"; });
     const int natural = Print(doc).pages;
     EXPECT_GE(natural, 4);
-    StoreProfile([](PrintSettings_type& p) { p.ScaleMode = "smFit"; });
+    StoreProfile([](PrintSettings& p) { p.ScaleMode = "smFit"; });
     const PdfInfo one = Print(doc);
     EXPECT_EQ(one.pages, 1);
     const QString text = PdfPageText(Pdf(), 1);
     EXPECT_TRUE(text.contains("Line 001 of the long calibration document"));
     EXPECT_TRUE(text.contains("Line 400 of the long calibration document"));
-    StoreProfile([](PrintSettings_type& p) { p.FitToPagesByTall = 2; });
+    StoreProfile([](PrintSettings& p) { p.FitToPagesByTall = 2; });
     EXPECT_EQ(Print(doc).pages, 2);
 }
 

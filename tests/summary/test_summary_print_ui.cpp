@@ -2,9 +2,10 @@
 // question after the preview and what it stores, the page setup, and what
 // reaches the printer.
 #include "base/UGlobals.h"
+#include "printing/PrintProfiles.h"
 #include "help/UHtmlHelp.h"
 #include "help/UfrmHelpViewer.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "printing/internal/LengthBox.h"
 #include "printing/internal/PageSetupBindings.h"
 #include "printing/PageSetupDialog.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::config;
 using namespace merlow::printing;
 using namespace merlow::summary;
 
@@ -52,14 +54,14 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     // The editor as the main window opens it: with the stored summary profile.
     void OpenEditor() {
         SummaryEditorSettings settings;
-        ReadPrintSettings('S', settings.Print);
+        ReadPrintSettings(PrintProfile::Summary, settings.Print);
         editor = std::make_unique<SummaryEditor>(settings, help);
         editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
     }
     // What the main window does with a profile the editor kept.
     void StoreWhatTheEditorKept() {
         if (editor->KeptPrintSettings) {
-            EXPECT_EQ(WritePrintSettings('S', *editor->KeptPrintSettings), QString());
+            EXPECT_EQ(WritePrintSettings(PrintProfile::Summary, *editor->KeptPrintSettings), QString());
         }
     }
     // Answers the question after the preview, and counts it.
@@ -75,20 +77,20 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     }
     // A stored summary profile at full size, not fitted to one page.
     void StoreAdjustedToFullSize() {
-        StoreProfile([](PrintSettings_type& p) { p.ScaleMode = QStringLiteral("smAdjust"); });
+        StoreProfile([](PrintSettings& p) { p.ScaleMode = QStringLiteral("smAdjust"); });
     }
     // Changes the stored summary profile and opens the editor afresh with it.
-    void StoreProfile(const std::function<void(PrintSettings_type&)>& change) {
-        PrintSettings_type print;
-        ReadPrintSettings('S', print);
+    void StoreProfile(const std::function<void(PrintSettings&)>& change) {
+        PrintSettings print;
+        ReadPrintSettings(PrintProfile::Summary, print);
         change(print);
-        EXPECT_EQ(WritePrintSettings('S', print), QString());
+        EXPECT_EQ(WritePrintSettings(PrintProfile::Summary, print), QString());
         OpenEditor();
     }
     // A stored summary profile with some values away from their defaults.
-    PrintSettings_type StoreProfile() {
-        PrintSettings_type stored;
-        StoreProfile([&](PrintSettings_type& p) {
+    PrintSettings StoreProfile() {
+        PrintSettings stored;
+        StoreProfile([&](PrintSettings& p) {
             p.MarginsLeft = 25000;
             p.PageNumberFormat = QStringLiteral("pnfUpperRoman");
             p.ScaleMode = QStringLiteral("smAdjust");
@@ -101,11 +103,11 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     }
     // The stored profile as "name=value" lines, so a difference reads plainly.
     static QStringList StoredProfile() {
-        PrintSettings_type print;
-        ReadPrintSettings('S', print);
+        PrintSettings print;
+        ReadPrintSettings(PrintProfile::Summary, print);
         return Described(print);
     }
-    static QStringList Described(const PrintSettings_type& block) {
+    static QStringList Described(const PrintSettings& block) {
         QStringList lines;
         for (const PrintSettingField& f : PrintSettingFields())
             std::visit([&](auto member) { lines << QStringLiteral("%1=%2").arg(f.name).arg(block.*member); },
@@ -213,7 +215,7 @@ TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
 // printer is asked; print setup says so before the preview, and the
 // preview's Print says why instead of sending nothing.
 TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
-    StoreProfile([](PrintSettings_type& p) { p.MarginsLeft = 200000; });
+    StoreProfile([](PrintSettings& p) { p.MarginsLeft = 200000; });
     int asked = 0;
     editor->AskPrinter = [&](QPrinter&) { return ++asked, true; };
     editor->PrintSummary();
@@ -300,7 +302,7 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
     for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
         SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
         QFile::remove(StorePath());
-        const PrintSettings_type stored = StoreProfile();
+        const PrintSettings stored = StoreProfile();
         const QByteArray before = ReadAll(StorePath());
         ASSERT_TRUE(before.contains("[DxSummaryPrinting]"));
         Messages.clear();
@@ -320,7 +322,7 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
         if (answer == MessageAnswer::No) {
             EXPECT_EQ(ReadAll(StorePath()), before);
         } else {
-            PrintSettings_type expected = stored;
+            PrintSettings expected = stored;
             expected.Orientation = QStringLiteral("poLandscape");
             EXPECT_EQ(StoredProfile(), Described(expected));
         }

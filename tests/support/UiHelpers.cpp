@@ -1,6 +1,7 @@
 #include "tests/support/UiHelpers.h"
+#include "printing/PrintProfiles.h"
 
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,6 +9,9 @@
 #include <QTimer>
 
 #include <stdexcept>
+
+using namespace merlow::config;
+using namespace merlow::printing;
 
 void OnNextModal(std::function<void(QWidget*)> action) {
     auto attempt = std::make_shared<std::function<void()>>();
@@ -33,20 +37,20 @@ UiFixture::~UiFixture() { merlow::SetMessageHandler(previous_); }
 
 QString UiFixture::StorePath() const { return Dir.filePath("Dalmo/MerLow.conf"); }
 
-merlow::IniData_type UiFixture::StoredSettings() const {
-    merlow::IniData_type settings;
+merlow::config::ProgramSettings UiFixture::StoredSettings() const {
+    merlow::config::ProgramSettings settings;
     // Without a screen nothing is clamped, so nothing is written.
-    (void)merlow::ReadCoordinates(settings, std::nullopt);
-    merlow::ReadIniData(settings);
-    merlow::ReadPrintSettings('S', settings.Print);
+    (void)merlow::config::ReadWindowPlaces(settings, std::nullopt);
+    merlow::config::ReadSettings(settings);
+    merlow::printing::ReadPrintSettings(merlow::printing::PrintProfile::Summary, settings.Print);
     return settings;
 }
 
-void UiFixture::ChangeStoredSettings(const std::function<void(merlow::IniData_type&)>& change) {
-    merlow::IniData_type settings = StoredSettings();
+void UiFixture::ChangeStoredSettings(const std::function<void(merlow::config::ProgramSettings&)>& change) {
+    merlow::config::ProgramSettings settings = StoredSettings();
     change(settings);
-    for (const QString& error : {merlow::WriteIniData(settings), merlow::WriteCoordinates(settings),
-                                 merlow::WritePrintSettings('S', settings.Print)})
+    for (const QString& error : {merlow::config::WriteSettings(settings), merlow::config::WriteWindowPlaces(settings),
+                                 merlow::printing::WritePrintSettings(merlow::printing::PrintProfile::Summary, settings.Print)})
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString()); // a failed test, also outside gtest
 }

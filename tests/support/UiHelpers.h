@@ -3,7 +3,7 @@
 // boxes, answering modal dialogs, and waiting on the event loop.
 
 #include "base/UMessages.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -42,10 +42,10 @@ public:
     QTemporaryDir Dir;
 
     // What the store holds now, as the program reads it (no screen clamp).
-    merlow::IniData_type StoredSettings() const;
+    merlow::config::ProgramSettings StoredSettings() const;
     // Reads the store, changes it and writes it back, as a window's owner
     // would before the window is made.
-    void ChangeStoredSettings(const std::function<void(merlow::IniData_type&)>& change);
+    void ChangeStoredSettings(const std::function<void(merlow::config::ProgramSettings&)>& change);
 
 private:
     ScopedEnv dataHome_;

@@ -1,12 +1,13 @@
 // Renders the program's windows against the module simulator into PNG
 // files for the documentation: make_screenshots OUTDIR
 #include "app/About.h"
+#include "printing/PrintProfiles.h"
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "calibration/UfrmCal.h"
 #include "help/UfrmHelpViewer.h"
 #include "link/UfrmComSel.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "printing/PageSetupDialog.h"
 #include "summary/SummaryEditor.h"
 #include "summary/ExportWindow.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 
 using namespace merlow;
+using namespace merlow::config;
 using namespace merlow::printing;
 using namespace merlow::summary;
 
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(ui.Dir.filePath("home/technician"));
     ScopedEnv home("HOME", QFile::encodeName(ui.Dir.filePath("home/technician")));
     SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150"});
-    ui.ChangeStoredSettings([&](IniData_type& s) {
+    ui.ChangeStoredSettings([&](ProgramSettings& s) {
         s.comport = sim.DevicePath();
         s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
         s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     summary.TempFile = ui.Dir.filePath("DATA_120000000.RTF");
     summary.Forward = main.FwdCal;
     summary.Reflected = main.RefCal;
-    ReadPrintSettings('S', summary.Print);
+    ReadPrintSettings(PrintProfile::Summary, summary.Print);
     SummaryEditor summaryEditor(summary, main.HtmlHelp, &main);
     summaryEditor.PrepareSummary();
     summaryEditor.show();

@@ -4,7 +4,7 @@
 #include "base/UGlobals.h"
 #include "help/UfrmHelpViewer.h"
 #include "help/UHtmlHelp.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "tests/support/FtpServer.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::config;
 using State = TUpdateFlow::State;
 
 namespace {
@@ -241,7 +242,7 @@ namespace {
 struct UpdateCommandTest : testing::Test, UiFixture {
     UpdateCommandTest() {
         key.Write("[ftpupdate]\nftphost=127.0.0.1:1\nlocalversion=1,1,1,0\n");
-        ChangeStoredSettings([this](IniData_type& s) {
+        ChangeStoredSettings([this](ProgramSettings& s) {
             s.fwdcalfile = Dir.filePath("none.fwd");
             s.refcalfile = Dir.filePath("none.ref");
         });
@@ -257,7 +258,7 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
     for (const bool portOpens : {true, false}) {
         SCOPED_TRACE(portOpens ? "port open" : "no port");
         PtyPair pty;
-        ChangeStoredSettings([&](IniData_type& s) { s.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9"); });
+        ChangeStoredSettings([&](ProgramSettings& s) { s.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9"); });
         Messages.clear();
         TfrmMain w;
         w.show();

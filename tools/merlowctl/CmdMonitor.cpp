@@ -7,13 +7,14 @@
 
 #include "link/SerialWorker.h"
 #include "link/UComPort.h"
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 
 using namespace merlow;
+using namespace merlow::config;
 
 namespace {
 
@@ -108,8 +109,8 @@ int RunMonitor(const QStringList& args) {
     // does not load leaves its record all zero.
     CalibrationRecord fwdCal, refCal;
     if (o.fwdFile.isEmpty() || o.refFile.isEmpty()) {
-        IniData_type settings;
-        ReadIniData(settings);
+        ProgramSettings settings;
+        ReadSettings(settings);
         if (o.fwdFile.isEmpty())
             ReadCalibrationFile(settings.fwdcalfile, fwdCal);
         if (o.refFile.isEmpty())

@@ -1,20 +1,23 @@
 // merlowctl settings: the settings as the program loads them. Reads only.
 
 #include "Cli.h"
+#include "printing/PrintProfiles.h"
 #include "JsonOut.h"
 
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 
 using namespace merlow;
+using namespace merlow::config;
+using namespace merlow::printing;
 
 int RunSettings(const QStringList& args) {
     if (!args.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl settings"));
-    IniData_type d;
+    ProgramSettings d;
     // Without a screen nothing is clamped, so nothing is written.
-    (void)ReadCoordinates(d, std::nullopt);
-    ReadIniData(d);
-    ReadPrintSettings('S', d.Print);
+    (void)ReadWindowPlaces(d, std::nullopt);
+    ReadSettings(d);
+    ReadPrintSettings(PrintProfile::Summary, d.Print);
     JsonOut json;
     json.Text("comport", d.comport)
         .Text("fwdcalfile", d.fwdcalfile)

@@ -3,7 +3,7 @@
 
 #include "Cli.h"
 
-#include "settings/UIniData.h"
+#include "config/ProgramSettings.h"
 #include "summary/SummaryWriter.h"
 
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <optional>
 
 using namespace merlow;
+using namespace merlow::config;
 using namespace merlow::summary;
 
 namespace {
@@ -65,9 +66,9 @@ CalibrationRecord LoadExactRecordOrFail(const QString& path) {
 
 bool ColourFromSettings() {
     // The documented default when nothing is stored yet.
-    IniData_type settings;
+    ProgramSettings settings;
     settings.PrintInColor = true;
-    ReadIniData(settings);
+    ReadSettings(settings);
     return settings.PrintInColor;
 }
 

@@ -2,9 +2,9 @@
 // layer and the stored summary page settings into a PDF file.
 
 #include "Cli.h"
+#include "printing/PrintProfiles.h"
 
 #include "base/UCheckedWrite.h"
-#include "settings/UIniData.h"
 #include "richtext/RtfReader.h"
 #include "printing/SummaryPrint.h"
 
@@ -18,6 +18,9 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+
+using namespace merlow::config;
+using namespace merlow::printing;
 
 namespace {
 
@@ -55,8 +58,8 @@ void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     merlow::richtext::ReadRtf(rtf, doc);
     merlow::printing::PrintReport report;
     report.SetDocument(&doc);
-    merlow::PrintSettings_type print;
-    merlow::ReadPrintSettings('S', print);
+    merlow::printing::PrintSettings print;
+    merlow::printing::ReadPrintSettings(merlow::printing::PrintProfile::Summary, print);
     merlow::printing::PreparePrint(report, print, false);
     // The PDF is made in memory and written only when whole.
     QByteArray pdf;

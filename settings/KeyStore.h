@@ -8,19 +8,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
-namespace merlow {
+namespace merlow::settings {
 
 // The name in `names` that equals `wanted` without regard to case (the exact
 // spelling first); empty when there is none. Settings files on this platform
 // are case-sensitive, the stored names are not.
 QString FindIgnoringCase(const QStringList& names, const QString& wanted);
 
-class TIniKey {
+class KeyStore {
 public:
-    TIniKey();
+    KeyStore();
 
     // The store's file (on Windows, the registry key's name).
     static QString Location();
@@ -42,4 +43,21 @@ private:
     std::unique_ptr<QSettings> settings_;
 };
 
-} // namespace merlow
+// One connection for one load or save. A load needs no store on disk (every
+// value then reads as its default); a save creates it. None when the store
+// cannot be opened: the operation then does nothing.
+std::optional<KeyStore> OpenKeyStore(bool forWriting);
+// A stored decimal number, else `fallback`.
+int32_t ReadInteger(KeyStore& key, const QString& section, const QString& name, int32_t fallback);
+QString ReadText(KeyStore& key, const QString& section, const QString& name, const QString& fallback);
+void WriteInteger(KeyStore& key, const QString& section, const QString& name, int32_t value);
+
+inline QString SaveFailedText(const QString& store) {
+    return QStringLiteral("Failed to save the settings in ") + store +
+           QStringLiteral(". The changes will be lost when the program ends.");
+}
+// Writes what was set; empty when it reached the store, else the text to
+// show: the user would otherwise find the old values at the next start.
+QString FlushOrSay(KeyStore& key);
+
+} // namespace merlow::settings

@@ -5,7 +5,7 @@
 // back from them, and the renderer lays the document out by them. Lengths
 // are in thousandths of a millimetre, as the profile stores them.
 
-#include "settings/UPrintConfig.h"
+#include "printing/PrintConfig.h"
 
 #include <QSize>
 #include <QString>
@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace merlow {
+namespace merlow::printing {
 
 // Paper codes of the printer-driver numbering the profile stores.
 inline constexpr int32_t kPaperLetter = 1;
@@ -124,4 +124,4 @@ struct TPrintReportSettings {
     bool operator==(const TPrintReportSettings&) const = default;
 };
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -9,9 +9,9 @@
 #include <span>
 #include <variant>
 
-namespace merlow {
+namespace merlow::printing {
 
-struct PrintSettings_type {
+struct PrintSettings {
     bool CenterOnPageH = false;
     bool CenterOnPageV = false;
     int32_t DMPaper = 0;
@@ -58,15 +58,15 @@ struct PrintSettings_type {
     QString Orientation;
     QString PageNumberFormat;
 
-    bool operator==(const PrintSettings_type&) const = default;
+    bool operator==(const PrintSettings&) const = default;
 };
 
 // One stored value of the block: its name (also the registry value's name),
 // the field, and the default taken when the value is absent or not a number.
 struct PrintSettingField {
     const char* name;
-    std::variant<bool PrintSettings_type::*, int32_t PrintSettings_type::*,
-                 QString PrintSettings_type::*>
+    std::variant<bool PrintSettings::*, int32_t PrintSettings::*,
+                 QString PrintSettings::*>
         member;
     const char* defaultText;
 };
@@ -74,4 +74,4 @@ struct PrintSettingField {
 // The 45 values in their stored order.
 std::span<const PrintSettingField> PrintSettingFields();
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -1,8 +1,8 @@
 // The print block applied to a report and read back.
 
-#include "settings/UIniData.h"
-#include "settings/UPrintConfig.h"
-#include "settings/UPrintPage.h"
+#include "printing/PrintProfiles.h"
+#include "printing/PrintConfig.h"
+#include "printing/PrintPage.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,28 +10,29 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::printing;
 
 namespace {
 
-PrintSettings_type StoredDefaults() {
+PrintSettings StoredDefaults() {
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    PrintSettings_type print;
-    ReadPrintSettings('S', print);
+    PrintSettings print;
+    ReadPrintSettings(PrintProfile::Summary, print);
     return print;
 }
 
-PrintSettings_type ApplyThenCapture(const PrintSettings_type& stored) {
+PrintSettings ApplyThenCapture(const PrintSettings& stored) {
     TPrintReportSettings report;
     ApplyPrintSettings(stored, report);
-    PrintSettings_type captured;
+    PrintSettings captured;
     CapturePrintSettings(report, captured);
     return captured;
 }
 
 // Profile k takes the k-th value of every enumeration (wrapping), and
 // numbers, flags, fonts and paper that differ from profile to profile.
-PrintSettings_type Variant(int k) {
+PrintSettings Variant(int k) {
     static const char* align[] = {"taTop", "taCenterY", "taBottom"};
     static const char* units[] = {"muDefault", "muInches", "muMillimeters"};
     static const char* pitch[] = {"fpDefault", "fpVariable", "fpFixed"};
@@ -45,7 +46,7 @@ PrintSettings_type Variant(int k) {
     static const Paper papers[] = {{9, 210000, 297000}, {1, 215900, 279400}, {8, 297000, 420000},
                                    {kPaperUser, 100000, 150000}, {5, 215900, 355600}};
     static const int32_t sizes[] = {8, 10, 12, 7, 36};
-    PrintSettings_type p = StoredDefaults();
+    PrintSettings p = StoredDefaults();
     p.CenterOnPageH = k % 2;
     p.CenterOnPageV = k % 3 == 1;
     p.DMPaper = papers[k].code;
@@ -95,19 +96,19 @@ PrintSettings_type Variant(int k) {
 } // namespace
 
 TEST(PrintApply, ApplyThenCaptureKeepsEveryValue) {
-    const PrintSettings_type defaults = StoredDefaults();
+    const PrintSettings defaults = StoredDefaults();
     EXPECT_EQ(ApplyThenCapture(defaults), defaults);
     for (int k = 0; k < 5; ++k) {
-        const PrintSettings_type p = Variant(k);
-        const PrintSettings_type back = ApplyThenCapture(p);
+        const PrintSettings p = Variant(k);
+        const PrintSettings back = ApplyThenCapture(p);
         EXPECT_EQ(back, p) << "profile " << k;
         // Names the value that differs.
         for (const PrintSettingField& f : PrintSettingFields()) {
-            if (auto m = std::get_if<QString PrintSettings_type::*>(&f.member)) {
+            if (auto m = std::get_if<QString PrintSettings::*>(&f.member)) {
                 EXPECT_EQ(back.**m, p.**m) << f.name << " in profile " << k;
-            } else if (auto n = std::get_if<int32_t PrintSettings_type::*>(&f.member)) {
+            } else if (auto n = std::get_if<int32_t PrintSettings::*>(&f.member)) {
                 EXPECT_EQ(back.**n, p.**n) << f.name << " in profile " << k;
-            } else if (auto b = std::get_if<bool PrintSettings_type::*>(&f.member)) {
+            } else if (auto b = std::get_if<bool PrintSettings::*>(&f.member)) {
                 EXPECT_EQ(back.**b, p.**b) << f.name << " in profile " << k;
             }
         }
@@ -115,7 +116,7 @@ TEST(PrintApply, ApplyThenCaptureKeepsEveryValue) {
 }
 
 TEST(PrintApply, StoredTextsAndNumbersAsTheReportSeesThem) {
-    PrintSettings_type p = StoredDefaults();
+    PrintSettings p = StoredDefaults();
     p.ScaleMode = "smfit";
     p.PageHeaderFontStyle = "BI";
     p.PageFooterFontStyle = "xBx";
@@ -135,7 +136,7 @@ TEST(PrintApply, StoredTextsAndNumbersAsTheReportSeesThem) {
     EXPECT_EQ(page.PageSize(), QSize(210000, 297000));
     EXPECT_EQ(page.PageFooter.Font.Size(), 12);
 
-    PrintSettings_type captured;
+    PrintSettings captured;
     CapturePrintSettings(report, captured);
     EXPECT_EQ(captured.ScaleMode, "smAdjust");
     EXPECT_EQ(captured.PageFooterFontStyle, "B");

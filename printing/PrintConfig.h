@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace merlow {
+namespace merlow::printing {
 
 enum class TextAlignY { Top, CenterY, Bottom };
 enum class MeasurementUnits { Default, Inches, Millimeters };
@@ -43,11 +43,11 @@ FontStyles FontStylesFromText(const QString& text);
 QString FontStylesToText(const FontStyles& styles);
 
 struct TPrintReportSettings;
-struct PrintSettings_type;
+struct PrintSettings;
 // Sets the report's page and report settings from a stored print profile,
 // in the stored order (later settings override earlier ones where they meet).
-void ApplyPrintSettings(const PrintSettings_type& print, TPrintReportSettings& printer);
+void ApplyPrintSettings(const PrintSettings& print, TPrintReportSettings& printer);
 // Reads the same settings back from the report into a print profile.
-void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings_type& print);
+void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings& print);
 
-} // namespace merlow
+} // namespace merlow::printing

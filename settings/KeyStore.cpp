@@ -1,11 +1,13 @@
-#include "settings/UKeyStore.h"
+#include "settings/KeyStore.h"
+
+#include "base/UDecimalText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-namespace merlow {
+namespace merlow::settings {
 namespace {
 
 const QString kOrganisation = QStringLiteral("Dalmo");
@@ -89,7 +91,7 @@ QString FindIgnoringCase(const QStringList& names, const QString& wanted) {
     return {};
 }
 
-TIniKey::TIniKey() : settings_(OpenSettings()) {
+KeyStore::KeyStore() : settings_(OpenSettings()) {
     // A malformed line leaves the rest of the file readable, and QSettings
     // then keeps FormatError for good, so a failed write could not show.
     // The file has been parsed once and is cached: a second connection
@@ -100,21 +102,21 @@ TIniKey::TIniKey() : settings_(OpenSettings()) {
 
 // The native store's file, wherever QSettings' paths put it, read and
 // written in the store's own format.
-std::unique_ptr<QSettings> TIniKey::OpenSettings() { return std::make_unique<QSettings>(Location(), StoreFormat()); }
+std::unique_ptr<QSettings> KeyStore::OpenSettings() { return std::make_unique<QSettings>(Location(), StoreFormat()); }
 
 // Where QSettings' native store keeps it, paths set by QSettings::setPath
 // included. Found through the organisation's file beside its folder: a
 // native QSettings on the store itself would parse it with the plain INI
 // reader, and QSettings would then serve that parse to the store's format.
-QString TIniKey::Location() {
+QString KeyStore::Location() {
     const QString organisationFile = QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation).fileName();
     return QFileInfo(organisationFile).absolutePath() + u'/' + kOrganisation + u'/' + kApplication +
            QStringLiteral(".conf");
 }
 
-bool TIniKey::Exists() const { return QFileInfo::exists(settings_->fileName()); }
+bool KeyStore::Exists() const { return QFileInfo::exists(settings_->fileName()); }
 
-bool TIniKey::Create() {
+bool KeyStore::Create() {
     const QString path = settings_->fileName();
     if (QFileInfo::exists(path))
         return QFileInfo(path).isFile();
@@ -125,14 +127,14 @@ bool TIniKey::Create() {
 }
 
 // A malformed line costs only the values it held: they read as defaults.
-bool TIniKey::Readable() const { return settings_->status() != QSettings::AccessError; }
+bool KeyStore::Readable() const { return settings_->status() != QSettings::AccessError; }
 
-QString TIniKey::ExistingGroup(const QString& section) {
+QString KeyStore::ExistingGroup(const QString& section) {
     const QString found = FindIgnoringCase(settings_->childGroups(), section);
     return found.isEmpty() ? section : found;
 }
 
-std::optional<QString> TIniKey::Value(const QString& section, const QString& name) {
+std::optional<QString> KeyStore::Value(const QString& section, const QString& name) {
     settings_->beginGroup(ExistingGroup(section));
     const QString key = FindIgnoringCase(settings_->childKeys(), name);
     std::optional<QString> text;
@@ -146,7 +148,7 @@ std::optional<QString> TIniKey::Value(const QString& section, const QString& nam
     return text;
 }
 
-void TIniKey::SetValue(const QString& section, const QString& name, const QString& text) {
+void KeyStore::SetValue(const QString& section, const QString& name, const QString& text) {
     settings_->beginGroup(ExistingGroup(section));
     for (const QString& key : settings_->childKeys())
         if (key != name && key.compare(name, Qt::CaseInsensitive) == 0)
@@ -155,9 +157,30 @@ void TIniKey::SetValue(const QString& section, const QString& name, const QStrin
     settings_->endGroup();
 }
 
-bool TIniKey::Flush() {
+bool KeyStore::Flush() {
     settings_->sync();
     return settings_->status() != QSettings::AccessError;
 }
 
-} // namespace merlow
+std::optional<KeyStore> OpenKeyStore(bool forWriting) {
+    KeyStore key;
+    if (forWriting ? !key.Create() : !key.Readable())
+        return std::nullopt;
+    return key;
+}
+
+int32_t ReadInteger(KeyStore& key, const QString& section, const QString& name, int32_t fallback) {
+    return ParseDecimal(key.Value(section, name).value_or(QString())).value_or(fallback);
+}
+
+QString ReadText(KeyStore& key, const QString& section, const QString& name, const QString& fallback) {
+    return key.Value(section, name).value_or(fallback);
+}
+
+void WriteInteger(KeyStore& key, const QString& section, const QString& name, int32_t value) {
+    key.SetValue(section, name, QString::number(value));
+}
+
+QString FlushOrSay(KeyStore& key) { return key.Flush() ? QString() : SaveFailedText(KeyStore::Location()); }
+
+} // namespace merlow::settings

@@ -1,8 +1,9 @@
 #include "base/UGlobals.h"
+#include "printing/PrintProfiles.h"
 #include "base/UMessages.h"
-#include "settings/UIniData.h"
-#include "settings/UKeyStore.h"
-#include "settings/UPrintConfig.h"
+#include "config/ProgramSettings.h"
+#include "settings/KeyStore.h"
+#include "printing/PrintConfig.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +20,9 @@
 #include <sys/resource.h>
 
 using namespace merlow;
+using namespace merlow::config;
+using namespace merlow::printing;
+using namespace merlow::settings;
 
 namespace {
 
@@ -51,7 +55,7 @@ protected:
     QTemporaryDir dir_;
     int edits_ = 0;
     QStringList messages_;
-    IniData_type settings;
+    ProgramSettings settings;
     std::optional<QSize> screen_;
 };
 
@@ -59,10 +63,10 @@ protected:
 
 TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndCreatesTheKey) {
     ASSERT_FALSE(QFile::exists(StoreFile()));
-    Say(CreateIniKey());
+    Say(CreateSettingsStore());
     EXPECT_TRUE(QFile::exists(StoreFile()));
-    Say(ReadCoordinates(settings, screen_));
-    ReadIniData(settings);
+    Say(ReadWindowPlaces(settings, screen_));
+    ReadSettings(settings);
     EXPECT_EQ(settings.comport, "COM1");
     EXPECT_EQ(settings.fwdcalfile, DataFolder() + "Caldata/Dalmo_default.fwd");
     EXPECT_EQ(settings.refcalfile, DataFolder() + "Caldata/Dalmo_default.ref");
@@ -81,23 +85,23 @@ TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndCreatesTheKey) {
 
 TEST_F(SettingsTest, ValueNamesMatchWithoutRegardToCase) {
     settings.comport = "COM5";
-    Say(WriteIniData(settings));
+    Say(WriteSettings(settings));
     EXPECT_TRUE(StoreText().contains("comport=COM5"));
     settings.comport.clear();
-    ReadIniData(settings);
+    ReadSettings(settings);
     EXPECT_EQ(settings.comport, "COM5") << "written as comport, read as Comport";
 
     WriteStore("[rs232]\nCOMPORT=COM7\n[FILES]\nFwdCalFile=/x/a.fwd\n");
-    ReadIniData(settings);
+    ReadSettings(settings);
     EXPECT_EQ(settings.comport, "COM7");
     EXPECT_EQ(settings.fwdcalfile, "/x/a.fwd");
     settings.comport = "COM2";
-    Say(WriteIniData(settings));
+    Say(WriteSettings(settings));
     const QByteArray text = StoreText();
     EXPECT_FALSE(text.contains("COMPORT")) << text.constData();
     EXPECT_EQ(text.count("comport="), 1) << text.constData();
     EXPECT_FALSE(text.contains("[RS232]")) << "the section keeps its stored spelling";
-    ReadIniData(settings);
+    ReadSettings(settings);
     EXPECT_EQ(settings.comport, "COM2");
 }
 
@@ -118,8 +122,8 @@ TEST_F(SettingsTest, ScreenClamp) {
         SCOPED_TRACE(c.name + std::to_string(c.stored));
         WriteStore(QByteArray("[coordinates]\n") + c.name + "=" + QByteArray::number(c.stored) + "\n");
         screen_ = c.screen;
-        Say(ReadCoordinates(settings, screen_));
-        TIniKey key;
+        Say(ReadWindowPlaces(settings, screen_));
+        KeyStore key;
         EXPECT_EQ(key.Value("coordinates", c.name).value_or(""), QString::number(c.read))
             << "the clamped value is stored at once";
     }
@@ -127,15 +131,15 @@ TEST_F(SettingsTest, ScreenClamp) {
 
     WriteStore("[coordinates]\nmainformleft=5000\n");
     screen_.reset();
-    Say(ReadCoordinates(settings, screen_));
+    Say(ReadWindowPlaces(settings, screen_));
     EXPECT_EQ(settings.mainformleft, 5000) << "no screen, no clamp";
 }
 
 TEST_F(SettingsTest, NumbersThatAreNotDecimalReadAsDefaults) {
     WriteStore("[coordinates]\nmainformtop=abc\nmainformleft=12px\ncalformtop=$1F\n"
                "calformleft=-7\nsummformwidth=99999999999\n[Display]\nPrintInColor=0\n");
-    Say(ReadCoordinates(settings, screen_));
-    ReadIniData(settings);
+    Say(ReadWindowPlaces(settings, screen_));
+    ReadSettings(settings);
     EXPECT_EQ(settings.mainformtop, 30);
     EXPECT_EQ(settings.mainformleft, 30);
     EXPECT_EQ(settings.calformtop, 30);
@@ -144,8 +148,8 @@ TEST_F(SettingsTest, NumbersThatAreNotDecimalReadAsDefaults) {
     EXPECT_FALSE(settings.PrintInColor);
 
     settings.PrintInColor = true;
-    Say(WriteIniData(settings));
-    Say(WriteCoordinates(settings));
+    Say(WriteSettings(settings));
+    Say(WriteWindowPlaces(settings));
     EXPECT_TRUE(StoreText().contains("PrintInColor=0")) << "never written by the program";
 }
 
@@ -155,22 +159,22 @@ TEST_F(SettingsTest, StoreThatCannotBeWritten) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    Say(CreateIniKey());
-    Say(ReadCoordinates(settings, screen_));
-    ReadIniData(settings);
+    Say(CreateSettingsStore());
+    Say(ReadWindowPlaces(settings, screen_));
+    ReadSettings(settings);
     settings.comport = "COM3";
-    Say(WriteIniData(settings));
-    Say(WriteCoordinates(settings));
+    Say(WriteSettings(settings));
+    Say(WriteWindowPlaces(settings));
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_EQ(messages_[0], kIniKeyFailedText);
-    ReadIniData(settings);
+    EXPECT_EQ(messages_[0], kStoreFailedText);
+    ReadSettings(settings);
     EXPECT_EQ(settings.comport, "COM1") << "the program goes on with defaults";
     EXPECT_EQ(settings.mainformtop, 30);
 }
 
 TEST_F(SettingsTest, PrintProfileDefaultsAndRoundTrip) {
-    ReadPrintSettings('S', settings.Print);
-    const PrintSettings_type& p = settings.Print;
+    ReadPrintSettings(PrintProfile::Summary, settings.Print);
+    const PrintSettings& p = settings.Print;
     EXPECT_EQ(p.DMPaper, 9);
     EXPECT_EQ(p.PageSizeX, 210000);
     EXPECT_EQ(p.PageSizeY, 297000);
@@ -201,21 +205,23 @@ TEST_F(SettingsTest, PrintProfileDefaultsAndRoundTrip) {
     settings.Print.PageFooterFontColor = -16777201;
     settings.Print.ScaleMode = "smAdjust";
     settings.Print.CenterOnPageV = true;
-    const PrintSettings_type written = settings.Print;
-    Say(WritePrintSettings('S', settings.Print));
+    const PrintSettings written = settings.Print;
+    Say(WritePrintSettings(PrintProfile::Summary, settings.Print));
     EXPECT_TRUE(StoreText().contains("PageFooterFontColor=-16777201"));
     EXPECT_TRUE(StoreText().contains("CenterOnPageV=1"));
-    settings.Print = PrintSettings_type();
-    ReadPrintSettings('S', settings.Print);
+    settings.Print = PrintSettings();
+    ReadPrintSettings(PrintProfile::Summary, settings.Print);
     EXPECT_EQ(settings.Print, written);
 
-    const QByteArray before = StoreText();
-    Say(WritePrintSettings('X', settings.Print));
-    ReadPrintSettings('X', settings.Print);
-    EXPECT_EQ(StoreText(), before);
-    EXPECT_EQ(settings.Print, written) << "an unknown profile does nothing";
-    ReadPrintSettings('N', settings.Print);
-    EXPECT_EQ(settings.Print.ScaleMode, "smFit") << "each profile has its own section";
+    PrintSettings results;
+    ReadPrintSettings(PrintProfile::Results, results);
+    EXPECT_EQ(results.ScaleMode, "smFit") << "each profile has its own section";
+    Say(WritePrintSettings(PrintProfile::Results, results));
+    EXPECT_TRUE(StoreText().contains("[DxResultsPrinting]"));
+    ReadPrintSettings(PrintProfile::Summary, settings.Print);
+    EXPECT_EQ(settings.Print, written);
+    ReadPrintSettings(PrintProfile::Notes, settings.Print);
+    EXPECT_EQ(settings.Print.ScaleMode, "smFit");
 }
 
 TEST(PrintConfig, TextsAndFallbacks) {
@@ -247,18 +253,18 @@ TEST_F(SettingsTest, AMalformedSectionLineCostsOnlyItsOwnValues) {
     // the key before them. Both read the same.
     for (bool keyFirst : {false, true}) {
         WriteStore(ini);
-        settings = IniData_type();
+        settings = ProgramSettings();
         if (keyFirst)
-            Say(CreateIniKey());
-        Say(ReadCoordinates(settings, screen_));
-        ReadIniData(settings);
+            Say(CreateSettingsStore());
+        Say(ReadWindowPlaces(settings, screen_));
+        ReadSettings(settings);
         EXPECT_EQ(settings.mainformleft, 100) << keyFirst;
         EXPECT_EQ(settings.mainformtop, 30) << keyFirst;
         EXPECT_EQ(settings.summformwidth, 750) << keyFirst;
         EXPECT_EQ(settings.comport, "COM4") << keyFirst;
     }
     settings.mainformtop = 44;
-    Say(WriteCoordinates(settings));
+    Say(WriteWindowPlaces(settings));
     EXPECT_TRUE(messages_.isEmpty()) << "the save went through";
     EXPECT_TRUE(StoreText().contains("mainformtop=44"));
 
@@ -292,22 +298,22 @@ TEST_F(SettingsTest, AnUnclosedQuoteStaysInItsOwnValue) {
         WriteStore(QByteArray("[Summaries]\n") + c.line +
                    "\nSummaryExportAfter=--x\n[RS232]\ncomport=COM4\n[Files]\nfwdcalfile=/x/a.fwd\n"
                    "[DxSummaryPrinting]\nHeaderLeft=Station\n[Other]\nKeep=this\n");
-        settings = IniData_type();
-        ReadIniData(settings);
-        ReadPrintSettings('S', settings.Print);
+        settings = ProgramSettings();
+        ReadSettings(settings);
+        ReadPrintSettings(PrintProfile::Summary, settings.Print);
         EXPECT_EQ(settings.SummaryExport.Before, c.before);
         EXPECT_EQ(settings.SummaryExport.After, "--x");
         EXPECT_EQ(settings.comport, "COM4");
         EXPECT_EQ(settings.fwdcalfile, "/x/a.fwd");
 
         settings.comport = "COM2";
-        Say(WriteIniData(settings));
-        Say(WriteCoordinates(settings));
-        settings = IniData_type();
-        ReadIniData(settings);
+        Say(WriteSettings(settings));
+        Say(WriteWindowPlaces(settings));
+        settings = ProgramSettings();
+        ReadSettings(settings);
         EXPECT_EQ(settings.SummaryExport.Before, c.before) << "the quote survives a save";
         EXPECT_EQ(settings.comport, "COM2");
-        TIniKey key;
+        KeyStore key;
         EXPECT_EQ(key.Value("Other", "Keep").value_or(""), "this") << StoreText().constData();
         EXPECT_EQ(key.Value("DxSummaryPrinting", "HeaderLeft").value_or(""), "Station");
     }
@@ -315,8 +321,8 @@ TEST_F(SettingsTest, AnUnclosedQuoteStaysInItsOwnValue) {
 }
 
 TEST_F(SettingsTest, ASaveThatFailsIsReported) {
-    Say(CreateIniKey());
-    Say(ReadCoordinates(settings, screen_));
+    Say(CreateSettingsStore());
+    Say(ReadWindowPlaces(settings, screen_));
     ASSERT_TRUE(messages_.isEmpty());
     // No file may grow: every write of the store fails, as on a full disk.
     rlimit old{};
@@ -326,13 +332,13 @@ TEST_F(SettingsTest, ASaveThatFailsIsReported) {
     none.rlim_cur = 0;
     setrlimit(RLIMIT_FSIZE, &none);
     settings.mainformleft = 123;
-    Say(WriteCoordinates(settings));
+    Say(WriteWindowPlaces(settings));
     settings.comport = "COM2";
-    Say(WriteIniData(settings));
+    Say(WriteSettings(settings));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    const QString expected = IniSaveFailedText(TIniKey::Location());
+    const QString expected = SaveFailedText(KeyStore::Location());
     EXPECT_EQ(messages_, QStringList({expected, expected}));
     EXPECT_FALSE(StoreText().contains("123"));
 }

@@ -1,9 +1,9 @@
-#include "settings/UPrintConfig.h"
+#include "printing/PrintConfig.h"
 
 #include <initializer_list>
 #include <utility>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 template <typename E> using Table = std::initializer_list<std::pair<E, const char*>>;
@@ -81,4 +81,4 @@ QString FontStylesToText(const FontStyles& s) {
     return text;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -1,10 +1,10 @@
-#include "settings/UPrintSettings.h"
+#include "printing/PrintSettings.h"
 
 #include <array>
 
-namespace merlow {
+namespace merlow::printing {
 
-using P = PrintSettings_type;
+using P = PrintSettings;
 
 std::span<const PrintSettingField> PrintSettingFields() {
     static const std::array<PrintSettingField, 45> fields = {{
@@ -57,4 +57,4 @@ std::span<const PrintSettingField> PrintSettingFields() {
     return fields;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -1,9 +1,9 @@
-#include "settings/UPrintPage.h"
+#include "printing/PrintPage.h"
 
 #include <array>
 #include <cmath>
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 // Pixels per inch at which a font's height is given.
@@ -92,4 +92,4 @@ void TPrinterPage::SetPageSize(QSize size) {
             paper_ = p.code;
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -3,27 +3,27 @@
 // override earlier ones where they meet (the size after the paper code, the
 // font size after its height).
 
-#include "settings/UPrintSettings.h"
-#include "settings/UPrintConfig.h"
-#include "settings/UPrintPage.h"
+#include "printing/PrintSettings.h"
+#include "printing/PrintConfig.h"
+#include "printing/PrintPage.h"
 
-namespace merlow {
+namespace merlow::printing {
 namespace {
 
 struct TitleFields {
-    QString PrintSettings_type::*center;
-    QString PrintSettings_type::*left;
-    QString PrintSettings_type::*right;
-    int32_t PrintSettings_type::*charset;
-    int32_t PrintSettings_type::*color;
-    int32_t PrintSettings_type::*height;
-    QString PrintSettings_type::*name;
-    QString PrintSettings_type::*pitch;
-    int32_t PrintSettings_type::*size;
-    QString PrintSettings_type::*style;
+    QString PrintSettings::*center;
+    QString PrintSettings::*left;
+    QString PrintSettings::*right;
+    int32_t PrintSettings::*charset;
+    int32_t PrintSettings::*color;
+    int32_t PrintSettings::*height;
+    QString PrintSettings::*name;
+    QString PrintSettings::*pitch;
+    int32_t PrintSettings::*size;
+    QString PrintSettings::*style;
 };
 
-using P = PrintSettings_type;
+using P = PrintSettings;
 constexpr TitleFields kFooterFields = {&P::PageFooterCenterTextAlignY, &P::PageFooterLeftTextAlignY,
                                        &P::PageFooterRightTextAlignY,  &P::PageFooterFontCharset,
                                        &P::PageFooterFontColor,        &P::PageFooterFontHeight,
@@ -65,7 +65,7 @@ void CaptureTitle(const TPrintTitle& title, const TitleFields& f, P& p) {
 
 } // namespace
 
-void ApplyPrintSettings(const PrintSettings_type& p, TPrintReportSettings& printer) {
+void ApplyPrintSettings(const PrintSettings& p, TPrintReportSettings& printer) {
     TPrinterPage& page = printer.PrinterPage;
     page.CenterOnPageH = p.CenterOnPageH;
     page.CenterOnPageV = p.CenterOnPageV;
@@ -95,7 +95,7 @@ void ApplyPrintSettings(const PrintSettings_type& p, TPrintReportSettings& print
     printer.TitleMode = ReportTitleModeFromText(p.ReportTitleMode);
 }
 
-void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings_type& p) {
+void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings& p) {
     const TPrinterPage& page = printer.PrinterPage;
     p.CenterOnPageH = page.CenterOnPageH;
     p.CenterOnPageV = page.CenterOnPageV;
@@ -126,4 +126,4 @@ void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings_typ
     p.ReportTitleMode = ReportTitleModeToText(printer.TitleMode);
 }
 
-} // namespace merlow
+} // namespace merlow::printing

@@ -1,0 +1,111 @@
+#include "config/ProgramSettings.h"
+
+#include "base/UDecimalText.h"
+#include "base/UGlobals.h"
+#include "settings/KeyStore.h"
+
+#include <QDir>
+
+namespace merlow::config {
+namespace {
+
+using namespace merlow::settings;
+
+const QString kRs232 = QStringLiteral("RS232");
+const QString kFiles = QStringLiteral("Files");
+const QString kDisplay = QStringLiteral("Display");
+const QString kSummaries = QStringLiteral("Summaries");
+const QString kCoordinates = QStringLiteral("coordinates");
+
+// Screen clamp: each check strict; a change is stored at once.
+QString ClampToScreen(ProgramSettings& data, QSize screen) {
+    const int w = screen.width(), h = screen.height();
+    struct Bound {
+        int32_t ProgramSettings::*field;
+        int limit;
+    };
+    const Bound bounds[] = {
+        {&ProgramSettings::mainformleft, w - 100}, {&ProgramSettings::mainformtop, h - 100},
+        {&ProgramSettings::calformleft, w - 100},  {&ProgramSettings::calformtop, h - 100},
+        {&ProgramSettings::summformleft, w - 100}, {&ProgramSettings::summformtop, h - 100},
+        {&ProgramSettings::summformwidth, w},      {&ProgramSettings::summformheight, h},
+    };
+    bool clamped = false;
+    for (const Bound& b : bounds) {
+        if (data.*b.field > b.limit) {
+            data.*b.field = b.limit;
+            clamped = true;
+        }
+    }
+    return clamped ? WriteWindowPlaces(data) : QString();
+}
+
+} // namespace
+
+QString CreateSettingsStore() {
+    KeyStore key;
+    return key.Exists() || key.Create() ? QString() : kStoreFailedText;
+}
+
+QString ReadWindowPlaces(ProgramSettings& data, std::optional<QSize> screen) {
+    auto key = OpenKeyStore(false);
+    if (!key)
+        return {};
+    data.mainformtop = ReadInteger(*key, kCoordinates, "mainformtop", 30);
+    data.mainformleft = ReadInteger(*key, kCoordinates, "mainformleft", 30);
+    data.calformtop = ReadInteger(*key, kCoordinates, "calformtop", 30);
+    data.calformleft = ReadInteger(*key, kCoordinates, "calformleft", 30);
+    data.summformtop = ReadInteger(*key, kCoordinates, "summformtop", 30);
+    data.summformleft = ReadInteger(*key, kCoordinates, "summformleft", 30);
+    data.summformwidth = ReadInteger(*key, kCoordinates, "summformwidth", 750);
+    data.summformheight = ReadInteger(*key, kCoordinates, "summformheight", 530);
+    key.reset();
+    return screen ? ClampToScreen(data, *screen) : QString();
+}
+
+void ReadSettings(ProgramSettings& data) {
+    auto key = OpenKeyStore(false);
+    if (!key)
+        return;
+    const QString caldata = DataFolder() + QStringLiteral("Caldata/");
+    data.comport = ReadText(*key, kRs232, "Comport", "COM1");
+    data.fwdcalfile = ReadText(*key, kFiles, "fwdcalfile", caldata + "Dalmo_default.fwd");
+    data.refcalfile = ReadText(*key, kFiles, "refcalfile", caldata + "Dalmo_default.ref");
+    data.PrintInColor = ReadInteger(*key, kDisplay, "PrintInColor", 1) != 0;
+    data.SummaryExport.Folder =
+        ReadText(*key, kSummaries, "SummaryExportFolder", QDir::homePath() + QLatin1Char('/'));
+    data.SummaryExport.File = ReadText(*key, kSummaries, "SummaryExportFile", "TempSummary.rtf");
+    data.SummaryExport.Before = ReadText(*key, kSummaries, "SummaryExportBefore", "");
+    data.SummaryExport.After = ReadText(*key, kSummaries, "SummaryExportAfter", "");
+}
+
+QString WriteSettings(const ProgramSettings& data) {
+    auto key = OpenKeyStore(true);
+    if (!key)
+        return {};
+    key->SetValue(kRs232, "comport", data.comport);
+    key->SetValue(kFiles, "fwdcalfile", data.fwdcalfile);
+    key->SetValue(kFiles, "refcalfile", data.refcalfile);
+    key->SetValue(kSummaries, "SummaryExportFolder", data.SummaryExport.Folder);
+    key->SetValue(kSummaries, "SummaryExportFile", data.SummaryExport.File);
+    key->SetValue(kSummaries, "SummaryExportBefore", data.SummaryExport.Before);
+    key->SetValue(kSummaries, "SummaryExportAfter", data.SummaryExport.After);
+    return FlushOrSay(*key);
+}
+
+QString WriteWindowPlaces(const ProgramSettings& data) {
+    auto key = OpenKeyStore(true);
+    if (!key)
+        return {};
+    WriteInteger(*key, kCoordinates, "mainformtop", data.mainformtop);
+    WriteInteger(*key, kCoordinates, "mainformleft", data.mainformleft);
+    WriteInteger(*key, kCoordinates, "calformtop", data.calformtop);
+    WriteInteger(*key, kCoordinates, "calformleft", data.calformleft);
+    WriteInteger(*key, kCoordinates, "summformtop", data.summformtop);
+    WriteInteger(*key, kCoordinates, "summformleft", data.summformleft);
+    WriteInteger(*key, kCoordinates, "summformwidth", data.summformwidth);
+    WriteInteger(*key, kCoordinates, "summformheight", data.summformheight);
+    return FlushOrSay(*key);
+}
+
+} // namespace merlow::config

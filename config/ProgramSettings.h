@@ -1,0 +1,51 @@
+#pragma once
+// Everything the program remembers between runs for the current user: a
+// value its owner loads and saves with the operations below, each over its
+// own short-lived connection to the store. Windows are handed the part they
+// edit and hand it back. The operations show nothing: a failure comes back
+// as the text the owner shows.
+
+#include "printing/PrintSettings.h"
+#include "summary/ExportSettings.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace merlow::config {
+
+struct ProgramSettings {
+    QString comport;
+    QString fwdcalfile;
+    QString refcalfile;
+    int32_t mainformleft = 0;
+    int32_t mainformtop = 0;
+    int32_t calformtop = 0;
+    int32_t calformleft = 0;
+    int32_t summformtop = 0;
+    int32_t summformleft = 0;
+    int32_t summformheight = 0;
+    int32_t summformwidth = 0;
+    bool PrintInColor = false;
+    summary::ExportSettings SummaryExport;
+    printing::PrintSettings Print; // one print profile at a time
+
+    bool operator==(const ProgramSettings&) const = default;
+};
+
+inline const QString kStoreFailedText = QStringLiteral(
+    "Failed to create HKEY_CURRENT_USER Registry Key. INI settings will not be saved.");
+
+// Each returns the text to show when the store could not be created or a
+// save did not reach it, and an empty text otherwise.
+[[nodiscard]] QString CreateSettingsStore();
+// Window places; with the size of the primary screen (none for a program
+// without one), places beyond it are pulled back and stored at once.
+[[nodiscard]] QString ReadWindowPlaces(ProgramSettings& settings, std::optional<QSize> screen);
+void ReadSettings(ProgramSettings& settings);
+[[nodiscard]] QString WriteSettings(const ProgramSettings& settings);
+[[nodiscard]] QString WriteWindowPlaces(const ProgramSettings& settings);
+
+} // namespace merlow::config
