@@ -10,6 +10,7 @@
 #include "summary/ExportSettings.h"
 #include "summary/SummaryWriter.h"
 #include "summary/IndentRuler.h"
+#include "summary/Launch.h"
 
 #include <QDialog>
 #include <QRect>
@@ -54,7 +55,9 @@ inline constexpr int kEditorMaxLength = 1000000; // characters the editing area 
 class SummaryEditor : public QDialog {
     Q_OBJECT
 public:
-    SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr); // FormCreate
+    // `openDocument`: how the export hands a document to its application.
+    SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr,
+                  DocumentOpener openDocument = OpenWithDesktop);
     ~SummaryEditor() override;
 
     // The window's place when it closed, for the opener to store.
@@ -181,6 +184,7 @@ private:
 
     SummaryEditorSettings settings_;
     THtmlHelp& help_;
+    DocumentOpener openDocument_;
     std::unique_ptr<SummaryWriter> writer_;
     QActionGroup* alignGroup_ = nullptr;
 };

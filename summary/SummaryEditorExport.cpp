@@ -40,9 +40,9 @@ void SummaryEditor::ExportButtonClick() {
     }
     // The file just written is a document, never a program to run.
     if (target == path)
-        OpenDocument(path);
+        OpenDocument(path, openDocument_);
     else
-        Launch(target, parameters);
+        Launch(target, parameters, openDocument_);
 }
 
 } // namespace merlow::summary

@@ -56,10 +56,8 @@ struct ExportTest : testing::Test, UiFixture {
         QDir().mkpath(home);
         qputenv("HOME", QFile::encodeName(home));
         ReadSettings(stored);
-        previousOpener = SetDocumentOpener([this](const QUrl& url) { opened.push_back(url); });
     }
     ~ExportTest() override {
-        SetDocumentOpener(previousOpener);
         qputenv("HOME", oldHome);
     }
     // Answers the overwrite question, recording it.
@@ -71,7 +69,6 @@ struct ExportTest : testing::Test, UiFixture {
     }
     QString home;
     QByteArray oldHome;
-    DocumentOpener previousOpener;
     QList<QUrl> opened;
     ProgramSettings stored;
 };
@@ -297,7 +294,8 @@ TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
 namespace {
 
 struct EditorExportTest : ExportTest {
-    EditorExportTest() : help(nullptr), editor(EditorSettings(), help) {
+    EditorExportTest()
+        : help(nullptr), editor(EditorSettings(), help, nullptr, [this](const QUrl& url) { opened.push_back(url); }) {
         editor.Editor->textCursor().insertText("Forward calibration of station four");
     }
     QString DocumentText(const QString& path) {

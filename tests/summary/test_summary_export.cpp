@@ -83,13 +83,10 @@ TEST(ExportCommand, AnyPathStaysOneArgumentBeforeTheAfterText) {
 }
 
 struct LaunchTest : testing::Test {
-    LaunchTest() {
-        previous = SetDocumentOpener([this](const QUrl& url) { opened.push_back(url); });
-    }
-    ~LaunchTest() override { SetDocumentOpener(previous); }
     QTemporaryDir dir;
-    DocumentOpener previous;
     QList<QUrl> opened;
+    // Records what the desktop would open.
+    const DocumentOpener recordOpened = [this](const QUrl& url) { opened.push_back(url); };
 };
 
 TEST_F(LaunchTest, AProgramGetsThePathAsOneArgumentWithoutAShell) {
@@ -97,7 +94,7 @@ TEST_F(LaunchTest, AProgramGetsThePathAsOneArgumentWithoutAShell) {
     ASSERT_TRUE(QDir().mkpath(folder));
     ArgumentRecorder recorder(dir.path());
     const ExportLaunch launch = ComposeExportLaunch(recorder.Program, folder, "TempSummary.rtf", "/n");
-    Launch(launch.LaunchTarget, launch.LaunchParameters);
+    Launch(launch.LaunchTarget, launch.LaunchParameters, recordOpened);
     EXPECT_EQ(recorder.Arguments(), QStringList({folder + "/TempSummary.rtf", "/n"}));
     EXPECT_FALSE(QFile::exists(dir.filePath("INJECTED")));
     EXPECT_FALSE(QFile::exists(dir.filePath("SUB")));
@@ -110,16 +107,16 @@ TEST_F(LaunchTest, ADocumentGoesToTheDesktopAndAMissingProgramToNothing) {
     QFile file(document);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    Launch(document, "");
+    Launch(document, "", recordOpened);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(document));
 
     // Neither a file nor a program: nothing is opened, nothing is said. A
     // bare name is looked for as a program, not in the current folder.
-    Launch(dir.filePath("no-such-program"), "\"x\"");
+    Launch(dir.filePath("no-such-program"), "\"x\"", recordOpened);
     const QString current = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    Launch("a b;c.rtf", "");
+    Launch("a b;c.rtf", "", recordOpened);
     QDir::setCurrent(current);
     EXPECT_EQ(opened.size(), 1);
 }
