@@ -1,6 +1,7 @@
 // Reading RTF into a document and laying it out as the editor shows it, and
 // writing it back: a large file of mixed formatting, and the shapes that
 // once took Qt's list and paragraph handling into quadratic time.
+#include "richtext/DocumentHeight.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
@@ -95,18 +96,22 @@ void BM_WriteRtf(benchmark::State& state) {
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
 
 // What opening a file in the editor costs: read, cut to the editor's
-// million characters, laid out at the window's width.
+// million characters, then measured as the editor measures it before
+// showing it (bounded, or laid out at the window's width); `refused` is 1
+// where the editor refuses the file as too tall to show.
 void BM_ReadAndLayOutShape(benchmark::State& state) {
     const QByteArray rtf = Shape(static_cast<int>(state.range(0)));
     RtfReadOptions options;
     options.MaxLength = 1000000;
+    bool refused = false;
     for (auto _ : state) {
         QTextDocument doc;
-        doc.setTextWidth(730);
         ReadRtf(rtf, doc, options);
-        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+        refused = TallerThan(doc, 730, 8'000'000); // the editor's limit
+        benchmark::DoNotOptimize(refused);
     }
     state.counters["file_mb"] = rtf.size() / 1048576.0;
+    state.counters["refused"] = refused ? 1 : 0;
 }
 BENCHMARK(BM_ReadAndLayOutShape)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 

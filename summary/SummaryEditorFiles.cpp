@@ -5,6 +5,7 @@
 #include "base/UCheckedWrite.h"
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
+#include "richtext/DocumentHeight.h"
 #include "richtext/PlainTextLoad.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -48,12 +49,9 @@ constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
 // height (less, to leave room for edits) is refused instead of shown.
 constexpr qreal kMaxShownHeight = 8'000'000;
 
-// The height the document will take in the editing area, laid out here
-// without a view, where Qt's layout ends.
-bool TooTallToShow(QTextDocument& doc, int width) {
-    doc.setTextWidth(width);
-    return doc.size().height() > kMaxShownHeight;
-}
+// The height the document will take in the editing area, bounded or laid
+// out here without a view, where Qt's layout ends.
+bool TooTallToShow(QTextDocument& doc, int width) { return richtext::TallerThan(doc, width, kMaxShownHeight); }
 
 void ShowFileError(const QString& text) { ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok}); }
 
