@@ -476,7 +476,7 @@ void TfrmMain::Internetupdates1Click() {
         // download must still land there, never in the root folder.
         const QString folder = tempFolder_.isEmpty() ? TempFolderLocation() : tempFolder_;
         CreateFolder(folder);
-        TfrmUpdate window(folder, HtmlHelp, this);
+        TfrmUpdate window(folder, SystemUpdateServices(), HtmlHelp, this);
         window.PrepareUpdate();
         window.exec();
     }

@@ -5,21 +5,10 @@
 #include <QEventLoop>
 
 namespace merlow {
-namespace {
-
-FtpPasswordReader& Reader() {
-    static FtpPasswordReader reader;
-    return reader;
-}
-
-QString& Problem() {
-    static QString problem;
-    return problem;
-}
 
 // The store answers asynchronously; wait for it here, the one caller wants
 // the text at once.
-QString ReadFromCredentialStore() {
+FtpPassword ReadFtpPasswordFromStore() {
     QKeychain::ReadPasswordJob job(QStringLiteral("Dalmo/merlow"));
     job.setAutoDelete(false);
     job.setKey(QStringLiteral("ftppassword"));
@@ -33,26 +22,12 @@ QString ReadFromCredentialStore() {
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (job.error() == QKeychain::NoError)
-        return job.textData();
+        return {job.textData(), {}};
     if (job.error() != QKeychain::EntryNotFound)
-        Problem() = QStringLiteral("The FTP password cannot be read: the keyring is missing or locked (") +
-                    job.errorString() + u')';
+        return {{},
+                QStringLiteral("The FTP password cannot be read: the keyring is missing or locked (") +
+                    job.errorString() + u')'};
     return {};
 }
-
-} // namespace
-
-FtpPasswordReader SetFtpPasswordReader(FtpPasswordReader reader) {
-    FtpPasswordReader previous = std::move(Reader());
-    Reader() = std::move(reader);
-    return previous;
-}
-
-QString ReadFtpPassword() {
-    Problem().clear();
-    return Reader() ? Reader()() : ReadFromCredentialStore();
-}
-
-QString FtpPasswordProblem() { return Problem(); }
 
 } // namespace merlow

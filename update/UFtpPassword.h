@@ -4,21 +4,10 @@
 // never logged or shown: absent, or no store running, gives an empty text;
 // a store that failed says why apart from the password.
 
-#include <QString>
-
-#include <functional>
+#include "update/UpdateServices.h"
 
 namespace merlow {
 
-using FtpPasswordReader = std::function<QString()>;
-
-// Tests and the command-line tool install their own reader; an empty one
-// restores the credential store. Returns the reader installed before.
-FtpPasswordReader SetFtpPasswordReader(FtpPasswordReader reader);
-QString ReadFtpPassword();
-// Why the last read from the credential store gave no password when the
-// store itself failed (no keyring, a locked one, access refused); empty
-// when it answered, with or without a password, or a reader is installed.
-QString FtpPasswordProblem();
+FtpPassword ReadFtpPasswordFromStore();
 
 } // namespace merlow

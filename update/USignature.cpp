@@ -1,7 +1,5 @@
 #include "update/USignature.h"
 
-#include "base/UGlobals.h"
-
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -13,11 +11,6 @@ namespace merlow {
 namespace {
 
 constexpr qint64 kSignatureSize = 64;
-
-PublisherKeyPathProvider& KeyPathProvider() {
-    static PublisherKeyPathProvider provider;
-    return provider;
-}
 
 using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
@@ -63,16 +56,6 @@ SignatureCheck VerifyFileSignature(const QString& filePath, const QString& signa
     const QByteArray data = file.readAll();
     return VerifyEd25519(key.get(), signature, data) ? SignatureCheck::Verified
                                                      : SignatureCheck::BadSignature;
-}
-
-PublisherKeyPathProvider SetPublisherKeyPathProvider(PublisherKeyPathProvider provider) {
-    PublisherKeyPathProvider previous = std::move(KeyPathProvider());
-    KeyPathProvider() = std::move(provider);
-    return previous;
-}
-
-QString PublisherKeyPath() {
-    return KeyPathProvider() ? KeyPathProvider()() : DataFolder() + QStringLiteral("publisher.pem");
 }
 
 QString SignatureFailureText(SignatureCheck check, const QString& installerName) {

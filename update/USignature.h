@@ -1,11 +1,10 @@
 #pragma once
 // The publisher's signature of a downloaded installer: an Ed25519 detached
 // signature (64 bytes, the file installer name + ".sig") checked against
-// the publisher's public key "publisher.pem" in the data folder.
+// the publisher's public key (the program's is "publisher.pem" in the data
+// folder).
 
 #include <QString>
-
-#include <functional>
 
 namespace merlow {
 
@@ -13,12 +12,6 @@ enum class SignatureCheck { Verified, NoKey, NoSignature, BadSignature };
 
 SignatureCheck VerifyFileSignature(const QString& filePath, const QString& signaturePath,
                                    const QString& publicKeyPath);
-
-// Where the trusted key is looked for; tests point it elsewhere. An empty
-// function restores the data folder's "publisher.pem".
-using PublisherKeyPathProvider = std::function<QString()>;
-PublisherKeyPathProvider SetPublisherKeyPathProvider(PublisherKeyPathProvider provider);
-QString PublisherKeyPath();
 
 // The warning shown when an installer is not started, naming the reason.
 QString SignatureFailureText(SignatureCheck check, const QString& installerName);

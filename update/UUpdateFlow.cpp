@@ -1,19 +1,10 @@
 #include "update/UUpdateFlow.h"
 
-#include "base/UMessages.h"
-#include "update/UFtpPassword.h"
 #include "update/UInstallerLaunch.h"
 
 #include <QFile>
 
 namespace merlow {
-namespace {
-
-void Warn(const QString& text) {
-    ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok});
-}
-
-} // namespace
 
 QString ConnectFailedText(const QString& host) {
     return QStringLiteral("Failed to connect to ftpupdate folder at ") + host;
@@ -52,8 +43,9 @@ QString BytesText(qint64 bytes) {
            QString::number(kExpectedInstallerSize / 1024) + QStringLiteral(" kBytes");
 }
 
-TUpdateFlow::TUpdateFlow(const QString& tempFolder, QObject* parent)
-    : QObject(parent), temp_(tempFolder), paramsReader_(ReadRegUpdate) {
+TUpdateFlow::TUpdateFlow(const QString& tempFolder, UpdateServices services, UpdatePrompt ask, QObject* parent)
+    : QObject(parent), temp_(tempFolder), services_(std::move(services)), ask_(std::move(ask)) {
+    SetParamsReader({});
     timerApp_.setInterval(2000);
     timerTerminate_.setInterval(2000);
     connect(&timerApp_, &QTimer::timeout, this, &TUpdateFlow::Timer_AppTimer);
@@ -66,9 +58,16 @@ TUpdateFlow::TUpdateFlow(const QString& tempFolder, QObject* parent)
     });
 }
 
-void TUpdateFlow::SetParamsReader(std::function<bool(TRegUpdate&)> reader) {
-    paramsReader_ = reader ? std::move(reader) : std::function<bool(TRegUpdate&)>(ReadRegUpdate);
+void TUpdateFlow::SetParamsReader(ParamsReader reader) {
+    if (reader)
+        paramsReader_ = std::move(reader);
+    else
+        paramsReader_ = [this](TRegUpdate& reg, const UpdateServices& services) {
+            return ReadRegUpdate(reg, services, ask_);
+        };
 }
+
+void TUpdateFlow::Warn(const QString& text) { ask_({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok}); }
 
 void TUpdateFlow::SetState(State state) {
     state_ = state;
@@ -86,8 +85,15 @@ void TUpdateFlow::PrepareUpdate() {
     view_.bytesText.clear();
     ClearUpdateInfo(info_);
     infoPath_ = temp_ + QStringLiteral("/Update.inf");
-    paramsReader_(reg_); // after No the earlier parameters stay; the look then fails
-    passwordProblem_ = FtpPasswordProblem();
+    // The store's problem is kept with the password it concerns, so the two
+    // change together.
+    UpdateServices reading = services_;
+    reading.readFtpPassword = [this] {
+        FtpPassword password = services_.readFtpPassword();
+        passwordProblem_ = password.problem;
+        return password;
+    };
+    paramsReader_(reg_, reading); // after No the earlier parameters stay; the look then fails
     info_.localversion = reg_.localversion;
     info_.localdescription = reg_.localdescription;
     info_.installername = reg_.installername;
@@ -239,8 +245,8 @@ void TUpdateFlow::FinishDownload() {
         ShowView();
         if (downloadOnly_) {
             VerifyOnly();
-        } else if (ShowMessage({kMessageTitle, ProceedQuestion(info_.installername), MessageIcon::Question,
-                                MessageButtons::YesNo}) == MessageAnswer::Yes) {
+        } else if (ask_({kMessageTitle, ProceedQuestion(info_.installername), MessageIcon::Question,
+                         MessageButtons::YesNo}) == MessageAnswer::Yes) {
             VerifyAndLaunch();
         } else {
             view_.getVisible = true;
@@ -252,7 +258,7 @@ void TUpdateFlow::FinishDownload() {
 }
 
 void TUpdateFlow::VerifyOnly() {
-    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), PublisherKeyPath());
+    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), services_.publisherKeyPath());
     if (check != SignatureCheck::Verified) {
         Warn(SignatureFailureText(check, info_.installername));
         return;
@@ -261,13 +267,13 @@ void TUpdateFlow::VerifyOnly() {
 }
 
 void TUpdateFlow::VerifyAndLaunch() {
-    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), PublisherKeyPath());
+    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), services_.publisherKeyPath());
     if (check != SignatureCheck::Verified) {
         Warn(SignatureFailureText(check, info_.installername));
         view_.getVisible = true;
         return;
     }
-    if (!StartInstaller(installerPath_, temp_)) {
+    if (!StartInstaller(installerPath_, temp_, services_)) {
         Warn(QStringLiteral("Failed to start the update program\n\r(") + installerPath_ + u')');
         view_.getVisible = true;
         return;
@@ -290,7 +296,7 @@ void TUpdateFlow::CancelDownload() {
     view_.bytesText.clear();
     view_.labels.AppReport1 = kDownloadCancelledText;
     SetState(State::Cancelled);
-    ShowMessage({kMessageTitle, kDownloadAbortedText, MessageIcon::Information, MessageButtons::Ok});
+    ask_({kMessageTitle, kDownloadAbortedText, MessageIcon::Information, MessageButtons::Ok});
     emit terminateRequested();
 }
 

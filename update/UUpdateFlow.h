@@ -2,8 +2,8 @@
 // The update window's logic without the window: look for the information
 // file, download the installer with its signature, verify it, start it and
 // ask for the program's end. A window shows `View()` whenever viewChanged
-// fires and forwards its buttons and timers here; message boxes go through
-// the program's message seam.
+// fires and forwards its buttons and timers here. What is to be asked or
+// told goes to the prompt its owner hands in, never to a box of its own.
 
 #include "update/UFtpTransfer.h"
 #include "update/USignature.h"
@@ -73,12 +73,15 @@ public:
     };
     Q_ENUM(State)
 
-    // Downloads land in `tempFolder`.
-    explicit TUpdateFlow(const QString& tempFolder, QObject* parent = nullptr);
+    // Downloads land in `tempFolder`; `services` read the password and the
+    // key path and start the installer; `ask` is given every warning and
+    // question, in order, and answers it.
+    TUpdateFlow(const QString& tempFolder, UpdateServices services, UpdatePrompt ask, QObject* parent = nullptr);
 
     // The window's parameter load asks about a key that cannot be opened;
     // the command-line tool goes on with the defaults instead.
-    void SetParamsReader(std::function<bool(TRegUpdate&)> reader);
+    using ParamsReader = std::function<bool(TRegUpdate&, const UpdateServices&)>;
+    void SetParamsReader(ParamsReader reader);
     // Verify a complete download and stop there: nothing is asked or started.
     void SetDownloadOnly(bool downloadOnly) { downloadOnly_ = downloadOnly; }
     // How long a transfer may receive nothing before it is ended.
@@ -125,14 +128,17 @@ private:
     void VerifyOnly();
     void VerifyAndLaunch();
     void SetState(State state);
+    void Warn(const QString& text);
     void ShowView() { emit viewChanged(); }
 
     QString temp_;
-    std::function<bool(TRegUpdate&)> paramsReader_;
+    UpdateServices services_;
+    UpdatePrompt ask_;
+    ParamsReader paramsReader_;
     bool downloadOnly_ = false;
     long infoStallMs_ = kFtpTimeoutMs;
     long installerStallMs_ = kInstallerStallMs;
-    QString passwordProblem_; // why the credential store gave no password
+    QString passwordProblem_; // why the credential store last gave no password
     TRegUpdate reg_;
     TUpdateInfo info_;
     TUpdateView view_;

@@ -1,7 +1,5 @@
 #include "update/UUpdateParams.h"
 
-#include "base/UMessages.h"
-#include "update/UFtpPassword.h"
 #include "update/UUpdateKey.h"
 
 namespace merlow {
@@ -40,7 +38,7 @@ QString UpdateKeyLocation() { return TUpdateKey().Location(); }
 
 bool OpenUpdateKey() { return TUpdateKey().CanOpen(); }
 
-bool ReadUpdateKey(TRegUpdate& reg) {
+bool ReadUpdateKey(TRegUpdate& reg, const UpdateServices& services) {
     TUpdateKey key;
     if (!key.CanOpen())
         return false;
@@ -55,20 +53,20 @@ bool ReadUpdateKey(TRegUpdate& reg) {
     read("localversion", &TRegUpdate::localversion);
     read("localdescription", &TRegUpdate::localdescription);
     read("installername", &TRegUpdate::installername);
-    reg.ftppassword = ReadFtpPassword();
+    reg.ftppassword = services.readFtpPassword().text;
     return true;
 }
 
-bool ReadRegUpdate(TRegUpdate& reg) {
-    if (ReadUpdateKey(reg))
+bool ReadRegUpdate(TRegUpdate& reg, const UpdateServices& services, const UpdatePrompt& ask) {
+    if (ReadUpdateKey(reg, services))
         return true;
-    const MessageAnswer answer = ShowMessage({kMessageTitle, UpdateKeyQuestion(UpdateKeyLocation()),
+    const MessageAnswer answer = ask({kMessageTitle, UpdateKeyQuestion(UpdateKeyLocation()),
                                               MessageIcon::Warning, MessageButtons::YesNo});
     if (answer != MessageAnswer::Yes)
         return false;
     reg = DefaultRegUpdate();
     // The password is kept apart from the key, so it may well be there.
-    reg.ftppassword = ReadFtpPassword();
+    reg.ftppassword = services.readFtpPassword().text;
     return true;
 }
 

@@ -2,11 +2,18 @@
 // Where the update is looked for: the machine-wide update parameters, read
 // only, with a built-in default for every value that is missing.
 
+#include "base/UMessages.h"
+#include "update/UpdateServices.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace merlow {
+
+// What the update asks or tells goes to its owner, which shows it (a window)
+// or answers it (the command-line tool, tests); the answer comes back.
+using UpdatePrompt = std::function<MessageAnswer(const MessageRequest&)>;
 
 struct TRegUpdate {
     QString ftphost;
@@ -38,11 +45,12 @@ QString UpdateKeyLocation();
 // unreadable.
 bool OpenUpdateKey();
 // Reads the seven text values of the key, each with its default, and the
-// password from the credential store. False when the key cannot be opened.
-bool ReadUpdateKey(TRegUpdate& reg);
+// password through `services`. False when the key cannot be opened.
+bool ReadUpdateKey(TRegUpdate& reg, const UpdateServices& services);
 // As the update window loads its parameters: a key that cannot be opened
-// asks whether to go on with the defaults; No leaves `reg` unchanged.
-bool ReadRegUpdate(TRegUpdate& reg);
+// has `ask` asked whether to go on with the defaults; No leaves `reg`
+// unchanged.
+bool ReadRegUpdate(TRegUpdate& reg, const UpdateServices& services, const UpdatePrompt& ask);
 
 // A name the installer can be written under inside the temporary folder:
 // no folder part, no "..".

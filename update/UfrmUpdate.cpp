@@ -4,7 +4,6 @@
 #include "help/UHtmlHelp.h"
 #include "widgets/UScreenPlace.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,15 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace merlow {
 namespace {
-
-ProgramEnder& Ender() {
-    static ProgramEnder ender = [] { QCoreApplication::exit(0); };
-    return ender;
-}
 
 // Hidden controls keep their place, so the window does not jump between
 // states.
@@ -42,10 +34,11 @@ QString Bounded(const QString& text) {
 
 } // namespace
 
-ProgramEnder SetProgramEnder(ProgramEnder ender) { return std::exchange(Ender(), std::move(ender)); }
-
-TfrmUpdate::TfrmUpdate(const QString& tempFolder, THtmlHelp& help, QWidget* parent)
-    : QDialog(parent), help_(help), flow_(tempFolder) {
+// The flow's warnings and questions are shown here, as boxes.
+TfrmUpdate::TfrmUpdate(const QString& tempFolder, const UpdateServices& services, THtmlHelp& help,
+                       QWidget* parent)
+    : QDialog(parent), help_(help), endProgram_(services.endProgram),
+      flow_(tempFolder, services, [](const MessageRequest& request) { return ShowMessage(request); }) {
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(QStringLiteral(" TOLVEX / MERLOW internet updates"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -194,7 +187,7 @@ void TfrmUpdate::RzBitBtn_HelpClick() {
 // The program ends; the window closes too, so a modal loop that is not
 // ended with it (in tests) returns.
 void TfrmUpdate::EndProgram() {
-    Ender()();
+    endProgram_();
     done(QDialog::Rejected);
 }
 

@@ -17,16 +17,13 @@ namespace merlow {
 
 class THtmlHelp;
 
-// How the update window ends the program (after a cancel, or once the
-// installer runs). Tests install a recorder; returns the one before.
-using ProgramEnder = std::function<void()>;
-ProgramEnder SetProgramEnder(ProgramEnder ender);
-
 class TfrmUpdate : public QDialog {
     Q_OBJECT
 public:
-    // Downloads land in `tempFolder`; `help` shows the window's help topic.
-    TfrmUpdate(const QString& tempFolder, THtmlHelp& help, QWidget* parent = nullptr);
+    // Downloads land in `tempFolder`; `services` serve the flow and end the
+    // program; `help` shows the window's help topic.
+    TfrmUpdate(const QString& tempFolder, const UpdateServices& services, THtmlHelp& help,
+               QWidget* parent = nullptr);
 
     void PrepareUpdate() { flow_.PrepareUpdate(); }
     TUpdateFlow& Flow() { return flow_; }
@@ -49,6 +46,7 @@ private:
     void EndProgram();
 
     THtmlHelp& help_;
+    std::function<void()> endProgram_;
     TUpdateFlow flow_;
     bool centred_ = false;
 

@@ -28,10 +28,16 @@ void UpdateKeyDir::Write(const QByteArray& text) {
 }
 
 MessageRecorder::MessageRecorder(MessageAnswer yesNoAnswer) : answer_(yesNoAnswer) {
-    previous_ = SetMessageHandler([this](const MessageRequest& m) {
-        messages_.push_back(m);
-        return m.buttons == MessageButtons::YesNo ? answer_ : MessageAnswer::Ok;
-    });
+    previous_ = SetMessageHandler([this](const MessageRequest& m) { return Record(m); });
+}
+
+MessageAnswer MessageRecorder::Record(const MessageRequest& m) {
+    messages_.push_back(m);
+    return m.buttons == MessageButtons::YesNo ? answer_ : MessageAnswer::Ok;
+}
+
+UpdatePrompt MessageRecorder::Prompt() {
+    return [this](const MessageRequest& m) { return Record(m); };
 }
 
 MessageRecorder::~MessageRecorder() { SetMessageHandler(std::move(previous_)); }
@@ -43,27 +49,24 @@ QStringList MessageRecorder::Texts() const {
     return texts;
 }
 
-UpdateSeams::UpdateSeams(const QString& password) {
-    SetFtpPasswordReader([password] { return password; });
-    SetInstallerStarter([this](const QString& program, const QString& folder) {
+UpdateSeams::UpdateSeams(const QString& password) : password_(password) {}
+
+UpdateServices UpdateSeams::Services() {
+    UpdateServices services;
+    services.readFtpPassword = [this] { return FtpPassword{password_, {}}; };
+    services.publisherKeyPath = [this] {
+        return keyPath_.isEmpty() ? SystemUpdateServices().publisherKeyPath() : keyPath_;
+    };
+    services.startProgram = [this](const QString& program, const QString& folder) {
         started_.emplace_back(program, folder);
-        return StartDetachedProgram(program, folder);
-    });
-    SetPackageOpener([this](const QString& path) {
+        return !launchFails_ && StartDetachedProgram(program, folder);
+    };
+    services.openPackage = [this](const QString& path) {
         opened_.append(path);
-        return true;
-    });
-}
-
-UpdateSeams::~UpdateSeams() {
-    SetFtpPasswordReader({});
-    SetInstallerStarter({});
-    SetPackageOpener({});
-    SetPublisherKeyPathProvider({});
-}
-
-void UpdateSeams::SetPublisherKey(const QString& path) {
-    SetPublisherKeyPathProvider([path] { return path; });
+        return !launchFails_;
+    };
+    services.endProgram = [this] { ++programEnds_; };
+    return services;
 }
 
 struct PublisherKey::Impl {

@@ -1,13 +1,13 @@
 #pragma once
 // Shared pieces of the update tests: the machine-wide key in a folder of
-// the test's own, a recorder of message boxes, publisher keys and
-// signatures, a test installer that records that it ran, and the waiting
-// for queued results.
+// the test's own, a recorder of what is asked or told, recording services,
+// publisher keys and signatures, a test installer that records that it ran,
+// and the waiting for queued results.
 
 #include "base/UMessages.h"
-#include "update/UFtpPassword.h"
 #include "update/UInstallerLaunch.h"
 #include "update/USignature.h"
+#include "update/UUpdateParams.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -30,6 +30,8 @@ private:
     QTemporaryDir dir_;
 };
 
+// Records both what the flow hands to its prompt and the boxes a window
+// shows; a question gets the answer set here.
 class MessageRecorder {
 public:
     explicit MessageRecorder(merlow::MessageAnswer yesNoAnswer = merlow::MessageAnswer::No);
@@ -37,27 +39,40 @@ public:
     const std::vector<merlow::MessageRequest>& Messages() const { return messages_; }
     QStringList Texts() const;
     void SetYesNoAnswer(merlow::MessageAnswer answer) { answer_ = answer; }
+    merlow::UpdatePrompt Prompt();
 
 private:
+    merlow::MessageAnswer Record(const merlow::MessageRequest& m);
+
     std::vector<merlow::MessageRequest> messages_;
     merlow::MessageAnswer answer_;
     merlow::MessageHandler previous_;
 };
 
-// Seams of one test: the password, the publisher key, the installer start.
+// The services of one test: the password, the publisher key, the installer
+// start and the program's end, recorded. They refer to this object, which
+// must outlive what they are given to.
 class UpdateSeams {
 public:
     explicit UpdateSeams(const QString& password);
-    ~UpdateSeams();
-    void SetPublisherKey(const QString& path);
+    merlow::UpdateServices Services();
+    // Without one, the data folder's key, as the program looks for it.
+    void SetPublisherKey(const QString& path) { keyPath_ = path; }
+    // A start or opening the system refuses.
+    void SetLaunchFails(bool fails) { launchFails_ = fails; }
     // Programs started, with their working folders; each is really started.
     const std::vector<std::pair<QString, QString>>& Started() const { return started_; }
     // Packages handed to the desktop's opener; none is really opened.
     const QStringList& OpenedPackages() const { return opened_; }
+    int ProgramEnds() const { return programEnds_; }
 
 private:
+    QString password_;
+    QString keyPath_;
+    bool launchFails_ = false;
     std::vector<std::pair<QString, QString>> started_;
     QStringList opened_;
+    int programEnds_ = 0;
 };
 
 // Ed25519 through OpenSSL, as a publisher would sign.

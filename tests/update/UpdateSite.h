@@ -1,6 +1,7 @@
 #pragma once
-// A served update folder, the machine-wide key pointing at it, the seams,
-// a message recorder and the flow under test, in one fresh set per test.
+// A served update folder, the machine-wide key pointing at it, the
+// services, a message recorder and the flow under test, in one fresh set per
+// test.
 
 #include "tests/support/FtpServer.h"
 #include "tests/update/UpdateFixtures.h"
@@ -12,7 +13,8 @@
 
 struct UpdateSite {
     explicit UpdateSite(const FtpServer::Options& options = {}, const QString& password = {})
-        : server(options), seams(password.isNull() ? options.password : password), flow(temp.path()) {
+        : server(options), seams(password.isNull() ? options.password : password),
+          flow(temp.path(), seams.Services(), messages.Prompt()) {
         key.Write("[ftpupdate]\nftphost=" + server.HostAndPort().toUtf8() + "\nftplogin=" + options.user.toUtf8() +
                   "\nlocalversion=1,1,1,0\nlocaldescription=Installed 1.1.1\n");
         flow.PrepareUpdate();

@@ -140,3 +140,43 @@ TEST(Signature, AVerifiedPackageIsOpenedNotExecuted) {
     EXPECT_TRUE(site.seams.Started().empty());
     EXPECT_FALSE(QFileInfo(path).isExecutable());
 }
+
+// A verified installer the system refuses to start, or a package it refuses
+// to open, is named in a warning; the download may be tried again and the
+// program goes on.
+TEST(Signature, AFailedLaunchIsReportedAndTheProgramGoesOn) {
+    for (const QString& name : {QStringLiteral("merlowsetup.exe"), QStringLiteral("merlow_1.2.0.0_amd64.deb")}) {
+        SCOPED_TRACE(name.toStdString());
+        UpdateSite site;
+        site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
+                       "\nftplogin=merlow\ninstallername=" + name.toUtf8() + "\n");
+        site.flow.PrepareUpdate();
+        site.messages.SetYesNoAnswer(MessageAnswer::Yes);
+        const PublisherKey key;
+        QTemporaryDir keyDir;
+        const QString pem = keyDir.filePath("publisher.pem");
+        key.WritePublicPem(pem);
+        site.seams.SetPublisherKey(pem);
+        site.seams.SetLaunchFails(true);
+        site.PutInfo("2,0,0,0");
+        const QByteArray installer = TestInstaller(5300000);
+        site.server.Put("update/" + name, installer);
+        site.server.Put("update/" + name + ".sig", key.Sign(installer));
+        int terminations = 0;
+        QObject::connect(&site.flow, &TUpdateFlow::terminateRequested, [&] { ++terminations; });
+        ASSERT_TRUE(site.Look());
+        ASSERT_TRUE(site.Get());
+
+        const QString path = site.TempFile(name);
+        EXPECT_EQ(site.seams.Started().size() + site.seams.OpenedPackages().size(), 1u) << "it was tried";
+        EXPECT_EQ(site.messages.Texts(),
+                  (QStringList{ProceedQuestion(name), "Failed to start the update program\n\r(" + path + ")"}));
+        EXPECT_EQ(site.messages.Messages().back().icon, MessageIcon::Warning);
+        EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
+        EXPECT_TRUE(site.flow.View().getVisible);
+        EXPECT_TRUE(site.flow.View().lookEnabled);
+        EXPECT_FALSE(site.flow.TimerTerminateActive());
+        EXPECT_EQ(terminations, 0);
+        EXPECT_FALSE(QFileInfo::exists(site.TempFile(kRanMarker)));
+    }
+}

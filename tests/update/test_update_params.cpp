@@ -68,7 +68,7 @@ TEST(UpdateParams, ReadRegUpdateCases) {
         MessageRecorder messages(c.answer);
         TRegUpdate reg = before;
         EXPECT_EQ(OpenUpdateKey(), c.keyFile.has_value());
-        EXPECT_EQ(ReadRegUpdate(reg), c.expectedResult);
+        EXPECT_EQ(ReadRegUpdate(reg, seams.Services(), messages.Prompt()), c.expectedResult);
         TRegUpdate expected = c.expected;
         if (c.expectedResult)
             expected.ftppassword = QStringLiteral("pw-from-store");
@@ -107,7 +107,7 @@ TEST(UpdateParams, TheShippedFileDescribesTheInstalledVersion) {
     UpdateSeams seams(QString{});
     MessageRecorder messages;
     TRegUpdate reg;
-    ASSERT_TRUE(ReadRegUpdate(reg));
+    ASSERT_TRUE(ReadRegUpdate(reg, seams.Services(), messages.Prompt()));
     EXPECT_TRUE(messages.Texts().isEmpty());
     EXPECT_EQ(reg.localversion, QString(ProgramVersion).replace('.', ','));
     EXPECT_EQ(reg.localdescription, "MERLOW " + ProgramVersion);

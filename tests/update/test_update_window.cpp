@@ -25,19 +25,18 @@ using State = TUpdateFlow::State;
 
 namespace {
 
-// A served update folder, the machine-wide key pointing at it, the seams
-// and the window, in one fresh set per test. The program's end is counted.
+// A served update folder, the machine-wide key pointing at it, the
+// services and the window, in one fresh set per test. The program's end is
+// counted by the services.
 struct WindowSite {
     explicit WindowSite(const FtpServer::Options& options = {})
-        : server(options), seams(options.password), help(nullptr), window(temp.path(), help) {
+        : server(options), seams(options.password), help(nullptr), window(temp.path(), seams.Services(), help) {
         key.Write("[ftpupdate]\nftphost=" + server.HostAndPort().toUtf8() + "\nftplogin=" + options.user.toUtf8() +
                   "\nlocalversion=1,1,1,0\nlocaldescription=Installed 1.1.1\n");
-        previousEnder = SetProgramEnder([this] { ++programEnds; });
         window.PrepareUpdate();
         window.show();
     }
     ~WindowSite() {
-        SetProgramEnder(previousEnder);
         for (const QString& text : messages.Texts())
             EXPECT_FALSE(text.contains(server.Settings().password)) << text.toStdString();
     }
@@ -63,8 +62,6 @@ struct WindowSite {
     MessageRecorder messages;
     THtmlHelp help;
     TfrmUpdate window;
-    ProgramEnder previousEnder;
-    int programEnds = 0;
 };
 
 } // namespace
@@ -207,7 +204,7 @@ TEST(UpdateWindow, ProgressWhileTheInstallerDownloads) {
     EXPECT_FALSE(site.Shown("RzBitBtn_CancelApp"));
     EXPECT_TRUE(site.Shown("RzBitBtn_GetUpdateApp"));
     EXPECT_TRUE(site.Button("RzBitBtn_LookForUpdate")->isEnabled());
-    EXPECT_EQ(site.programEnds, 0);
+    EXPECT_EQ(site.seams.ProgramEnds(), 0);
 }
 
 // The window keeps handling its events during the transfer, so the cancel
@@ -227,7 +224,7 @@ TEST(UpdateWindow, CancelMidTransferEndsTheProgram) {
     ASSERT_TRUE(site.Shown("RzBitBtn_CancelApp"));
 
     site.Button("RzBitBtn_CancelApp")->click();
-    EXPECT_EQ(site.programEnds, 1);
+    EXPECT_EQ(site.seams.ProgramEnds(), 1);
     EXPECT_FALSE(site.window.isVisible()) << "the window closes with the program";
     EXPECT_EQ(site.messages.Texts(), QStringList{"Download aborted. Merlow will now terminate."});
     EXPECT_EQ(site.messages.Messages()[0].icon, MessageIcon::Information);

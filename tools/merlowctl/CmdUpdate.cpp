@@ -4,10 +4,8 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
-#include "base/UMessages.h"
-#include "update/UFtpPassword.h"
-#include "update/USignature.h"
 #include "update/UUpdateFlow.h"
+#include "update/UpdateServices.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -38,13 +36,13 @@ void PrintError(const QString& text) {
 }
 
 // The window would ask; a shell goes on with the defaults and says so.
-bool ReadParamsOrDefaults(TRegUpdate& reg) {
-    if (ReadUpdateKey(reg))
+bool ReadParamsOrDefaults(TRegUpdate& reg, const UpdateServices& services) {
+    if (ReadUpdateKey(reg, services))
         return true;
     PrintError(QStringLiteral("the machine-wide update key cannot be opened (") + UpdateKeyLocation() +
                QStringLiteral("); going on with the built-in defaults"));
     reg = DefaultRegUpdate();
-    reg.ftppassword = ReadFtpPassword();
+    reg.ftppassword = services.readFtpPassword().text;
     return true;
 }
 
@@ -205,23 +203,26 @@ int RunUpdate(const QStringList& args) {
     if (!check && !get)
         UsageError(kUpdateUsage);
 
+    UpdateServices services = SystemUpdateServices();
     if (passwordStdin) {
         const QString password = ReadPasswordLine();
-        SetFtpPasswordReader([password] { return password; });
+        services.readFtpPassword = [password] { return FtpPassword{password, {}}; };
     }
     if (!key.isEmpty())
-        SetPublisherKeyPathProvider([key] { return key; });
-    SetMessageHandler([](const MessageRequest& m) {
+        services.publisherKeyPath = [key] { return key; };
+    // Nothing is asked from a shell: warnings go to standard error, a
+    // question is answered No.
+    const UpdatePrompt answer = [](const MessageRequest& m) {
         PrintError(m.text);
         return m.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-    });
+    };
 
     QTemporaryDir temp;
     const QString folder = check ? temp.path() : QDir(rest[1]).absolutePath();
     const bool madeFolder = !check && !QFileInfo::exists(folder);
     if ((check && !temp.isValid()) || !QDir().mkpath(folder))
         Failure(QStringLiteral("cannot make the folder ") + folder);
-    TUpdateFlow flow(folder);
+    TUpdateFlow flow(folder, services, answer);
     flow.SetParamsReader(ReadParamsOrDefaults);
     if (stallMs > 0)
         flow.SetStallLimits(stallMs, stallMs);
