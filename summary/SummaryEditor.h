@@ -29,8 +29,11 @@ class QTextDocument;
 class QTextEdit;
 class QToolBar;
 
+namespace merlow::help {
+class HtmlHelp;
+} // namespace merlow::help
+
 namespace merlow {
-class THtmlHelp;
 }
 
 namespace merlow::summary {
@@ -53,7 +56,7 @@ inline constexpr int kEditorMaxLength = 1000000; // characters the editing area 
 class SummaryEditor : public QDialog {
     Q_OBJECT
 public:
-    SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr); // FormCreate
+    SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help, QWidget* parent = nullptr); // FormCreate
     ~SummaryEditor() override;
 
     // The window's place when it closed, for the opener to store.
@@ -179,7 +182,7 @@ private:
     bool loading_ = false;
 
     SummaryEditorSettings settings_;
-    THtmlHelp& help_;
+    help::HtmlHelp& help_;
     std::unique_ptr<SummaryWriter> writer_;
     QActionGroup* alignGroup_ = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "update/UfrmUpdate.h"
 
 #include "base/UGlobals.h"
-#include "help/UHtmlHelp.h"
-#include "widgets/UScreenPlace.h"
+#include "help/HtmlHelp.h"
+#include "widgets/ScreenPlace.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -44,7 +44,7 @@ QString Bounded(const QString& text) {
 
 ProgramEnder SetProgramEnder(ProgramEnder ender) { return std::exchange(Ender(), std::move(ender)); }
 
-TfrmUpdate::TfrmUpdate(const QString& tempFolder, THtmlHelp& help, QWidget* parent)
+TfrmUpdate::TfrmUpdate(const QString& tempFolder, help::HtmlHelp& help, QWidget* parent)
     : QDialog(parent), help_(help), flow_(tempFolder) {
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(QStringLiteral(" TOLVEX / MERLOW internet updates"));
@@ -188,7 +188,7 @@ void TfrmUpdate::RzBitBtn_LookForUpdateClick() {
 
 void TfrmUpdate::RzBitBtn_HelpClick() {
     help_.SetChmFile(DataFolder() + QStringLiteral("Merlow.chm"));
-    help_.ShowContext(kHelpUpdate);
+    help_.ShowContext(help::kHelpUpdate);
 }
 
 // The program ends; the window closes too, so a modal loop that is not
@@ -203,7 +203,7 @@ void TfrmUpdate::showEvent(QShowEvent* event) {
     if (centred_)
         return;
     centred_ = true;
-    CentreOnScreen(this);
+    widgets::CentreOnScreen(this);
 }
 
 } // namespace merlow

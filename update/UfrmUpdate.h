@@ -13,9 +13,11 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace merlow {
+namespace merlow::help {
+class HtmlHelp;
+} // namespace merlow::help
 
-class THtmlHelp;
+namespace merlow {
 
 // How the update window ends the program (after a cancel, or once the
 // installer runs). Tests install a recorder; returns the one before.
@@ -26,7 +28,7 @@ class TfrmUpdate : public QDialog {
     Q_OBJECT
 public:
     // Downloads land in `tempFolder`; `help` shows the window's help topic.
-    TfrmUpdate(const QString& tempFolder, THtmlHelp& help, QWidget* parent = nullptr);
+    TfrmUpdate(const QString& tempFolder, help::HtmlHelp& help, QWidget* parent = nullptr);
 
     void PrepareUpdate() { flow_.PrepareUpdate(); }
     TUpdateFlow& Flow() { return flow_; }
@@ -48,7 +50,7 @@ private:
     void ShowView();
     void EndProgram();
 
-    THtmlHelp& help_;
+    help::HtmlHelp& help_;
     TUpdateFlow flow_;
     bool centred_ = false;
 

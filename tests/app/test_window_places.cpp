@@ -3,7 +3,7 @@
 #include "app/UWindowClass.h"
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
-#include "link/UfrmComSel.h"
+#include "link/PortDialog.h"
 #include "settings/UIniData.h"
 #include "tests/support/UiHelpers.h"
 
@@ -39,7 +39,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
             w.About1Click();
             EXPECT_EQ(caption, "About Merlow");
         } else {
-            TfrmComSel dialog(w.Settings().comport, &w);
+            link::PortDialog dialog(w.Settings().comport, &w);
             dialog.exec();
             EXPECT_EQ(caption, " MERLOW  -  select COM port ");
         }
@@ -51,7 +51,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
 // A window manager cuts a caption wider than the window ("MERLO... M port").
 TEST(WindowPlaces, PortDialogIsWideEnoughForItsCaption) {
     UiFixture ui;
-    TfrmComSel dialog(QStringLiteral("COM1"));
+    link::PortDialog dialog(QStringLiteral("COM1"));
     dialog.show();
     QFont bold = dialog.font();
     bold.setBold(true);

@@ -2,8 +2,8 @@
 // question after the preview and what it stores, the page setup, and what
 // reaches the printer.
 #include "base/UGlobals.h"
-#include "help/UHtmlHelp.h"
-#include "help/UfrmHelpViewer.h"
+#include "help/HtmlHelp.h"
+#include "help/HelpViewer.h"
 #include "settings/UIniData.h"
 #include "printing/internal/LengthBox.h"
 #include "printing/internal/PageSetupBindings.h"
@@ -113,7 +113,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
         return lines;
     }
 
-    THtmlHelp help;
+    help::HtmlHelp help;
     std::unique_ptr<SummaryEditor> editor;
 };
 
@@ -242,7 +242,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
 TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     int previews = 0;
     editor->ShowPreview = [&] { ++previews; };
-    const QString ownersHelp = DataFolder() + kMainHelpFile;
+    const QString ownersHelp = DataFolder() + help::kMainHelpFile;
     help.SetChmFile(ownersHelp);
     bool seen = false;
     OnNextModal([&](QWidget* modal) {
