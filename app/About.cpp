@@ -1,6 +1,6 @@
 #include "app/About.h"
 
-#include "widgets/UScreenPlace.h"
+#include "widgets/ScreenPlace.h"
 
 #include <QFrame>
 #include <QShowEvent>
@@ -77,7 +77,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event); // centres on the main window
     if (!event->spontaneous())
-        CentreOnScreen(this);
+        widgets::CentreOnScreen(this);
 }
 
 void TAboutBox::SetVersion(const QString& version) {

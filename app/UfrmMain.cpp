@@ -6,15 +6,15 @@
 #include "base/UGlobals.h"
 #include "base/UMessages.h"
 #include "base/UShortenPath.h"
-#include "calibration/UfrmCal.h"
-#include "link/UfrmComSel.h"
+#include "calibration/CalibrationEditor.h"
+#include "link/PortDialog.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
 #include "update/UfrmUpdate.h"
-#include "widgets/TBarMeter.h"
-#include "widgets/TClockPane.h"
-#include "widgets/TLedCounter.h"
-#include "widgets/TScaleColumn.h"
+#include "widgets/BarMeter.h"
+#include "widgets/ClockPane.h"
+#include "widgets/LedCounter.h"
+#include "widgets/ScaleColumn.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -73,16 +73,16 @@ std::optional<QSize> PrimaryScreenSize() {
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
-    : QMainWindow(parent), Poller(port_, PollerTiming(), UserDecimalSeparator()), HtmlHelp(this) {
+    : QMainWindow(parent), Poller(port_, link::PollerTiming(), link::UserDecimalSeparator()), HtmlHelp(this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    decimalSeparator_ = UserDecimalSeparator();
-    connect(&Poller, &SerialWorker::Polled, this, &TfrmMain::ShowPoll);
-    connect(&Poller, &SerialWorker::PortFailed, this, &TfrmMain::ShowPortFailure);
-    connect(&Poller, &SerialWorker::PortReopened, this, &TfrmMain::ShowPortInUse);
-    connect(&Poller, &SerialWorker::OpenFinished, this, &TfrmMain::ShowPortOpened);
+    decimalSeparator_ = link::UserDecimalSeparator();
+    connect(&Poller, &link::SerialWorker::Polled, this, &TfrmMain::ShowPoll);
+    connect(&Poller, &link::SerialWorker::PortFailed, this, &TfrmMain::ShowPortFailure);
+    connect(&Poller, &link::SerialWorker::PortReopened, this, &TfrmMain::ShowPortInUse);
+    connect(&Poller, &link::SerialWorker::OpenFinished, this, &TfrmMain::ShowPortOpened);
     displayRefresh_.setSingleShot(true);
     connect(&displayRefresh_, &QTimer::timeout, this, &TfrmMain::ApplyView);
     Timer_Startup.setInterval(200);
@@ -96,7 +96,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     // FormCreate proper.
     ResetDisplay();
-    HtmlHelp.SetChmFile(DataFolder() + kMainHelpFile);
+    HtmlHelp.SetChmFile(DataFolder() + help::kMainHelpFile);
     SayIfFailed(CreateSettingsStore());
     SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
     ReadSettings(settings_);
@@ -148,17 +148,17 @@ void TfrmMain::BuildMeterColumns(QWidget* panel, QGridLayout* grid) {
     // Wide enough for the longest text a 32-bit watts-per-LED gives, so no
     // label shows a number cut at its left.
     const int scaleWidth = std::max(46, fontMetrics().horizontalAdvance(QStringLiteral("-888888888.8")) + 6);
-    ScaleF = new TScaleColumn(QStringLiteral("RzLabel_F"), scaleWidth, panel);
-    ScaleR = new TScaleColumn(QStringLiteral("RzLabel_R"), scaleWidth, panel);
-    ScaleRS = new TScaleColumn(QStringLiteral("RzLabel_RS"), scaleWidth, panel);
-    auto* scaleSwr = new TScaleColumn(QStringLiteral("RzLabel"), 46, panel);
+    ScaleF = new widgets::ScaleColumn(QStringLiteral("RzLabel_F"), scaleWidth, panel);
+    ScaleR = new widgets::ScaleColumn(QStringLiteral("RzLabel_R"), scaleWidth, panel);
+    ScaleRS = new widgets::ScaleColumn(QStringLiteral("RzLabel_RS"), scaleWidth, panel);
+    auto* scaleSwr = new widgets::ScaleColumn(QStringLiteral("RzLabel"), 46, panel);
     for (int n = 1; n <= 12; ++n)
-        scaleSwr->SetText(n, FormatFixed(1 + 0.25 * (n - 1), 2, QLatin1Char('.')));
-    RzMeter_Fwd = new TBarMeter(panel);
-    RzMeter_Ref = new TBarMeter(panel);
-    RzMeter_RefS = new TBarMeter(panel);
-    RzMeter_SWR = new TBarMeter(panel);
-    const std::pair<TScaleColumn*, TBarMeter*> columns[] = {
+        scaleSwr->SetText(n, link::FormatFixed(1 + 0.25 * (n - 1), 2, QLatin1Char('.')));
+    RzMeter_Fwd = new widgets::BarMeter(panel);
+    RzMeter_Ref = new widgets::BarMeter(panel);
+    RzMeter_RefS = new widgets::BarMeter(panel);
+    RzMeter_SWR = new widgets::BarMeter(panel);
+    const std::pair<widgets::ScaleColumn*, widgets::BarMeter*> columns[] = {
         {ScaleF, RzMeter_Fwd}, {ScaleR, RzMeter_Ref}, {ScaleRS, RzMeter_RefS}, {scaleSwr, RzMeter_SWR}};
     const char* meterNames[] = {"RzMeter_Fwd", "RzMeter_Ref", "RzMeter_RefS", "RzMeter_SWR"};
     const char* captions[] = {"Forward", "Reflected", "Reflected (fine tune)", "SWR"};
@@ -181,9 +181,9 @@ void TfrmMain::BuildReadouts(QWidget* panel, QGridLayout* grid) {
     grid->addWidget(RzLabel_Wfwd, 1, 0, 1, 2);
     grid->addWidget(RzLabel_Wref, 1, 2, 1, 2);
     grid->addWidget(RzLabel_swr, 1, 6, 1, 2);
-    RzLEDDisplay_ADfwd = new TLedCounter(panel);
+    RzLEDDisplay_ADfwd = new widgets::LedCounter(panel);
     RzLEDDisplay_ADfwd->setObjectName(QStringLiteral("RzLEDDisplay_ADfwd"));
-    RzLEDDisplay_ADref = new TLedCounter(panel);
+    RzLEDDisplay_ADref = new widgets::LedCounter(panel);
     RzLEDDisplay_ADref->setObjectName(QStringLiteral("RzLEDDisplay_ADref"));
     grid->addWidget(RzLEDDisplay_ADfwd, 3, 0, 1, 2, Qt::AlignHCenter);
     grid->addWidget(RzLEDDisplay_ADref, 3, 2, 1, 2, Qt::AlignHCenter);
@@ -234,7 +234,7 @@ void TfrmMain::BuildStatusBar() {
     RzStatusPane_left->setFixedSize(266, RzStatusPane_left->fontMetrics().height() + 4);
     RzStatusPane_Middle = new QLabel(bar);
     RzStatusPane_Middle->setObjectName(QStringLiteral("RzStatusPane_Middle"));
-    RzClockStatus1 = new TClockPane(bar);
+    RzClockStatus1 = new widgets::ClockPane(bar);
     RzClockStatus1->setObjectName(QStringLiteral("RzClockStatus1"));
     RzClockStatus1->setMinimumWidth(std::max(122, RzClockStatus1->minimumWidth()));
     bar->addWidget(RzStatusPane_left);
@@ -259,7 +259,7 @@ void TfrmMain::LoadCalibrationFiles() {
 }
 
 void TfrmMain::UpdateScaleLabels() {
-    const ScaleLabelTexts texts = merlow::UpdateScaleLabels(FwdCal, RefCal, decimalSeparator_);
+    const link::ScaleLabelTexts texts = merlow::link::UpdateScaleLabels(FwdCal, RefCal, decimalSeparator_);
     for (int n = 1; n <= 12; ++n) {
         ScaleF->SetText(n, texts.F[n - 1]);
         ScaleR->SetText(n, texts.R[n - 1]);
@@ -270,7 +270,7 @@ void TfrmMain::UpdateScaleLabels() {
 // A view that comes within the refresh time of the last one shown waits
 // for the rest of it; the timer runs only then, so a steady stream of
 // readings wakes the window no more than the readings do.
-void TfrmMain::ShowView(const MeterView& view) {
+void TfrmMain::ShowView(const link::MeterView& view) {
     pendingView_ = view;
     viewPending_ = true;
     if (displayRefresh_.isActive())
@@ -287,25 +287,25 @@ void TfrmMain::ApplyView() {
         return;
     viewPending_ = false;
     lastApplied_.start();
-    const MeterView& view = pendingView_;
+    const link::MeterView& view = pendingView_;
     RzLabel_Wfwd->setText(view.Wfwd);
     RzLabel_Wref->setText(view.Wref);
     RzLabel_swr->setText(view.swr);
     RzLEDDisplay_ADfwd->SetText(view.ADfwd);
     RzLEDDisplay_ADref->SetText(view.ADref);
-    RzMeter_Fwd->SetLevel(view.Bars[BarFwd]);
-    RzMeter_Ref->SetLevel(view.Bars[BarRef]);
-    RzMeter_RefS->SetLevel(view.Bars[BarRefS]);
-    RzMeter_SWR->SetLevel(view.Bars[BarSwr]);
+    RzMeter_Fwd->SetLevel(view.Bars[link::BarFwd]);
+    RzMeter_Ref->SetLevel(view.Bars[link::BarRef]);
+    RzMeter_RefS->SetLevel(view.Bars[link::BarRefS]);
+    RzMeter_SWR->SetLevel(view.Bars[link::BarSwr]);
 }
 
 void TfrmMain::ResetDisplay() {
-    MeterView view;
-    BlankMeterView(view);
+    link::MeterView view;
+    link::BlankMeterView(view);
     ShowView(view);
 }
 
-void TfrmMain::ShowPoll(const PollOutcome& outcome) {
+void TfrmMain::ShowPoll(const link::PollOutcome& outcome) {
     lastPoll_ = outcome;
     ShowView(outcome.View);
     if (outcome.StatusChanged)
@@ -397,15 +397,15 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 // The editor gets its file setting and place, and hands them back changed.
-void TfrmMain::OpenCalibrationEditor(CalDirection direction) {
+void TfrmMain::OpenCalibrationEditor(calibration::CalDirection direction) {
     ResetDisplay();
-    QString& file = direction == CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
-    const CalEditorSettings given{file, settings_.calformleft, settings_.calformtop};
+    QString& file = direction == calibration::CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
+    const calibration::CalEditorSettings given{file, settings_.calformleft, settings_.calformtop};
     {
-        TfrmCal editor(*this, direction, given, this);
+        calibration::CalibrationEditor editor(*this, direction, given, this);
         editor.Prepare();
         editor.exec();
-        const CalEditorSettings back = editor.Session().Settings;
+        const calibration::CalEditorSettings back = editor.Session().Settings;
         settings_.calformleft = back.Left;
         settings_.calformtop = back.Top;
         SayIfFailed(WriteWindowPlaces(settings_));
@@ -418,8 +418,8 @@ void TfrmMain::OpenCalibrationEditor(CalDirection direction) {
     UpdateScaleLabels();
 }
 
-void TfrmMain::Menu_ForwardcalibrationClick() { OpenCalibrationEditor(CalDirection::Forward); }
-void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(CalDirection::Reflected); }
+void TfrmMain::Menu_ForwardcalibrationClick() { OpenCalibrationEditor(calibration::CalDirection::Forward); }
+void TfrmMain::Menu_ReflectedCalibrationClick() { OpenCalibrationEditor(calibration::CalDirection::Reflected); }
 
 void TfrmMain::Menu_CalSummaryClick() {
     summary::SummaryEditorSettings settings;
@@ -449,7 +449,7 @@ void TfrmMain::Menu_CalSummaryClick() {
 void TfrmMain::Menu_comselClick() {
     std::optional<QString> chosen;
     {
-        TfrmComSel dialog(settings_.comport, this);
+        link::PortDialog dialog(settings_.comport, this);
         dialog.SelectCurrentPort();
         dialog.exec();
         chosen = dialog.ChosenPort;
@@ -484,8 +484,8 @@ void TfrmMain::Internetupdates1Click() {
 }
 
 void TfrmMain::Help2Click() {
-    HtmlHelp.SetChmFile(DataFolder() + kMainHelpFile);
-    HtmlHelp.ShowContext(kHelpMainWindow);
+    HtmlHelp.SetChmFile(DataFolder() + help::kMainHelpFile);
+    HtmlHelp.ShowContext(help::kHelpMainWindow);
 }
 
 void TfrmMain::About1Click() { AboutBox->exec(); }

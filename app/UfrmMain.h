@@ -3,10 +3,10 @@
 // calibrations in use, and the menu that opens every other window.
 
 #include "base/UCalibrationRecord.h"
-#include "calibration/UCalibrationHost.h"
-#include "help/UHtmlHelp.h"
-#include "link/UComPort.h"
-#include "link/UMeterLink.h"
+#include "calibration/CalibrationHost.h"
+#include "help/HtmlHelp.h"
+#include "link/ComPort.h"
+#include "link/MeterLink.h"
 #include "link/SerialWorker.h"
 #include "config/ProgramSettings.h"
 
@@ -19,6 +19,13 @@ class QGridLayout;
 class QLabel;
 class QMenu;
 
+namespace merlow::widgets {
+class BarMeter;
+class ClockPane;
+class LedCounter;
+class ScaleColumn;
+} // namespace merlow::widgets
+
 namespace merlow {
 
 inline QString TempFolderFailedText(const QString& folder, const QString& why) {
@@ -26,12 +33,8 @@ inline QString TempFolderFailedText(const QString& folder, const QString& why) {
 }
 
 class TAboutBox;
-class TBarMeter;
-class TClockPane;
-class TLedCounter;
-class TScaleColumn;
 
-class TfrmMain : public QMainWindow, public TCalibrationHost {
+class TfrmMain : public QMainWindow, public calibration::CalibrationHost {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr); // FormCreate
@@ -45,23 +48,23 @@ public:
     bool NoValidData() const { return lastPoll_.NoValidData; }
 
 private:
-    TComPort port_; // used on the serial worker's thread only
-    PollOutcome lastPoll_;
+    link::ComPort port_; // used on the serial worker's thread only
+    link::PollOutcome lastPoll_;
 
 public:
     // The port's thread with its poll loop; what it reports comes back here.
-    SerialWorker Poller;
-    THtmlHelp HtmlHelp;
+    link::SerialWorker Poller;
+    help::HtmlHelp HtmlHelp;
     QTimer Timer_Startup;
     TAboutBox* AboutBox = nullptr;
 
     // What the calibration editor reads and drives.
-    int32_t LiveAdc(CalDirection direction) const override {
-        return direction == CalDirection::Forward ? FwdAdc() : RefAdc();
+    int32_t LiveAdc(calibration::CalDirection direction) const override {
+        return direction == calibration::CalDirection::Forward ? FwdAdc() : RefAdc();
     }
     bool NoValidReading() const override { return NoValidData(); }
-    SerialWorker& Serial() override { return Poller; }
-    THtmlHelp& Help() override { return HtmlHelp; }
+    link::SerialWorker& Serial() override { return Poller; }
+    help::HtmlHelp& Help() override { return HtmlHelp; }
 
     void LoadCalibrationFiles();
     void UpdateScaleLabels();
@@ -101,13 +104,13 @@ private:
     void BuildMeterColumns(QWidget* panel, QGridLayout* grid);
     void BuildReadouts(QWidget* panel, QGridLayout* grid);
     void BuildStatusBar();
-    void ShowView(const MeterView& view);
-    void ShowPoll(const PollOutcome& outcome);
+    void ShowView(const link::MeterView& view);
+    void ShowPoll(const link::PollOutcome& outcome);
     void ShowPortFailure(const QString& errorText);
     void ShowPortOpened(bool opened, const QString& reason, const QString& hint);
     void ShowPortInUse();
     void ApplyView();
-    void OpenCalibrationEditor(CalDirection direction);
+    void OpenCalibrationEditor(calibration::CalDirection direction);
     QString CalFileText(const QString& prefix, const QString& path) const;
 
     // A store that could not be created or saved is said at once: the user
@@ -122,29 +125,29 @@ private:
     // The display follows the readings at most 20 times a second: a poll
     // every 15 ms would otherwise repaint for changes no eye can follow.
     static constexpr int kDisplayRefreshMs = 50;
-    MeterView pendingView_;
+    link::MeterView pendingView_;
     bool viewPending_ = false;
     QTimer displayRefresh_;
     QElapsedTimer lastApplied_;
     QChar decimalSeparator_;
 
-    TBarMeter* RzMeter_Fwd = nullptr;
-    TBarMeter* RzMeter_Ref = nullptr;
-    TBarMeter* RzMeter_RefS = nullptr;
-    TBarMeter* RzMeter_SWR = nullptr;
-    TScaleColumn* ScaleF = nullptr;
-    TScaleColumn* ScaleR = nullptr;
-    TScaleColumn* ScaleRS = nullptr;
+    widgets::BarMeter* RzMeter_Fwd = nullptr;
+    widgets::BarMeter* RzMeter_Ref = nullptr;
+    widgets::BarMeter* RzMeter_RefS = nullptr;
+    widgets::BarMeter* RzMeter_SWR = nullptr;
+    widgets::ScaleColumn* ScaleF = nullptr;
+    widgets::ScaleColumn* ScaleR = nullptr;
+    widgets::ScaleColumn* ScaleRS = nullptr;
     QLabel* RzLabel_Wfwd = nullptr;
     QLabel* RzLabel_Wref = nullptr;
     QLabel* RzLabel_swr = nullptr;
-    TLedCounter* RzLEDDisplay_ADfwd = nullptr;
-    TLedCounter* RzLEDDisplay_ADref = nullptr;
+    widgets::LedCounter* RzLEDDisplay_ADfwd = nullptr;
+    widgets::LedCounter* RzLEDDisplay_ADref = nullptr;
     QLabel* RzLabel_FwdCalFile = nullptr;
     QLabel* RzLabel_RefCalFile = nullptr;
     QLabel* RzStatusPane_left = nullptr;
     QLabel* RzStatusPane_Middle = nullptr;
-    TClockPane* RzClockStatus1 = nullptr;
+    widgets::ClockPane* RzClockStatus1 = nullptr;
     QMenu* Menu_Calibration = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // One poll's parsing and conversion, without a serial line.
-#include "link/UMeterLink.h"
+#include "link/MeterLink.h"
 #include "tests/support/MemorySerialPort.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ void BM_ReadMeterFrame(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         port.Input += "$$F512R37\r";
     port.Input += "$$F5";
-    TMeterLink link(port);
+    link::MeterLink link(port);
     int32_t fwd = 0, ref = 0;
     for (auto _ : state) {
         port.Rewind();
@@ -39,7 +39,7 @@ void BM_ComposeMeterView(benchmark::State& state) {
     int32_t count = 0;
     for (auto _ : state) {
         count = (count + 37) & 1023;
-        MeterView view = ComposeMeterView(count, count / 8, cal, cal, '.');
+        link::MeterView view = link::ComposeMeterView(count, count / 8, cal, cal, '.');
         benchmark::DoNotOptimize(view);
     }
 }
@@ -49,7 +49,7 @@ void BM_Poll(benchmark::State& state) {
     const CalibrationRecord cal = ExampleCalibration();
     MemorySerialPort port;
     port.Input = "$$F512R37\r$$F513R38\r$$F5";
-    TMeterLink link(port);
+    link::MeterLink link(port);
     for (auto _ : state) {
         port.Rewind();
         benchmark::DoNotOptimize(link.Poll(cal, cal, '.'));

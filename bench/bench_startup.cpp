@@ -29,8 +29,8 @@ void BM_StartToFirstReading(benchmark::State& state) {
         clock.start();
         TfrmMain w;
         int dataErrors = 0;
-        QObject::connect(&w.Poller, &SerialWorker::Polled, [&](const PollOutcome& out) {
-            dataErrors += out.StatusChanged && out.Status == kStatusDataError;
+        QObject::connect(&w.Poller, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
+            dataErrors += out.StatusChanged && out.Status == link::kStatusDataError;
         });
         w.show();
         auto* status = w.findChild<QLabel*>("RzStatusPane_left");

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-namespace merlow {
+namespace merlow::calibration {
 
 UploadJob::UploadJob(const QByteArray& message, const UploadTiming& timing) : message_(message), timing_(timing) {}
 
-void UploadJob::Run(ISerialPort& port, const std::function<void(qsizetype)>& sent,
+void UploadJob::Run(link::ISerialPort& port, const std::function<void(qsizetype)>& sent,
                     const std::function<void(const UploadExchangeResult&)>& finished) {
     const UploadExchangeResult result = SendUpload(
         port, message_, timing_, [this](int ms) { Pause(ms); },
@@ -43,4 +43,4 @@ bool UploadJob::CallOff() {
     return true;
 }
 
-} // namespace merlow
+} // namespace merlow::calibration

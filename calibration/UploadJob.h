@@ -4,13 +4,13 @@
 // gone, and can be called off only while no byte has gone. Shared between
 // the thread that runs it and the window that watches it.
 
-#include "calibration/UUpload.h"
+#include "calibration/Upload.h"
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 
-namespace merlow {
+namespace merlow::calibration {
 
 class UploadJob {
 public:
@@ -22,7 +22,7 @@ public:
     // On the worker's thread: the whole exchange. `sent` hears 0 when the
     // settle pause is over, then the count after every byte; `finished`
     // hears the outcome, last. Both are called on the worker's thread.
-    void Run(ISerialPort& port, const std::function<void(qsizetype)>& sent,
+    void Run(link::ISerialPort& port, const std::function<void(qsizetype)>& sent,
              const std::function<void(const UploadExchangeResult&)>& finished);
 
     // From any thread: calls the upload off if its first byte has not gone,
@@ -41,4 +41,4 @@ private:
     bool begun_ = false;
 };
 
-} // namespace merlow
+} // namespace merlow::calibration

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace merlow {
+namespace merlow::calibration {
 
 const QString UploadProgressWindow::kNoStopText = QStringLiteral(
     "The upload cannot be stopped once it has started: a cut upload leaves the module half-written.");
@@ -23,7 +23,7 @@ qint64 SendingLeftMs(const UploadTiming& t, qsizetype size, qsizetype sent) {
 
 } // namespace
 
-UploadProgressWindow::UploadProgressWindow(SerialWorker& serial, const QByteArray& message,
+UploadProgressWindow::UploadProgressWindow(link::SerialWorker& serial, const QByteArray& message,
                                            const UploadTiming& timing, QWidget* parent)
     : QDialog(parent), serial_(serial), job_(std::make_shared<UploadJob>(message, timing)) {
     setObjectName(QStringLiteral("UploadProgress"));
@@ -75,7 +75,7 @@ void UploadProgressWindow::showEvent(QShowEvent* event) {
     ticker_.start();
     // The job reaches this window only through posted calls, the last one
     // with the outcome; the window closes only after that one.
-    serial_.Run([job = job_, this](ISerialPort& port) {
+    serial_.Run([job = job_, this](link::ISerialPort& port) {
         job->Run(
             port,
             [this](qsizetype bytes) {
@@ -131,4 +131,4 @@ void UploadProgressWindow::done(int result) {
     QDialog::done(result);
 }
 
-} // namespace merlow
+} // namespace merlow::calibration

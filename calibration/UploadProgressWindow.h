@@ -17,12 +17,12 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace merlow {
+namespace merlow::calibration {
 
 class UploadProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    UploadProgressWindow(SerialWorker& serial, const QByteArray& message, const UploadTiming& timing,
+    UploadProgressWindow(link::SerialWorker& serial, const QByteArray& message, const UploadTiming& timing,
                          QWidget* parent = nullptr);
     ~UploadProgressWindow() override;
 
@@ -43,7 +43,7 @@ private:
     void ShowTimeLeft();
     void Finish(const UploadExchangeResult& result);
 
-    SerialWorker& serial_;
+    link::SerialWorker& serial_;
     std::shared_ptr<UploadJob> job_; // the worker's thread holds it too while it runs
     bool started_ = false;
     bool finished_ = false;
@@ -57,4 +57,4 @@ private:
     qint64 leftAtAnchorMs_ = 0;
 };
 
-} // namespace merlow
+} // namespace merlow::calibration

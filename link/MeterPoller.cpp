@@ -1,10 +1,10 @@
 #include "link/MeterPoller.h"
 
-#include "link/UPortAccess.h"
+#include "link/PortAccess.h"
 
 #include <QDateTime>
 
-namespace merlow {
+namespace merlow::link {
 
 MeterPoller::MeterPoller(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent)
     : QObject(parent), port_(port), timing_(timing), decimalSeparator_(decimalSeparator) {
@@ -57,7 +57,7 @@ bool MeterPoller::OpenAndStart(const QString& name, QString* error) {
         port_.Open();
     } catch (const SerialPortError& e) {
         port_.Close();
-        openHint_ = merlow::OpenFailureHint(e, name);
+        openHint_ = link::OpenFailureHint(e, name);
         if (error)
             *error = e.text();
         return false;
@@ -141,4 +141,4 @@ void MeterPoller::TryReopen() {
     emit PortReopened();
 }
 
-} // namespace merlow
+} // namespace merlow::link

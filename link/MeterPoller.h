@@ -5,8 +5,8 @@
 // It lives on one thread, normally the serial worker's; what it reports
 // reaches the main window and `merlowctl monitor` through its signals.
 
-#include "link/UMeterLink.h"
-#include "link/USerialPort.h"
+#include "link/MeterLink.h"
+#include "link/SerialPort.h"
 
 #include <QObject>
 #include <QTimer>
@@ -14,7 +14,7 @@
 #include <atomic>
 #include <functional>
 
-namespace merlow {
+namespace merlow::link {
 
 constexpr int kPortReadTimeoutMs = 200; // set on every open
 constexpr int kReopenIntervalMs = 2000;
@@ -69,11 +69,11 @@ public:
 
     // For the poller's own thread.
     ISerialPort& Port() { return port_; }
-    const TMeterLink& Link() const { return link_; }
+    const MeterLink& Link() const { return link_; }
 
 signals:
-    // After every poll, 'N' included, and for the port lost ('P').
-    void Polled(const merlow::PollOutcome& outcome);
+    // After every poll, TooFewBytes included, and for the port lost (PortLost).
+    void Polled(const merlow::link::PollOutcome& outcome);
     // A poll found the port failed, with the port's error text; the link is
     // reset already and quiet attempts to reopen follow.
     void PortFailed(const QString& errorText);
@@ -94,7 +94,7 @@ private:
     CalibrationRecord fwdCal_;
     CalibrationRecord refCal_;
     QChar decimalSeparator_;
-    TMeterLink link_{port_};
+    MeterLink link_{port_};
     // Children, so that they move to the poller's thread with it.
     QTimer pollTimer_{this};
     QTimer reopenTimer_{this};
@@ -107,4 +107,4 @@ private:
     std::atomic<int> interval_{kFastPollMs};
 };
 
-} // namespace merlow
+} // namespace merlow::link

@@ -1,6 +1,6 @@
 #include "link/SerialWorker.h"
 
-namespace merlow {
+namespace merlow::link {
 
 SerialWorker::SerialWorker(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent)
     : QObject(parent), deliveryMs_(timing.deliveryMs), poller_(new MeterPoller(port, timing, decimalSeparator)) {
@@ -14,7 +14,7 @@ SerialWorker::SerialWorker(ISerialPort& port, const PollerTiming& timing, QChar 
             lastStatus_ = outcome.Status;
             // Nothing else may come soon to take it along.
             const bool noneSoon = !poller_->Polling() || poller_->IntervalMs() >= deliveryMs_;
-            HandOver({Event::Poll, outcome}, newStatus || noneSoon || outcome.Result == kPortLost);
+            HandOver({Event::Poll, outcome}, newStatus || noneSoon || outcome.Result == PollResult::PortLost);
         },
         Qt::DirectConnection);
     connect(
@@ -124,4 +124,4 @@ void SerialWorker::Run(Job job) {
     Post([p = poller_, job = std::move(job)] { p->RunExclusive(job); });
 }
 
-} // namespace merlow
+} // namespace merlow::link

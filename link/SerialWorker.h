@@ -17,7 +17,7 @@
 #include <mutex>
 #include <deque>
 
-namespace merlow {
+namespace merlow::link {
 
 class SerialWorker : public QObject {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
 
 signals:
     // As MeterPoller's, delivered on the thread that made the worker.
-    void Polled(const merlow::PollOutcome& outcome);
+    void Polled(const merlow::link::PollOutcome& outcome);
     void PortFailed(const QString& errorText);
     void PortReopened();
     // After OpenPort: the port's error text and the hint for the user when
@@ -83,4 +83,4 @@ private:
     QElapsedTimer sinceHandOver_; // the worker thread's
 };
 
-} // namespace merlow
+} // namespace merlow::link

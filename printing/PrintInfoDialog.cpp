@@ -1,7 +1,7 @@
 #include "printing/PrintInfoDialog.h"
 
 #include "base/UGlobals.h"
-#include "help/UHtmlHelp.h"
+#include "help/HtmlHelp.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace merlow::printing {
 
-PrintInfoDialog::PrintInfoDialog(THtmlHelp& help, QWidget* parent) : QDialog(parent), help_(help) {
+PrintInfoDialog::PrintInfoDialog(help::HtmlHelp& help, QWidget* parent) : QDialog(parent), help_(help) {
     setObjectName(QStringLiteral("frmPreSetup"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -78,12 +78,12 @@ QPushButton* PrintInfoDialog::NewButton(const char* name, const QString& text, i
 
 void PrintInfoDialog::HelpButtonClick() {
     const QString ownersFile = help_.ChmFile();
-    help_.SetChmFile(DataFolder() + kSummaryHelpFile);
-    help_.ShowContext(kHelpPrintSetup);
+    help_.SetChmFile(DataFolder() + help::kSummaryHelpFile);
+    help_.ShowContext(help::kHelpPrintSetup);
     help_.SetChmFile(ownersFile);
 }
 
-bool ShowPrintInfo(THtmlHelp& help, QWidget* parent) {
+bool ShowPrintInfo(help::HtmlHelp& help, QWidget* parent) {
     PrintInfoDialog window(help, parent);
     window.setWindowTitle(kPrintInfoCaption);
     return window.exec() == QDialog::Accepted;

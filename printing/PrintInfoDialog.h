@@ -7,8 +7,11 @@
 class QLabel;
 class QPushButton;
 
+namespace merlow::help {
+class HtmlHelp;
+} // namespace merlow::help
+
 namespace merlow {
-class THtmlHelp;
 }
 
 namespace merlow::printing {
@@ -20,7 +23,7 @@ class PrintInfoDialog : public QDialog {
 public:
     // The help front end is borrowed for the window's Help button; the file
     // it had is given back afterwards, so its owner's help stays its own.
-    explicit PrintInfoDialog(THtmlHelp& help, QWidget* parent = nullptr);
+    explicit PrintInfoDialog(help::HtmlHelp& help, QWidget* parent = nullptr);
 
     void HelpButtonClick();
 
@@ -37,11 +40,11 @@ private:
     QLabel* NewLabel(const char* name, const QString& text);
     QPushButton* NewButton(const char* name, const QString& text, int icon);
 
-    THtmlHelp& help_;
+    help::HtmlHelp& help_;
 };
 
 // Creates the window, sets its caption, shows it modally over `parent` and
 // destroys it: true when the user chose Proceed.
-bool ShowPrintInfo(THtmlHelp& help, QWidget* parent);
+bool ShowPrintInfo(help::HtmlHelp& help, QWidget* parent);
 
 } // namespace merlow::printing

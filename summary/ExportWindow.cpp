@@ -4,7 +4,7 @@
 #include "base/UMessages.h"
 #include "base/UShortenPath.h"
 #include "summary/ExportRules.h"
-#include "widgets/UScreenPlace.h"
+#include "widgets/ScreenPlace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -342,8 +342,8 @@ void ExportWindow::RzBitBtn_SaveClick() {
 }
 
 void ExportWindow::RzBitBtn_HelpClick() {
-    help_.SetChmFile(DataFolder() + kSummaryHelpFile);
-    help_.ShowContext(kHelpSummaryExport);
+    help_.SetChmFile(DataFolder() + help::kSummaryHelpFile);
+    help_.ShowContext(help::kHelpSummaryExport);
 }
 
 void ExportWindow::showEvent(QShowEvent* event) {
@@ -352,7 +352,7 @@ void ExportWindow::showEvent(QShowEvent* event) {
     if (centred_)
         return;
     centred_ = true;
-    CentreOnScreen(this);
+    widgets::CentreOnScreen(this);
 }
 
 } // namespace merlow::summary

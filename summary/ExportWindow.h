@@ -3,7 +3,7 @@
 // and optionally a program to open it with and a trailing parameter. It only
 // gathers and checks these; the editor saves and launches once it has closed.
 
-#include "help/UHtmlHelp.h"
+#include "help/HtmlHelp.h"
 #include "summary/ExportSettings.h"
 
 #include <QDialog>
@@ -57,7 +57,7 @@ public:
     QPushButton* RzBitBtn_Exit = nullptr;
     QPushButton* RzBitBtn_Save = nullptr;
     QPushButton* RzBitBtn_Help = nullptr;
-    THtmlHelp& Help() { return help_; }
+    help::HtmlHelp& Help() { return help_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,7 +76,7 @@ private:
 
     QFileSystemModel* folders_ = nullptr;
     // Its own viewer for its own help file: the editor's stays on the program's.
-    THtmlHelp help_;
+    help::HtmlHelp help_;
     bool centred_ = false;
     QString missing_; // the folder asked for that does not exist; empty when none
     QString removed_; // the selected folder while the model removes it

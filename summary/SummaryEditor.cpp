@@ -1,6 +1,6 @@
 #include "summary/SummaryEditor.h"
 
-#include "help/UHtmlHelp.h"
+#include "help/HtmlHelp.h"
 #include "richtext/RtfWriter.h"
 #include "richtext/TextLengthLimit.h"
 
@@ -39,7 +39,7 @@ QStringList FaceNames(const QStringList& families) {
     return names;
 }
 
-SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent,
+SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help, QWidget* parent,
                              DocumentOpener openDocument)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
@@ -267,7 +267,7 @@ void SummaryEditor::EditorChange() {
 
 void SummaryEditor::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
 
-void SummaryEditor::HelpButtonClick() { help_.ShowContext(kHelpSummaryEditor); }
+void SummaryEditor::HelpButtonClick() { help_.ShowContext(help::kHelpSummaryEditor); }
 
 void SummaryEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

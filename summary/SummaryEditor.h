@@ -31,8 +31,11 @@ class QTextDocument;
 class QTextEdit;
 class QToolBar;
 
+namespace merlow::help {
+class HtmlHelp;
+} // namespace merlow::help
+
 namespace merlow {
-class THtmlHelp;
 }
 
 namespace merlow::summary {
@@ -56,7 +59,7 @@ class SummaryEditor : public QDialog {
     Q_OBJECT
 public:
     // `openDocument`: how the export hands a document to its application.
-    SummaryEditor(const SummaryEditorSettings& settings, THtmlHelp& help, QWidget* parent = nullptr,
+    SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help, QWidget* parent = nullptr,
                   DocumentOpener openDocument = OpenWithDesktop);
     ~SummaryEditor() override;
 
@@ -183,7 +186,7 @@ private:
     bool loading_ = false;
 
     SummaryEditorSettings settings_;
-    THtmlHelp& help_;
+    help::HtmlHelp& help_;
     DocumentOpener openDocument_;
     std::unique_ptr<SummaryWriter> writer_;
     QActionGroup* alignGroup_ = nullptr;

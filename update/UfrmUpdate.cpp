@@ -1,8 +1,8 @@
 #include "update/UfrmUpdate.h"
 
 #include "base/UGlobals.h"
-#include "help/UHtmlHelp.h"
-#include "widgets/UScreenPlace.h"
+#include "help/HtmlHelp.h"
+#include "widgets/ScreenPlace.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,7 +35,7 @@ QString Bounded(const QString& text) {
 } // namespace
 
 // The flow's warnings and questions are shown here, as boxes.
-TfrmUpdate::TfrmUpdate(const QString& tempFolder, const UpdateServices& services, THtmlHelp& help,
+TfrmUpdate::TfrmUpdate(const QString& tempFolder, const UpdateServices& services, help::HtmlHelp& help,
                        QWidget* parent)
     : QDialog(parent), help_(help), endProgram_(services.endProgram),
       flow_(tempFolder, services, [](const MessageRequest& request) { return ShowMessage(request); }) {
@@ -181,7 +181,7 @@ void TfrmUpdate::RzBitBtn_LookForUpdateClick() {
 
 void TfrmUpdate::RzBitBtn_HelpClick() {
     help_.SetChmFile(DataFolder() + QStringLiteral("Merlow.chm"));
-    help_.ShowContext(kHelpUpdate);
+    help_.ShowContext(help::kHelpUpdate);
 }
 
 // The program ends; the window closes too, so a modal loop that is not
@@ -196,7 +196,7 @@ void TfrmUpdate::showEvent(QShowEvent* event) {
     if (centred_)
         return;
     centred_ = true;
-    CentreOnScreen(this);
+    widgets::CentreOnScreen(this);
 }
 
 } // namespace merlow

@@ -13,16 +13,18 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace merlow {
+namespace merlow::help {
+class HtmlHelp;
+} // namespace merlow::help
 
-class THtmlHelp;
+namespace merlow {
 
 class TfrmUpdate : public QDialog {
     Q_OBJECT
 public:
     // Downloads land in `tempFolder`; `services` serve the flow and end the
     // program; `help` shows the window's help topic.
-    TfrmUpdate(const QString& tempFolder, const UpdateServices& services, THtmlHelp& help,
+    TfrmUpdate(const QString& tempFolder, const UpdateServices& services, help::HtmlHelp& help,
                QWidget* parent = nullptr);
 
     void PrepareUpdate() { flow_.PrepareUpdate(); }
@@ -45,7 +47,7 @@ private:
     void ShowView();
     void EndProgram();
 
-    THtmlHelp& help_;
+    help::HtmlHelp& help_;
     std::function<void()> endProgram_;
     TUpdateFlow flow_;
     bool centred_ = false;

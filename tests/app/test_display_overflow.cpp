@@ -4,7 +4,7 @@
 #include "config/ProgramSettings.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
-#include "widgets/TLedCounter.h"
+#include "widgets/LedCounter.h"
 
 #include <QLabel>
 
@@ -22,7 +22,7 @@ TEST(LedCounter, CountsThatDoNotFitShowTheOverflowMark) {
         {"1023", "1023"},  {"0", "0"},     {"-999", "-999"}, {"----", "----"},
         {"12345", "OFL"}, {"-1000", "OFL"}, {"2147483647", "OFL"}, {"-2147483648", "OFL"},
     };
-    TLedCounter counter;
+    widgets::LedCounter counter;
     for (const Case& c : cases) {
         counter.SetText(c.count);
         EXPECT_EQ(counter.Text(), c.shown) << c.count;
@@ -81,7 +81,7 @@ TEST(MainWindowDisplay, HugeValuesAndCountsAreShownWholeOrMarked) {
     for (const char* column : {"RzLabel_F", "RzLabel_R", "RzLabel_RS"})
         for (int n = 1; n <= 12; ++n)
             EXPECT_TRUE(FitsWhole(label(column + QString::number(n))));
-    EXPECT_EQ(w.findChild<TLedCounter*>("RzLEDDisplay_ADfwd")->Text(), "OFL");
-    EXPECT_EQ(w.findChild<TLedCounter*>("RzLEDDisplay_ADref")->Text(), "OFL");
+    EXPECT_EQ(w.findChild<widgets::LedCounter*>("RzLEDDisplay_ADfwd")->Text(), "OFL");
+    EXPECT_EQ(w.findChild<widgets::LedCounter*>("RzLEDDisplay_ADref")->Text(), "OFL");
     w.close();
 }

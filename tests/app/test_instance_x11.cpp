@@ -4,7 +4,7 @@
 #include "app/UAppSetup.h"
 #include "app/UWindowClass.h"
 #include "app/UfrmMain.h"
-#include "link/UfrmComSel.h"
+#include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
@@ -211,7 +211,7 @@ TEST(RunningInstance, CaptionsOnTheDesktopAreExactlyTheWindows) {
     SetUpApplication();
     SetMessageHandler([](const MessageRequest&) { return MessageAnswer::Ok; });
     TAboutBox about;
-    TfrmComSel ports(QStringLiteral("COM1"));
+    link::PortDialog ports(QStringLiteral("COM1"));
     for (QWidget* w : std::initializer_list<QWidget*>{&about, &ports}) {
         w->show();
         EXPECT_TRUE(WaitUntil([&] { return ShownCaption(w) == w->windowTitle(); }, 2000))

@@ -2,17 +2,17 @@
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
 #include "base/UShortenPath.h"
-#include "calibration/UfrmCal.h"
-#include "link/UComPort.h"
-#include "link/UPortAccess.h"
-#include "link/UfrmComSel.h"
+#include "calibration/CalibrationEditor.h"
+#include "link/ComPort.h"
+#include "link/PortAccess.h"
+#include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 #include "tests/support/WorkedExample.h"
-#include "widgets/TBarMeter.h"
+#include "widgets/BarMeter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -130,23 +130,23 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     TfrmMain w;
     // The port opens on its own thread: that thread is the ordinary user.
     std::unique_ptr<AsOrdinaryUser> ordinary;
-    w.Poller.Run([&](ISerialPort&) { ordinary = std::make_unique<AsOrdinaryUser>(); });
+    w.Poller.Run([&](link::ISerialPort&) { ordinary = std::make_unique<AsOrdinaryUser>(); });
     w.SetComPort();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
-    w.Poller.Run([&](ISerialPort&) { ordinary.reset(); });
+    w.Poller.Run([&](link::ISerialPort&) { ordinary.reset(); });
     ASSERT_TRUE(WaitUntil([&] { return !ordinary; }, 3000));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], "Failed to open serial port " + pty.SlavePath() +
                                "\r\nThis port may not exist on you computer -  If so please select another."
                                "\r\n    Press OK:\r\n" + QString::fromLocal8Bit(strerror(EACCES)) + "\r\n" +
-                               PortPermissionHint(pty.SlavePath()));
+                               link::PortPermissionHint(pty.SlavePath()));
     EXPECT_TRUE(Messages[0].contains("permissions must be changed")) << Messages[0].toStdString();
     EXPECT_FALSE(w.Poller.PortOpen());
 }
 
 TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
     PtyPair pty;
-    TComPort other;
+    link::ComPort other;
     other.SetDeviceName(pty.SlavePath());
     other.Open();
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, RejectReopensTheSamePort) {
         static_cast<QDialog*>(dialog)->reject();
     });
     bool reopened = false;
-    QObject::connect(&w.Poller, &SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
+    QObject::connect(&w.Poller, &link::SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
     w.Menu_comselClick();
     EXPECT_EQ(selected, pty.SlavePath()) << "the stored port is selected";
     ASSERT_TRUE(WaitUntil([&] { return reopened; }, 3000));
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
     EXPECT_TRUE(Messages[0].startsWith("The serial device is gone")) << Messages[0].toStdString();
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Serial port lost - waiting for it");
     EXPECT_TRUE(w.NoValidData());
-    EXPECT_TRUE(WaitUntil([&] { return w.findChild<TBarMeter*>("RzMeter_Fwd")->Level() == 0; }, 200))
+    EXPECT_TRUE(WaitUntil([&] { return w.findChild<widgets::BarMeter*>("RzMeter_Fwd")->Level() == 0; }, 200))
         << "the display follows within its refresh time";
 
     module = std::make_unique<PtyPair>(link); // plugged in again
@@ -247,16 +247,16 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
 
 TEST(PortDialog, SelectsTheStoredPortWithoutRegardToCase) {
     UiFixture ui;
-    TfrmComSel dialog("com3");
+    link::PortDialog dialog("com3");
     dialog.SelectCurrentPort();
-    EXPECT_EQ(dialog.RzCB_comsel->currentText(), "COM3");
+    EXPECT_EQ(dialog.portChoice->currentText(), "COM3");
     EXPECT_EQ(dialog.windowTitle(), " MERLOW  -  select COM port ");
-    EXPECT_EQ(dialog.RzCB_comsel->itemText(0), "COM1");
-    EXPECT_EQ(dialog.RzCB_comsel->itemText(7), "COM8");
-    TfrmComSel other("COM9");
+    EXPECT_EQ(dialog.portChoice->itemText(0), "COM1");
+    EXPECT_EQ(dialog.portChoice->itemText(7), "COM8");
+    link::PortDialog other("COM9");
     other.SelectCurrentPort();
-    EXPECT_EQ(other.RzCB_comsel->currentIndex(), -1);
-    EXPECT_TRUE(other.RzCB_comsel->currentText().isEmpty());
+    EXPECT_EQ(other.portChoice->currentIndex(), -1);
+    EXPECT_TRUE(other.portChoice->currentText().isEmpty());
 }
 
 TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
@@ -270,9 +270,9 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Vantor data ok");
     EXPECT_EQ(Text(w, "RzLabel_Wref"), "2.00 W");
     EXPECT_EQ(Text(w, "RzLabel_swr"), "2.59");
-    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_Fwd")->Level(), 5);
-    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_RefS")->Level(), 10);
-    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_SWR")->Level(), 7);
+    EXPECT_EQ(w.findChild<widgets::BarMeter*>("RzMeter_Fwd")->Level(), 5);
+    EXPECT_EQ(w.findChild<widgets::BarMeter*>("RzMeter_RefS")->Level(), 10);
+    EXPECT_EQ(w.findChild<widgets::BarMeter*>("RzMeter_SWR")->Level(), 7);
     EXPECT_FALSE(w.NoValidData());
 
     sim.Command("pause 3000");
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
                           3000));
     EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd").isEmpty(); }, 200))
         << "the display follows within its refresh time";
-    EXPECT_EQ(w.findChild<TBarMeter*>("RzMeter_Fwd")->Level(), 0);
+    EXPECT_EQ(w.findChild<widgets::BarMeter*>("RzMeter_Fwd")->Level(), 0);
     EXPECT_TRUE(w.NoValidData());
     w.close();
     EXPECT_TRUE(QFile::exists(StorePath()));
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
     OnNextModal([&](QWidget* editor) {
         heading = editor->findChild<QLabel*>("RzLabel_Heading")->text();
         // As a save in the editor names it.
-        qobject_cast<TfrmCal*>(editor)->Session().Settings.CalFile = Path("new.fwd");
+        qobject_cast<calibration::CalibrationEditor*>(editor)->Session().Settings.CalFile = Path("new.fwd");
         editor->close();
     });
     w.Menu_ForwardcalibrationClick();

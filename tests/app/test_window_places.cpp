@@ -3,7 +3,7 @@
 #include "app/UWindowClass.h"
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
-#include "link/UfrmComSel.h"
+#include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/UiHelpers.h"
 
@@ -40,7 +40,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
             w.About1Click();
             EXPECT_EQ(caption, "About Merlow");
         } else {
-            TfrmComSel dialog(w.Settings().comport, &w);
+            link::PortDialog dialog(w.Settings().comport, &w);
             dialog.exec();
             EXPECT_EQ(caption, " MERLOW  -  select COM port ");
         }
@@ -52,7 +52,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
 // A window manager cuts a caption wider than the window ("MERLO... M port").
 TEST(WindowPlaces, PortDialogIsWideEnoughForItsCaption) {
     UiFixture ui;
-    TfrmComSel dialog(QStringLiteral("COM1"));
+    link::PortDialog dialog(QStringLiteral("COM1"));
     dialog.show();
     QFont bold = dialog.font();
     bold.setBold(true);

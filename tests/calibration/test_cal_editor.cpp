@@ -1,16 +1,16 @@
 // The calibration editor offscreen, with a stand-in for the main window.
-#include "calibration/UfrmCal.h"
+#include "calibration/CalibrationEditor.h"
 #include "calibration/UploadProgressWindow.h"
-#include "help/UHtmlHelp.h"
-#include "link/UComPort.h"
+#include "help/HtmlHelp.h"
+#include "link/ComPort.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
-#include "widgets/TLedCounter.h"
+#include "widgets/LedCounter.h"
 
-#include "help/UfrmHelpViewer.h"
+#include "help/HelpViewer.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -37,6 +37,7 @@
 
 using namespace merlow;
 using namespace merlow::config;
+using namespace merlow::calibration;
 
 // Input as the window system delivers it, so that a window blocked by a
 // modal one does not get it (QtGui's own entry, the one QtTest uses).
@@ -79,34 +80,34 @@ void Type(QWidget* target, const QString& text) {
         Key(target, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
 }
 
-struct FakeHost : TCalibrationHost {
+struct FakeHost : CalibrationHost {
     int32_t Fwd = 0, Ref = 0;
     bool Invalid = false;
     MemorySerialPort memory;
-    TComPort module; // the simulator's line, for tests that open it
-    ISerialPort* Port = &memory;
-    std::unique_ptr<SerialWorker> worker; // over Port, made when first asked for
-    THtmlHelp help{nullptr};
+    link::ComPort module; // the simulator's line, for tests that open it
+    link::ISerialPort* Port = &memory;
+    std::unique_ptr<link::SerialWorker> worker; // over Port, made when first asked for
+    help::HtmlHelp help{nullptr};
     int32_t LiveAdc(CalDirection direction) const override {
         return direction == CalDirection::Forward ? Fwd : Ref;
     }
     bool NoValidReading() const override { return Invalid; }
-    SerialWorker& Serial() override {
+    link::SerialWorker& Serial() override {
         if (!worker)
-            worker = std::make_unique<SerialWorker>(*Port, PollerTiming(), '.');
+            worker = std::make_unique<link::SerialWorker>(*Port, link::PollerTiming(), '.');
         return *worker;
     }
-    THtmlHelp& Help() override { return help; }
+    help::HtmlHelp& Help() override { return help; }
 };
 
 struct EditorTest : testing::Test, UiFixture {
     FakeHost host;
-    std::unique_ptr<TfrmCal> editor;
+    std::unique_ptr<CalibrationEditor> editor;
     QString saveAnswer, openAnswer;
     QString calFile; // the file the settings name
 
     void Open(CalDirection direction) {
-        editor = std::make_unique<TfrmCal>(host, direction, CalEditorSettings{calFile});
+        editor = std::make_unique<CalibrationEditor>(host, direction, CalEditorSettings{calFile});
         editor->AskSaveFile = [this](const QString&, const QString&) { return saveAnswer; };
         editor->AskOpenFile = [this](const QString&, const QString&) { return openAnswer; };
         editor->Prepare();
@@ -114,10 +115,10 @@ struct EditorTest : testing::Test, UiFixture {
     }
     void Capture(int id, int32_t count) {
         host.Fwd = host.Ref = count;
-        editor->TimerAdcTimer();
+        editor->ShowLiveCount();
         QTableView* grid = editor->Grid();
         grid->setCurrentIndex(grid->model()->index(id - 1, 1));
-        editor->dxDBGridCalDblClick();
+        editor->CaptureCurrentRow();
     }
     void TypeWatts(int id, double watts) {
         QTableView* grid = editor->Grid();
@@ -175,7 +176,7 @@ TEST_F(EditorTest, CapturingCounts) {
     EXPECT_EQ(editor->Model()->RowById(1).ADC, 0) << "row 1 is the zero point";
     host.Invalid = true;
     Capture(5, 345);
-    EXPECT_EQ(editor->findChild<TLedCounter*>("RzLEDDisplay")->Text(), "----");
+    EXPECT_EQ(editor->findChild<widgets::LedCounter*>("RzLEDDisplay")->Text(), "----");
     EXPECT_EQ(editor->Model()->RowById(5).ADC, 345) << "the last count the main window holds";
 }
 
@@ -207,11 +208,11 @@ TEST_F(EditorTest, FailedNormalisationReturnsToTheEnteredData) {
 TEST_F(EditorTest, ChangesWhileNormalisedAreNotSaved) {
     Open(CalDirection::Forward);
     EnterWorkedExample();
-    editor->RzBitBtn_CalClick();
+    editor->ShowNormalised();
     ASSERT_TRUE(editor->Session().NormalisedShown);
     editor->findChild<QDoubleSpinBox*>("RzSpinEdit_WattsLed")->setValue(5.0);
     saveAnswer = Dir.filePath("a.fwd");
-    editor->RzBitBtn_SaveClick();
+    editor->SaveFile();
     CalibrationRecord saved;
     ASSERT_TRUE(ReadCalibrationFile(saveAnswer, saved));
     EXPECT_EQ(saved.WattsLed, 20);
@@ -226,7 +227,7 @@ TEST_F(EditorTest, OpenThenSaveIsByteIdentical) {
     EnterWorkedExample();
     editor->findChild<QPlainTextEdit*>("RzMemo_Comment")->setPlainText("Dummy load\nbench 2");
     saveAnswer = Dir.filePath("first.ref");
-    editor->RzBitBtn_SaveClick();
+    editor->SaveFile();
     // A file from elsewhere: a reserved word and spare comment bytes set.
     CalibrationRecord r;
     ASSERT_TRUE(ReadCalibrationFile(saveAnswer, r));
@@ -237,9 +238,9 @@ TEST_F(EditorTest, OpenThenSaveIsByteIdentical) {
 
     Open(CalDirection::Reflected);
     openAnswer = saveAnswer;
-    editor->RzBitBtn_OpenClick();
+    editor->OpenFile();
     saveAnswer = Dir.filePath("second.ref");
-    editor->RzBitBtn_SaveClick();
+    editor->SaveFile();
     EXPECT_EQ(FileBytes(Dir.filePath("second.ref")), FileBytes(Dir.filePath("first.ref")));
     EXPECT_TRUE(Messages.isEmpty());
 }
@@ -249,13 +250,13 @@ TEST_F(EditorTest, FailedSaveAndOpenKeepTheSetting) {
     Open(CalDirection::Forward);
     EnterWorkedExample();
     saveAnswer = Dir.filePath("no/such/folder/x.fwd");
-    editor->RzBitBtn_SaveClick();
+    editor->SaveFile();
     EXPECT_EQ(Messages.value(0), "Failed to save .. ? folder doesn't exist ?");
     EXPECT_EQ(editor->Session().Settings.CalFile, Dir.filePath("good.fwd"));
     EXPECT_EQ(editor->Session().FileName, "untitled");
 
     openAnswer = Dir.filePath("missing.fwd");
-    editor->RzBitBtn_OpenClick();
+    editor->OpenFile();
     EXPECT_EQ(Messages.value(1), "Faioed to save .. ? file doesn't exist ?");
     EXPECT_EQ(editor->Session().Settings.CalFile, Dir.filePath("good.fwd"));
     EXPECT_FALSE(QFile::exists(StorePath())) << "the editor hands its settings back, it never stores them";
@@ -265,7 +266,7 @@ TEST_F(EditorTest, FailedSaveAndOpenKeepTheSetting) {
 TEST_F(EditorTest, SavingWithoutCapturesStillSaves) {
     Open(CalDirection::Forward);
     saveAnswer = Dir.filePath("empty.fwd");
-    editor->RzBitBtn_SaveClick();
+    editor->SaveFile();
     EXPECT_EQ(Messages.value(0), "No ADC data  - Press OK to continue");
     CalibrationRecord saved;
     ASSERT_TRUE(ReadCalibrationFile(saveAnswer, saved));
@@ -333,7 +334,7 @@ TEST_F(EditorTest, CancelDuringTheSettlePauseSendsNothing) {
 TEST_F(EditorTest, SendWithAFailingNormalisationSendsNothing) {
     Open(CalDirection::Forward);
     Capture(2, 100);
-    editor->RzBitBtn_VantorClick();
+    editor->SendToModule();
     EXPECT_EQ(Messages.value(0), "You have only 2 calibration points\n\r  - Press Abort :");
     EXPECT_EQ(editor->Selection(), 0);
     EXPECT_TRUE(host.memory.Written.isEmpty());
@@ -395,7 +396,7 @@ TEST_F(EditorTest, AFailedOpenKeepsCapturesNotYetInTheRecord) {
     Open(CalDirection::Forward);
     EnterWorkedExample();
     openAnswer = Dir.filePath("missing.fwd");
-    editor->RzBitBtn_OpenClick();
+    editor->OpenFile();
     EXPECT_EQ(Messages.value(0), "Faioed to save .. ? file doesn't exist ?");
     EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
     EXPECT_EQ(editor->Model()->RowById(6).Watts, 100);
@@ -404,7 +405,7 @@ TEST_F(EditorTest, AFailedOpenKeepsCapturesNotYetInTheRecord) {
     // The same from the normalised view: the entered data come back.
     editor->SetSelection(1);
     ASSERT_TRUE(editor->Session().NormalisedShown);
-    editor->RzBitBtn_OpenClick();
+    editor->OpenFile();
     EXPECT_EQ(editor->Selection(), 0);
     EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
 }
@@ -419,7 +420,7 @@ TEST_F(EditorTest, AMessageTooLongForTheModuleIsNotSent) {
     // Only extreme tables get there: every entry then takes 19 bytes.
     for (CalPoint& p : editor->Session().NormalisedRecord.Points)
         p.Watts = std::numeric_limits<int32_t>::min();
-    editor->RzBitBtn_VantorClick();
+    editor->SendToModule();
     EXPECT_TRUE(host.memory.Written.isEmpty()) << host.memory.Written.size() << " bytes sent";
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("820 bytes")) << Messages[0].toStdString();
@@ -485,7 +486,7 @@ TEST_F(EditorTest, TheCommentRefusesWhatDoesNotFit) {
 
 TEST_F(EditorTest, BothFileDialogsAddTheDefaultExtension) {
     for (CalDirection direction : {CalDirection::Forward, CalDirection::Reflected}) {
-        editor = std::make_unique<TfrmCal>(host, direction, CalEditorSettings{});
+        editor = std::make_unique<CalibrationEditor>(host, direction, CalEditorSettings{});
         editor->Prepare();
         QStringList suffixes;
         auto capture = [&](QWidget* modal) {
@@ -495,22 +496,22 @@ TEST_F(EditorTest, BothFileDialogsAddTheDefaultExtension) {
                 dialog->reject();
         };
         OnNextModal(capture);
-        editor->RzBitBtn_OpenClick();
+        editor->OpenFile();
         OnNextModal(capture);
-        editor->RzBitBtn_SaveClick();
+        editor->SaveFile();
         const QString suffix = direction == CalDirection::Forward ? "fwd" : "ref";
         EXPECT_EQ(suffixes, QStringList({suffix, suffix}));
     }
 }
 
 TEST_F(EditorTest, HelpIsUsableWhileTheEditorIsOpen) {
-    THtmlHelp mainHelp(nullptr);
+    help::HtmlHelp mainHelp(nullptr);
     Open(CalDirection::Forward);
     editor->hide();
     bool scrolled = false, expanded = false, closed = false;
     OnNextModal([&](QWidget* modal) {
-        editor->RzBitBtn_HelpClick();
-        TfrmHelpViewer* viewer = host.help.Viewer();
+        editor->ShowHelp();
+        help::HelpViewer* viewer = host.help.Viewer();
         if (viewer) {
             viewer->resize(320, 200);
             QApplication::processEvents();

@@ -1,6 +1,6 @@
 // The calibration editor's flows without its window.
 #include "base/UGlobals.h"
-#include "calibration/UCalEditSession.h"
+#include "calibration/CalibrationSession.h"
 #include "tests/support/MemorySerialPort.h"
 
 #include <QDir>
@@ -13,12 +13,13 @@
 #include <limits>
 
 using namespace merlow;
+using namespace merlow::calibration;
 
 namespace {
 
 struct SessionTest : testing::Test {
     QTemporaryDir dir;
-    TCalEditSession session{CalDirection::Forward, {QStringLiteral("/start/here.fwd"), 12, 34}};
+    CalibrationSession session{CalDirection::Forward, {QStringLiteral("/start/here.fwd"), 12, 34}};
 
     SessionTest() {
         session.Timing = {0, 0, 0, 0, 0, 200};
@@ -50,7 +51,7 @@ TEST_F(SessionTest, ANewCalibration) {
     EXPECT_EQ(session.EnteredRecord.WattsLed, 20);
     EXPECT_EQ(session.EnteredRecord.WattsdB, 40);
     EXPECT_EQ(session.EnteredRecord.MismatchWatts, 40);
-    for (int id = 1; id <= TCalGridModel::kRows; ++id)
+    for (int id = 1; id <= CalibrationGridModel::kRows; ++id)
         EXPECT_EQ(session.Model().RowById(id).ADC, 0) << id;
 }
 

@@ -1,8 +1,9 @@
-#include "calibration/UNormalise.h"
+#include "calibration/Normalise.h"
 
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::calibration;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "calibration/UUpload.h"
+#include "calibration/Upload.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/WorkedExample.h"
 
@@ -9,6 +9,7 @@
 #include <limits>
 
 using namespace merlow;
+using namespace merlow::calibration;
 
 namespace {
 
@@ -18,8 +19,8 @@ struct WorkedExample {
     explicit WorkedExample(int32_t lastWatts = 10000) : entered(WorkedExampleEntered(lastWatts)) {
         result = Normalise(entered, normalised);
     }
-    TUploadBuffer Build(CalDirection d) const {
-        TUploadBuffer b;
+    UploadBuffer Build(CalDirection d) const {
+        UploadBuffer b;
         b.BuildUploadMessage(d, normalised, result.Thresholds, result.ThresholdsX10);
         return b;
     }
@@ -52,7 +53,7 @@ TEST(ZeroPad, Widths) {
 TEST(UploadMessage, WorkedExample) {
     const WorkedExample w;
     ASSERT_TRUE(w.result.Ok);
-    const TUploadBuffer forward = w.Build(CalDirection::Forward);
+    const UploadBuffer forward = w.Build(CalDirection::Forward);
     EXPECT_EQ(forward.Message().size(), 399);
     EXPECT_TRUE(forward.Message().startsWith(
         "$$TOLVEX$FA00W00000A01W00320A02W00640A03W00960A04W01420"));
@@ -61,7 +62,7 @@ TEST(UploadMessage, WorkedExample) {
     EXPECT_FALSE(forward.Message().contains('M'));
     EXPECT_EQ(forward.UploadChecksum(), ByteSum(forward.Message()));
 
-    const TUploadBuffer reflected = w.Build(CalDirection::Reflected);
+    const UploadBuffer reflected = w.Build(CalDirection::Reflected);
     EXPECT_EQ(reflected.Message().size(), 500);
     EXPECT_TRUE(reflected.Message().startsWith("$$TOLVEX$RA00W00000"));
     EXPECT_TRUE(reflected.Message().endsWith("W11X0022W12X0024D0040M0040"));
@@ -71,7 +72,7 @@ TEST(UploadMessage, WorkedExample) {
 TEST(UploadMessage, ASixDigitTableValueLengthensTheMessage) {
     const WorkedExample w(100000); // 1000 W at the last point
     ASSERT_TRUE(w.result.Ok);
-    const TUploadBuffer forward = w.Build(CalDirection::Forward);
+    const UploadBuffer forward = w.Build(CalDirection::Forward);
     EXPECT_GT(forward.Message().size(), 399);
     EXPECT_TRUE(forward.Message().contains("A31W193000"));
     EXPECT_EQ(forward.UploadChecksum(), ByteSum(forward.Message()));
@@ -124,7 +125,7 @@ TEST(UploadExchange, OrderOfStepsAndTheTimeOutRestored) {
     EXPECT_EQ(port.ReadTimeout(), 200);
 
     struct BrokenPort : MemorySerialPort {
-        void WriteByte(char) override { throw SerialPortError("Input/output error"); }
+        void WriteByte(char) override { throw link::SerialPortError("Input/output error"); }
     } broken;
     const UploadExchangeResult failed = SendUpload(broken, "$$", UploadTiming(), [](int) {});
     EXPECT_EQ(failed.WriteError, "Input/output error");
@@ -136,7 +137,7 @@ TEST(UploadMessage, LongerThanTheModuleTakesIsMarkedNotCut) {
     WorkedExample ex;
     for (CalPoint& p : ex.normalised.Points)
         p.Watts = std::numeric_limits<int32_t>::min(); // 19 bytes an entry
-    const TUploadBuffer b = ex.Build(CalDirection::Reflected);
+    const UploadBuffer b = ex.Build(CalDirection::Reflected);
     EXPECT_FALSE(b.Fits());
     EXPECT_EQ(b.MessageLength(), 820);
     EXPECT_TRUE(UploadTooLong(b.MessageLength()).text.contains("820"));

@@ -1,7 +1,7 @@
 // The upload against the module simulator over a pseudo-terminal.
-#include "calibration/UUpload.h"
-#include "link/UComPort.h"
-#include "link/UMeterLink.h"
+#include "calibration/Upload.h"
+#include "link/ComPort.h"
+#include "link/MeterLink.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/WorkedExample.h"
 
@@ -14,13 +14,14 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::calibration;
 
 namespace {
 
-TUploadBuffer WorkedExampleMessage(CalDirection direction) {
+UploadBuffer WorkedExampleMessage(CalDirection direction) {
     CalibrationRecord e = WorkedExampleEntered(), n;
     const NormaliseResult r = Normalise(e, n);
-    TUploadBuffer b;
+    UploadBuffer b;
     b.BuildUploadMessage(direction, n, r.Thresholds, r.ThresholdsX10);
     return b;
 }
@@ -38,7 +39,7 @@ void Sleep(int ms) { QThread::msleep(ms); }
 struct Bench {
     QTemporaryDir dir;
     std::unique_ptr<SimProcess> sim;
-    TComPort port;
+    link::ComPort port;
     explicit Bench(const QString& reply) {
         sim = std::make_unique<SimProcess>(QStringList{"--reply", reply, "--upload-file",
                                                        dir.filePath("received"), "--fwd", "fixed:300"});
@@ -60,7 +61,7 @@ struct Bench {
 
 TEST(UploadToModule, MatchingChecksumThenReadingsResume) {
     Bench bench("ok");
-    const TUploadBuffer upload = WorkedExampleMessage(CalDirection::Reflected);
+    const UploadBuffer upload = WorkedExampleMessage(CalDirection::Reflected);
     const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), Quick(), Sleep);
     const MessageRequest verdict = CheckUploadReply(r.Reply, upload.UploadChecksum());
     EXPECT_EQ(verdict.text, QStringLiteral("Checksum returned from Tolvex PIC16F876 is OK   = %1")
@@ -68,22 +69,22 @@ TEST(UploadToModule, MatchingChecksumThenReadingsResume) {
     EXPECT_EQ(bench.Received(), upload.Message());
     EXPECT_EQ(bench.port.ReadTimeout(), 200);
 
-    TMeterLink link(bench.port);
+    link::MeterLink link(bench.port);
     QElapsedTimer clock;
     clock.start();
-    char result = 'N';
-    while (result != 'K' && clock.elapsed() < 3000) {
+    link::PollResult result = link::PollResult::TooFewBytes;
+    while (result != link::PollResult::FrameRead && clock.elapsed() < 3000) {
         result = link.Poll({}, {}, '.').Result;
         QThread::msleep(15);
     }
-    EXPECT_EQ(result, 'K') << "polling resumes after the exchange";
+    EXPECT_EQ(result, link::PollResult::FrameRead) << "polling resumes after the exchange";
     EXPECT_EQ(link.FwdAdc, 300);
 }
 
 TEST(UploadToModule, WrongChecksumAndSilence) {
     {
         Bench bench("wrong");
-        const TUploadBuffer upload = WorkedExampleMessage(CalDirection::Forward);
+        const UploadBuffer upload = WorkedExampleMessage(CalDirection::Forward);
         const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), Quick(), Sleep);
         EXPECT_EQ(CheckUploadReply(r.Reply, upload.UploadChecksum()).text,
                   QStringLiteral("Checksum returned from Tolvex PIC16F876 is incorrect\n\r"
@@ -93,7 +94,7 @@ TEST(UploadToModule, WrongChecksumAndSilence) {
     }
     {
         Bench bench("none");
-        const TUploadBuffer upload = WorkedExampleMessage(CalDirection::Forward);
+        const UploadBuffer upload = WorkedExampleMessage(CalDirection::Forward);
         QElapsedTimer clock;
         clock.start();
         const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), Quick(), Sleep);

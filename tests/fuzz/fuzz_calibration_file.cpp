@@ -1,6 +1,6 @@
 // Any file content: a record that decodes encodes back to the same bytes,
 // and normalising it stays within defined arithmetic.
-#include "calibration/UNormalise.h"
+#include "calibration/Normalise.h"
 
 #include <cstdlib>
 
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (merlow::EncodeCalibrationRecord(record) != bytes.left(merlow::kCalibrationRecordSize))
         std::abort();
     merlow::CalibrationRecord normalised;
-    const merlow::NormaliseResult r = merlow::Normalise(record, normalised);
+    const merlow::calibration::NormaliseResult r = merlow::calibration::Normalise(record, normalised);
     if (r.Ok && record.Table[0] != 0)
         std::abort();
     merlow::CommentText(record);

@@ -1,7 +1,7 @@
 // The compiled help files of the build and the viewer over them.
-#include "help/UChmFile.h"
-#include "help/UHtmlHelp.h"
-#include "help/UfrmHelpViewer.h"
+#include "help/ChmFile.h"
+#include "help/HtmlHelp.h"
+#include "help/HelpViewer.h"
 #include "tests/support/ToolProcess.h"
 
 #include <QAction>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::help;
 
 TEST(HelpFiles, EveryContextIdTheProgramUsesIsMapped) {
     struct Case {
@@ -26,12 +27,12 @@ TEST(HelpFiles, EveryContextIdTheProgramUsesIsMapped) {
         {"Dazezira.chm", 4530, "/printing.htm"}, {"Dazezira.chm", 2730, "/export.htm"},
     };
     for (const Case& c : cases) {
-        TChmFile chm;
+        ChmFile chm;
         ASSERT_TRUE(chm.Open(ToolPath(c.file))) << c.file;
         EXPECT_EQ(chm.ResolveContext(c.id), c.topic) << c.file << " " << c.id;
         EXPECT_FALSE(chm.Read(c.topic).isEmpty());
     }
-    TChmFile chm;
+    ChmFile chm;
     ASSERT_TRUE(chm.Open(ToolPath("Merlow.chm")));
     EXPECT_TRUE(chm.ResolveContext(4530).isEmpty()) << "mapped only in the other file";
     EXPECT_GE(chm.Contents().size(), 6);
@@ -55,10 +56,10 @@ TEST(HelpFiles, SitemapNesting) {
 }
 
 TEST(HelpViewer, OpensTheTopicOfAContextWithLinksAndPictures) {
-    THtmlHelp help(nullptr);
+    HtmlHelp help(nullptr);
     help.SetChmFile(ToolPath("Merlow.chm"));
     help.ShowContext(3060);
-    TfrmHelpViewer* viewer = help.Viewer();
+    HelpViewer* viewer = help.Viewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "HH Window");
     EXPECT_FALSE(viewer->NavigationShown()) << "a single pane until expanded";
@@ -99,7 +100,7 @@ TEST(HelpViewer, OpensTheTopicOfAContextWithLinksAndPictures) {
 }
 
 TEST(HelpViewer, AMissingFileShowsAnEmptyViewer) {
-    THtmlHelp help(nullptr);
+    HtmlHelp help(nullptr);
     help.SetChmFile(ToolPath("NoSuch.chm"));
     help.ShowContext(2000);
     ASSERT_NE(help.Viewer(), nullptr);

@@ -1,8 +1,9 @@
-#include "link/UMeterFrame.h"
+#include "link/MeterFrame.h"
 
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::link;
 
 TEST(IntegerField, AcceptsAndRejects) {
     struct Case {

@@ -1,6 +1,6 @@
 // The frame reader and the polling state over a real pseudo-terminal.
-#include "link/UComPort.h"
-#include "link/UMeterLink.h"
+#include "link/ComPort.h"
+#include "link/MeterLink.h"
 #include "tests/support/PtyPair.h"
 
 #include <QElapsedTimer>
@@ -14,12 +14,13 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::link;
 
 namespace {
 
 struct OpenLine {
     PtyPair pty;
-    TComPort port;
+    ComPort port;
     OpenLine() {
         port.SetDeviceName(pty.SlavePath());
         port.SetReadTimeout(200);
@@ -40,31 +41,32 @@ TEST(ReadMeterFrame, WaitingBytesOverPty) {
     struct Case {
         const char* name;
         QByteArray waiting;
-        char result;
+        PollResult result;
         int32_t fwd, ref;
         int left; // bytes still waiting afterwards
     };
+    using enum PollResult;
     const QByteArray tail4 = "$$F1";
     const Case cases[] = {
-        {"frame and 5 bytes of the next", "$$F512R37\r$$F51", 'K', 512, 37, 5},
-        {"13 bytes only", "$$F1023R1023\r", 'N', 99, 99, 13},
+        {"frame and 5 bytes of the next", "$$F512R37\r$$F51", FrameRead, 512, 37, 5},
+        {"13 bytes only", "$$F1023R1023\r", TooFewBytes, 99, 99, 13},
         {"three 10-byte frames, 10 more",
-         "$$F100R10\r$$F200R20\r$$F300R30\r$$F4000R40", 'K', 300, 30, 10},
+         "$$F100R10\r$$F200R20\r$$F300R30\r$$F4000R40", FrameRead, 300, 30, 10},
         {"three 13-byte frames, 1 more",
-         "$$F1001R1001\r$$F1002R1002\r$$F1003R1003\r$", 'K', 1002, 1002, 14},
-        {"leading blank", "$$F 512R37\r" + tail4, 'K', 512, 37, 4},
-        {"trailing blank", "$$F512R37 \r" + tail4, 'D', 0, 0, 4},
-        {"no forward", "$$FR37\r$$F1R1\r" + tail4, 'D', 0, 0, 11},
-        {"no reflected part", "$$F512\r$$F1R1\r" + tail4, 'D', 0, 0, 11},
-        {"one dollar", "$F512R37\r$$F1R1\r", 'D', 0, 0, 7},
-        {"line feed first", "\n$$F512R37\r" + tail4, 'D', 0, 0, 4},
-        {"negative", "$$F-5R0\r$$F1R1\r", 'K', -5, 0, 7},
-        {"hexadecimal", "$$F$1FR0\r$$F1R1\r", 'K', 31, 0, 7},
+         "$$F1001R1001\r$$F1002R1002\r$$F1003R1003\r$", FrameRead, 1002, 1002, 14},
+        {"leading blank", "$$F 512R37\r" + tail4, FrameRead, 512, 37, 4},
+        {"trailing blank", "$$F512R37 \r" + tail4, BadFrame, 0, 0, 4},
+        {"no forward", "$$FR37\r$$F1R1\r" + tail4, BadFrame, 0, 0, 11},
+        {"no reflected part", "$$F512\r$$F1R1\r" + tail4, BadFrame, 0, 0, 11},
+        {"one dollar", "$F512R37\r$$F1R1\r", BadFrame, 0, 0, 7},
+        {"line feed first", "\n$$F512R37\r" + tail4, BadFrame, 0, 0, 4},
+        {"negative", "$$F-5R0\r$$F1R1\r", FrameRead, -5, 0, 7},
+        {"hexadecimal", "$$F$1FR0\r$$F1R1\r", FrameRead, 31, 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenLine line;
-        TMeterLink link(line.port);
+        MeterLink link(line.port);
         line.pty.Send(c.waiting);
         int32_t fwd = 99, ref = 99;
         EXPECT_EQ(link.ReadMeterFrame(fwd, ref), c.result);
@@ -76,12 +78,12 @@ TEST(ReadMeterFrame, WaitingBytesOverPty) {
 
 TEST(ReadMeterFrame, ALineWithoutItsCarriageReturnTimesOut) {
     OpenLine line;
-    TMeterLink link(line.port);
+    MeterLink link(line.port);
     line.pty.Send("$$F512R37$$F512R");
     int32_t fwd = 99, ref = 99;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), 'T');
+    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), PollResult::LinkTimeout);
     EXPECT_GE(clock.elapsed(), 190);
     EXPECT_EQ(fwd, 0);
     EXPECT_EQ(ref, 0);
@@ -90,36 +92,36 @@ TEST(ReadMeterFrame, ALineWithoutItsCarriageReturnTimesOut) {
 
 TEST(Polling, SilenceGivesTimeoutOnTheTwentySecondPoll) {
     OpenLine line;
-    TMeterLink link(line.port);
+    MeterLink link(line.port);
     line.pty.Send(Repeat("$$F512R37\r", 2));
     PollOutcome out = link.Poll({}, {}, '.');
-    ASSERT_EQ(out.Result, 'K');
+    ASSERT_EQ(out.Result, PollResult::FrameRead);
     EXPECT_EQ(link.StatusText, kStatusDataOk);
     EXPECT_EQ(link.IntervalMs, 15);
     EXPECT_FALSE(link.NoValidData);
 
     for (int poll = 1; poll <= 21; ++poll) {
         out = link.Poll({}, {}, '.');
-        ASSERT_EQ(out.Result, 'N') << "poll " << poll;
+        ASSERT_EQ(out.Result, PollResult::TooFewBytes) << "poll " << poll;
         EXPECT_FALSE(out.StatusChanged);
         EXPECT_EQ(out.View.ADfwd, "512") << "redrawn from the last counts";
     }
     out = link.Poll({}, {}, '.');
-    EXPECT_EQ(out.Result, 'T');
+    EXPECT_EQ(out.Result, PollResult::LinkTimeout);
     EXPECT_EQ(link.StatusText, kStatusTimeout);
     EXPECT_EQ(link.IntervalMs, 700);
     EXPECT_TRUE(link.NoValidData);
     EXPECT_EQ(out.View.ADfwd, "----");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, 'T') << "stays timed out until data comes";
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::LinkTimeout) << "stays timed out until data comes";
     EXPECT_EQ(link.FwdAdc, 512) << "a timeout before reading keeps the counts";
 }
 
 TEST(Polling, BadFrameThenGoodFrame) {
     OpenLine line;
-    TMeterLink link(line.port);
+    MeterLink link(line.port);
     line.pty.Send("$$F512R37 \r$$F1R1\r$$F9");
     PollOutcome out = link.Poll({}, {}, '.');
-    EXPECT_EQ(out.Result, 'D');
+    EXPECT_EQ(out.Result, PollResult::BadFrame);
     EXPECT_EQ(link.StatusText, kStatusDataError);
     EXPECT_EQ(link.IntervalMs, 700);
     EXPECT_TRUE(link.NoValidData);
@@ -129,7 +131,7 @@ TEST(Polling, BadFrameThenGoodFrame) {
 
     line.pty.Send(Repeat("$$F600R40\r", 3));
     out = link.Poll({}, {}, '.');
-    EXPECT_EQ(out.Result, 'K');
+    EXPECT_EQ(out.Result, PollResult::FrameRead);
     EXPECT_EQ(link.StatusText, kStatusDataOk);
     EXPECT_EQ(link.IntervalMs, 15);
     EXPECT_EQ(link.FwdAdc, 600);
@@ -142,7 +144,7 @@ TEST(ComPort, NamesAndOpenFailures) {
     EXPECT_EQ(SystemPortPath("COM9"), "COM9");
     EXPECT_EQ(SystemPortPath("/dev/ttyUSB0"), "/dev/ttyUSB0");
 
-    TComPort port;
+    ComPort port;
     port.SetDeviceName("/dev/no-such-tty");
     EXPECT_THROW(port.Open(), SerialPortError);
     EXPECT_FALSE(port.IsOpen());
@@ -150,7 +152,7 @@ TEST(ComPort, NamesAndOpenFailures) {
     EXPECT_THROW(port.Open(), SerialPortError);
 
     OpenLine line;
-    TComPort second;
+    ComPort second;
     second.SetDeviceName(line.pty.SlavePath());
     EXPECT_THROW(second.Open(), SerialPortError) << "a port in use fails to open";
 }
@@ -164,14 +166,14 @@ TEST(ComPort, WritesReachTheModule) {
 
 TEST(ComPort, InputCountSeesNewBytesWhileAPartLineIsBuffered) {
     OpenLine line;
-    TMeterLink link(line.port);
+    MeterLink link(line.port);
     line.pty.Send("$$F512R37\r$$F513R38\r");
     int32_t fwd = 0, ref = 0;
-    ASSERT_EQ(link.ReadMeterFrame(fwd, ref), 'K');
+    ASSERT_EQ(link.ReadMeterFrame(fwd, ref), PollResult::FrameRead);
     ASSERT_EQ(line.port.InputCount(), 10);
     line.pty.Send("$$F514R39\r");
     EXPECT_EQ(line.port.InputCount(), 20);
-    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), 'K');
+    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), PollResult::FrameRead);
     EXPECT_EQ(fwd, 513);
 }
 
@@ -179,7 +181,7 @@ TEST(ReadMeterFrame, ALineThatNeverEndsIsABadFrameWithinTheReadTimeout) {
     // 1500 bytes at about 1000 a second and never a CR: no poll may read
     // them all, and a line longer than any frame is not one.
     OpenLine line;
-    TMeterLink link(line.port);
+    MeterLink link(line.port);
     std::thread module([&] { line.pty.Trickle(QByteArray(1500, '1'), 1000); });
     while (line.pty.Pending() < kFrameThreshold)
         QThread::msleep(1);
@@ -187,10 +189,10 @@ TEST(ReadMeterFrame, ALineThatNeverEndsIsABadFrameWithinTheReadTimeout) {
         QElapsedTimer clock;
         clock.start();
         int32_t fwd = 99, ref = 99;
-        const char result = link.ReadMeterFrame(fwd, ref);
+        const PollResult result = link.ReadMeterFrame(fwd, ref);
         EXPECT_LT(clock.elapsed(), 1000) << "poll " << poll;
-        EXPECT_TRUE(result == kBadFrame || result == kTooFewBytes) << "poll " << poll << ": " << result;
-        if (result == kBadFrame)
+        EXPECT_TRUE(result == PollResult::BadFrame || result == PollResult::TooFewBytes) << "poll " << poll << ": " << PollResultCode(result);
+        if (result == PollResult::BadFrame)
             line.port.PurgeInput();
     }
     module.join();
@@ -198,34 +200,34 @@ TEST(ReadMeterFrame, ALineThatNeverEndsIsABadFrameWithinTheReadTimeout) {
     line.port.PurgeInput();
     line.pty.Send("$$F" + QByteArray(80, ' ') + "1R1\r$$F2R2\r");
     int32_t fwd = 99, ref = 99;
-    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), kBadFrame) << "a line longer than a frame can be";
+    EXPECT_EQ(link.ReadMeterFrame(fwd, ref), PollResult::BadFrame) << "a line longer than a frame can be";
 }
 
 TEST(ReadMeterFrame, TheCutLineRightAfterOpeningIsSkippedOnce) {
     OpenLine line;
-    TMeterLink link(line.port);
+    MeterLink link(line.port);
     link.AfterPortOpened();
     line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
     PollOutcome out = link.Poll({}, {}, '.');
-    EXPECT_EQ(out.Result, kFrameRead);
+    EXPECT_EQ(out.Result, PollResult::FrameRead);
     EXPECT_EQ(link.FwdAdc, 600) << "the last whole line; the next frame stays waiting";
     EXPECT_EQ(link.StatusText, kStatusDataOk);
 
     line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, kFrameRead) << "the newest line counts";
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::FrameRead) << "the newest line counts";
     line.pty.Send("512R37\r$$F1R1\r$$F");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, kBadFrame) << "only the first line after opening is skipped";
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::BadFrame) << "only the first line after opening is skipped";
 
     line.port.PurgeInput();
     link.AfterPortOpened();
     line.pty.Send("$$F700R70\r$$F71R");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, kFrameRead) << "a whole first frame is used";
+    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::FrameRead) << "a whole first frame is used";
     EXPECT_EQ(link.FwdAdc, 700);
 }
 
 TEST(ComPort, ASecondOpenerIsToldThePortIsInUse) {
     OpenLine line;
-    TComPort second;
+    ComPort second;
     second.SetDeviceName(line.pty.SlavePath());
     try {
         second.Open();
@@ -254,7 +256,7 @@ TEST(ComPort, ADeviceThatGoesAwayIsReportedAsGone) {
     for (const Case& c : operations) {
         SCOPED_TRACE(c.name);
         PtyPair pty(link);
-        TComPort port;
+        ComPort port;
         port.SetDeviceName(link);
         port.Open();
         pty.CloseMaster();
@@ -269,7 +271,7 @@ TEST(ComPort, ADeviceThatGoesAwayIsReportedAsGone) {
 
     SCOPED_TRACE("replaced node");
     auto first = std::make_unique<PtyPair>(link);
-    TComPort port;
+    ComPort port;
     port.SetDeviceName(link);
     port.Open();
     PtyPair second(link); // the first still runs, but its name now leads elsewhere
@@ -279,4 +281,13 @@ TEST(ComPort, ADeviceThatGoesAwayIsReportedAsGone) {
     } catch (const SerialPortError& e) {
         EXPECT_TRUE(e.text().startsWith("The serial device is gone")) << e.text().toStdString();
     }
+}
+
+TEST(PollResultCode, EachResultPrintsAsItsLetter) {
+    using enum PollResult;
+    const std::pair<PollResult, char> cases[] = {
+        {FrameRead, 'K'}, {TooFewBytes, 'N'}, {BadFrame, 'D'}, {LinkTimeout, 'T'}, {PortLost, 'P'},
+    };
+    for (const auto& [result, letter] : cases)
+        EXPECT_EQ(PollResultCode(result), letter);
 }

@@ -4,7 +4,7 @@
 // thread.
 #include "link/MeterPoller.h"
 #include "link/SerialWorker.h"
-#include "link/UComPort.h"
+#include "link/ComPort.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/PtyPair.h"
 
@@ -18,6 +18,7 @@
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 using namespace merlow;
+using namespace merlow::link;
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr int kWaitMs = 5000;
 struct Recorder {
     QStringList statuses;
     QStringList failures;
-    QList<char> results;
+    QList<PollResult> results;
     int reopened = 0;
     MeterView lastView;
     template <typename Source>
@@ -152,8 +153,8 @@ TEST_F(MemoryLoop, APortLostIsReportedOnceAndReopenedQuietlyWhenBack) {
 
     // Each attempt while the device is absent shows the port lost again,
     // and nothing more.
-    const int lost = static_cast<int>(seen.results.count(kPortLost));
-    ASSERT_TRUE(WaitUntil([&] { return seen.results.count(kPortLost) >= lost + 3; }, kWaitMs));
+    const int lost = static_cast<int>(seen.results.count(PollResult::PortLost));
+    ASSERT_TRUE(WaitUntil([&] { return seen.results.count(PollResult::PortLost) >= lost + 3; }, kWaitMs));
     EXPECT_EQ(seen.failures.size(), 1);
     EXPECT_EQ(seen.reopened, 0);
 
@@ -187,7 +188,7 @@ TEST_F(MemoryLoop, AJobHasThePortToItselfAndPollingGoesOnAfter) {
 }
 
 TEST(MeterPoller, AFailedOpenLeavesPollingOffAndSaysWhy) {
-    TComPort port;
+    ComPort port;
     MeterPoller poller(port, Quick(), '.');
     QString error;
     EXPECT_FALSE(poller.OpenPort("/dev/no-such-tty", &error));
@@ -202,7 +203,7 @@ TEST(MeterPoller, AFailedOpenLeavesPollingOffAndSaysWhy) {
 TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     QTemporaryDir dir;
     const QString link = dir.filePath("tolvex");
-    TComPort port;
+    ComPort port;
     PollerTiming timing;
     timing.reopenMs = 20;
     MeterPoller poller(port, timing, '.');
@@ -226,8 +227,8 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     EXPECT_FALSE(poller.Polling());
 
     module.reset(); // the name now leads nowhere
-    const int lost = static_cast<int>(seen.results.count(kPortLost));
-    ASSERT_TRUE(WaitUntil([&] { return seen.results.count(kPortLost) >= lost + 3; }, kWaitMs));
+    const int lost = static_cast<int>(seen.results.count(PollResult::PortLost));
+    ASSERT_TRUE(WaitUntil([&] { return seen.results.count(PollResult::PortLost) >= lost + 3; }, kWaitMs));
     EXPECT_EQ(seen.failures.size(), 1) << "reopening while the port is absent is quiet";
     EXPECT_EQ(seen.reopened, 0);
     EXPECT_EQ(seen.lastView.ADfwd, "----") << "no reading while the port is gone";
@@ -248,7 +249,7 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
 // queued and in order, and a job runs with polling stopped around it.
 TEST(SerialWorker, JobsRunOnThePortsThreadOneAtATimeWithPollingStopped) {
     PtyPair module;
-    TComPort port;
+    ComPort port;
     PollerTiming timing;
     timing.reopenMs = 20;
     SerialWorker worker(port, timing, '.');

@@ -1,10 +1,10 @@
 // A port the user may not open says which group to join, or that its
 // permissions must change; a closed port leaves no exclusive use behind; the
 // port list offers what the system reports and the stable by-id names.
-#include "link/UComPort.h"
+#include "link/ComPort.h"
 #include "link/MeterPoller.h"
-#include "link/UPortAccess.h"
-#include "link/UPortChoices.h"
+#include "link/PortAccess.h"
+#include "link/PortChoices.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/PtyPair.h"
 
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::link;
 
 namespace {
 
@@ -66,12 +67,12 @@ QString OpenAsOtherUser(const QString& path) {
 TEST(PortAccess, ADeviceTheUserMayNotOpenSaysHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
-    TComPort pollerPort;
+    ComPort pollerPort;
     MeterPoller poller(pollerPort, PollerTiming(), QLatin1Char('.'));
     QString error;
     {
         AsOrdinaryUser ordinary;
-        TComPort port;
+        ComPort port;
         port.SetDeviceName(pty.SlavePath());
         try {
             port.Open();
@@ -127,7 +128,7 @@ TEST(PortAccess, AClosedPortLeavesNoExclusiveUseBehind) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0666), 0);
     const QString busy = QString::fromLocal8Bit(strerror(EBUSY));
-    TComPort port;
+    ComPort port;
     port.SetDeviceName(pty.SlavePath());
     for (int round = 0; round < 2; ++round) {
         port.Open();

@@ -1,4 +1,4 @@
-#include "link/UPowerDisplay.h"
+#include "link/PowerDisplay.h"
 #include "tests/support/WorkedExample.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 
 using namespace merlow;
+using namespace merlow::link;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The export window offscreen, and the editor's "Open in another program"
 // saving the document and handing it on.
-#include "help/UHtmlHelp.h"
-#include "help/UfrmHelpViewer.h"
+#include "help/HtmlHelp.h"
+#include "help/HelpViewer.h"
 #include "config/ProgramSettings.h"
 #include "summary/Launch.h"
 #include "richtext/RtfReader.h"
@@ -309,7 +309,7 @@ struct EditorExportTest : ExportTest {
         settings.Export = stored.SummaryExport;
         return settings;
     }
-    THtmlHelp help;
+    help::HtmlHelp help;
     SummaryEditor editor;
 };
 

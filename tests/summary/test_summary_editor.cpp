@@ -1,6 +1,6 @@
 // The summary editor offscreen: the built summary, files, formatting, the ruler.
 #include "base/UGlobals.h"
-#include "help/UHtmlHelp.h"
+#include "help/HtmlHelp.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "summary/SummaryEditor.h"
@@ -69,7 +69,7 @@ struct SummaryEditorTest : testing::Test, UiFixture {
     void Type(const QString& text) { editor->Editor->textCursor().insertText(text); }
 
     SummaryEditorSettings settings;
-    THtmlHelp help;
+    help::HtmlHelp help;
     std::unique_ptr<SummaryEditor> editor;
 };
 

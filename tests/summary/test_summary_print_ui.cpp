@@ -3,8 +3,8 @@
 // reaches the printer.
 #include "base/UGlobals.h"
 #include "printing/PrintProfiles.h"
-#include "help/UHtmlHelp.h"
-#include "help/UfrmHelpViewer.h"
+#include "help/HtmlHelp.h"
+#include "help/HelpViewer.h"
 #include "config/ProgramSettings.h"
 #include "printing/internal/LengthBox.h"
 #include "printing/internal/PageSetupBindings.h"
@@ -115,7 +115,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
         return lines;
     }
 
-    THtmlHelp help;
+    help::HtmlHelp help;
     std::unique_ptr<SummaryEditor> editor;
 };
 
@@ -244,7 +244,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
 TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     int previews = 0;
     editor->ShowPreview = [&] { ++previews; };
-    const QString ownersHelp = DataFolder() + kMainHelpFile;
+    const QString ownersHelp = DataFolder() + help::kMainHelpFile;
     help.SetChmFile(ownersHelp);
     bool seen = false;
     OnNextModal([&](QWidget* modal) {

@@ -2,9 +2,9 @@
 // A serial port in memory: what the module "sent" waits in a buffer, what the
 // program writes is collected. For unit tests and benchmarks.
 
-#include "link/USerialPort.h"
+#include "link/SerialPort.h"
 
-class MemorySerialPort : public merlow::ISerialPort {
+class MemorySerialPort : public merlow::link::ISerialPort {
 public:
     QByteArray Input;
     QByteArray Written;
@@ -16,7 +16,7 @@ public:
 
     void Open() override {
         if (Gone)
-            throw merlow::SerialPortError(QStringLiteral("No such file or directory"), 2);
+            throw merlow::link::SerialPortError(QStringLiteral("No such file or directory"), 2);
         Opened = true;
         ++Opens;
     }
@@ -28,14 +28,14 @@ public:
     int ReadTimeout() const override { return timeout_; }
     int InputCount() override {
         if (Gone)
-            throw merlow::SerialPortError(QStringLiteral("The serial device is gone: the line hung up"));
+            throw merlow::link::SerialPortError(QStringLiteral("The serial device is gone: the line hung up"));
         return static_cast<int>(Input.size() - pos_);
     }
     QByteArray ReadLine(char terminator) override {
         const qsizetype end = Input.indexOf(terminator, pos_);
         if (end < 0) {
             pos_ = Input.size();
-            throw merlow::SerialPortError(QStringLiteral("Timeout"));
+            throw merlow::link::SerialPortError(QStringLiteral("Timeout"));
         }
         QByteArray line = Input.mid(pos_, end + 1 - pos_);
         pos_ = end + 1;
@@ -46,7 +46,7 @@ public:
         if (end < 0 || end + 1 - pos_ > maxBytes) {
             if (Input.size() - pos_ < maxBytes) {
                 pos_ = Input.size();
-                throw merlow::SerialPortError(QStringLiteral("Timeout"));
+                throw merlow::link::SerialPortError(QStringLiteral("Timeout"));
             }
             QByteArray part = Input.mid(pos_, maxBytes);
             pos_ += maxBytes;

@@ -4,9 +4,9 @@
 #include "printing/PrintProfiles.h"
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
-#include "calibration/UfrmCal.h"
-#include "help/UfrmHelpViewer.h"
-#include "link/UfrmComSel.h"
+#include "calibration/CalibrationEditor.h"
+#include "help/HelpViewer.h"
+#include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "printing/PageSetupDialog.h"
 #include "summary/SummaryEditor.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
 
-    TfrmComSel ports(main.Settings().comport, &main);
+    link::PortDialog ports(main.Settings().comport, &main);
     ports.SelectCurrentPort();
     ports.show();
     Save(ports, out, "port-dialog.png");
@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
     Save(*main.HtmlHelp.Viewer(), out, "help-viewer.png");
     main.HtmlHelp.Close();
 
-    TfrmCal editor(main, CalDirection::Forward, {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, &main);
+    calibration::CalibrationEditor editor(main, calibration::CalDirection::Forward, {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, &main);
     editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
     editor.Prepare();
     editor.show();
-    editor.RzBitBtn_OpenClick();
+    editor.OpenFile();
     editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(4, 2));
     Save(editor, out, "calibration-editor.png");
     editor.hide();

@@ -2,8 +2,8 @@
 // the main window's command that opens it.
 #include "app/UfrmMain.h"
 #include "base/UGlobals.h"
-#include "help/UfrmHelpViewer.h"
-#include "help/UHtmlHelp.h"
+#include "help/HelpViewer.h"
+#include "help/HtmlHelp.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/FtpServer.h"
 #include "tests/support/PtyPair.h"
@@ -60,7 +60,7 @@ struct WindowSite {
     QTemporaryDir temp;
     UpdateSeams seams;
     MessageRecorder messages;
-    THtmlHelp help;
+    help::HtmlHelp help;
     TfrmUpdate window;
 };
 

@@ -6,7 +6,7 @@
 #include "JsonOut.h"
 
 #include "link/SerialWorker.h"
-#include "link/UComPort.h"
+#include "link/ComPort.h"
 #include "config/ProgramSettings.h"
 
 #include <QCoreApplication>
@@ -54,10 +54,10 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
 
 // While the status is not "Vantor data ok" there is no reading: the CSV's
 // count, watts and SWR columns stay empty rather than repeat the last one.
-QByteArray CsvLine(const QByteArray& time, const PollOutcome& out) {
-    const MeterView& v = out.View;
+QByteArray CsvLine(const QByteArray& time, const link::PollOutcome& out) {
+    const link::MeterView& v = out.View;
     QByteArray line = time + ',' + out.Status.toUtf8();
-    if (out.Status != kStatusDataOk)
+    if (out.Status != link::kStatusDataOk)
         return line + ",,,,,";
     return line + ',' + QByteArray::number(out.FwdAdc) + ',' + QByteArray::number(out.RefAdc) + ',' +
            JsonOut::FloatText(v.FwdWatts) + ',' + JsonOut::FloatText(v.RefWatts) + ',' +
@@ -86,13 +86,13 @@ private:
     int offsetSecs_ = 0;
 };
 
-QByteArray PollLine(LocalClock& clock, const PollOutcome& out, bool csv) {
+QByteArray PollLine(LocalClock& clock, const link::PollOutcome& out, bool csv) {
     const QByteArray time = clock.Text(out.PolledAtMs);
     if (csv)
         return CsvLine(time, out);
-    const MeterView& v = out.View;
+    const link::MeterView& v = out.View;
     return QStringLiteral("%1  %2  %3  fwd %4  ref %5  %6  %7  SWR %8  bars %9/%10/%11/%12")
-        .arg(QString::fromUtf8(time), QChar::fromLatin1(out.Result), out.Status, v.ADfwd, v.ADref,
+        .arg(QString::fromUtf8(time), QChar::fromLatin1(link::PollResultCode(out.Result)), out.Status, v.ADfwd, v.ADref,
              v.Wfwd.isEmpty() ? "-" : v.Wfwd, v.Wref.isEmpty() ? "-" : v.Wref, v.swr.isEmpty() ? "-" : v.swr)
         .arg(v.Bars[0])
         .arg(v.Bars[1])
@@ -122,14 +122,14 @@ int RunMonitor(const QStringList& args) {
         refCal = LoadRecordOrFail(o.refFile);
 
     // The port is polled on its own thread, as in the program.
-    TComPort port;
-    SerialWorker serial(port, PollerTiming(), UserDecimalSeparator());
+    link::ComPort port;
+    link::SerialWorker serial(port, link::PollerTiming(), link::UserDecimalSeparator());
     serial.SetCalibrations(fwdCal, refCal);
     bool opened = false;
     QString error, hint;
     {
         QEventLoop wait;
-        QObject::connect(&serial, &SerialWorker::OpenFinished, &wait,
+        QObject::connect(&serial, &link::SerialWorker::OpenFinished, &wait,
                          [&](bool ok, const QString& text, const QString& why) {
                              opened = ok;
                              error = text;
@@ -152,15 +152,15 @@ int RunMonitor(const QStringList& args) {
     int printed = 0;
     LocalClock clock;
     QByteArray lines;
-    QObject::connect(&serial, &SerialWorker::Polled, [&](const PollOutcome& out) {
-        if (out.Result == kTooFewBytes || (o.count >= 0 && printed >= o.count))
+    QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
+        if (out.Result == link::PollResult::TooFewBytes || (o.count >= 0 && printed >= o.count))
             return;
         if (!lines.isEmpty())
             lines += '\n';
         lines += PollLine(clock, out, o.csv);
         ++printed;
     });
-    QObject::connect(&serial, &SerialWorker::Delivered, [&] {
+    QObject::connect(&serial, &link::SerialWorker::Delivered, [&] {
         if (lines.isEmpty())
             return;
         const bool written = PrintLine(lines);
@@ -170,7 +170,7 @@ int RunMonitor(const QStringList& args) {
         else if (o.count >= 0 && printed >= o.count)
             QCoreApplication::exit(0);
     });
-    QObject::connect(&serial, &SerialWorker::PortFailed, [](const QString& text) {
+    QObject::connect(&serial, &link::SerialWorker::PortFailed, [](const QString& text) {
         std::fprintf(stderr, "merlowctl: serial port error: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
     });

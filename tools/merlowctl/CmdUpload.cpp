@@ -4,9 +4,9 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
-#include "calibration/UUpload.h"
-#include "link/UComPort.h"
-#include "link/UPortAccess.h"
+#include "calibration/Upload.h"
+#include "link/ComPort.h"
+#include "link/PortAccess.h"
 
 #include <QThread>
 
@@ -18,33 +18,33 @@ namespace {
 
 struct Normalised {
     CalibrationRecord entered, normalised;
-    NormaliseResult result;
+    calibration::NormaliseResult result;
 };
 
 Normalised NormaliseOrFail(const QString& path) {
     Normalised n;
     n.entered = LoadRecordOrFail(path);
-    n.result = Normalise(n.entered, n.normalised);
+    n.result = calibration::Normalise(n.entered, n.normalised);
     if (!n.result.Ok)
         Failure(n.result.Message);
     return n;
 }
 
-CalDirection DirectionOrFail(QStringList& args) {
+calibration::CalDirection DirectionOrFail(QStringList& args) {
     const bool forward = args.removeAll("--forward") > 0;
     const bool reflected = args.removeAll("--reflected") > 0;
     if (forward == reflected)
         UsageError(QStringLiteral("give exactly one of --forward and --reflected"));
-    return forward ? CalDirection::Forward : CalDirection::Reflected;
+    return forward ? calibration::CalDirection::Forward : calibration::CalDirection::Reflected;
 }
 
 // A message longer than the module's buffer is refused whole: a cut one
 // would be taken for a calibration.
-TUploadBuffer BuildMessageOrFail(const Normalised& n, CalDirection direction) {
-    TUploadBuffer upload;
+calibration::UploadBuffer BuildMessageOrFail(const Normalised& n, calibration::CalDirection direction) {
+    calibration::UploadBuffer upload;
     upload.BuildUploadMessage(direction, n.normalised, n.result.Thresholds, n.result.ThresholdsX10);
     if (!upload.Fits())
-        Failure(UploadTooLong(upload.MessageLength()).text);
+        Failure(calibration::UploadTooLong(upload.MessageLength()).text);
     return upload;
 }
 
@@ -53,7 +53,7 @@ TUploadBuffer BuildMessageOrFail(const Normalised& n, CalDirection direction) {
 // reply can neither move the cursor nor pass for the tool's own text. A
 // checksum has no such bytes and reads as before.
 QString ShownReply(const QString& reply) {
-    if (reply == kNoReply)
+    if (reply == calibration::kNoReply)
         return reply;
     const qsizetype cr = reply.indexOf(QLatin1Char('\r'));
     QString shown;
@@ -95,10 +95,10 @@ int RunNormalise(const QStringList& arguments) {
 
 int RunMessage(const QStringList& arguments) {
     QStringList args = arguments;
-    const CalDirection direction = DirectionOrFail(args);
+    const calibration::CalDirection direction = DirectionOrFail(args);
     if (args.size() != 1)
         UsageError(QStringLiteral("usage: merlowctl message FILE --forward|--reflected"));
-    const TUploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[0]), direction);
+    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[0]), direction);
     PrintLine(upload.Message());
     PrintLine(QByteArray::number(upload.UploadChecksum()));
     return 0;
@@ -106,28 +106,28 @@ int RunMessage(const QStringList& arguments) {
 
 int RunSend(const QStringList& arguments) {
     QStringList args = arguments;
-    const CalDirection direction = DirectionOrFail(args);
+    const calibration::CalDirection direction = DirectionOrFail(args);
     if (args.size() != 2)
         UsageError(QStringLiteral("usage: merlowctl send PORT FILE --forward|--reflected"));
-    const TUploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[1]), direction);
+    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[1]), direction);
 
-    TComPort port;
+    link::ComPort port;
     port.SetDeviceName(args[0]);
     port.SetReadTimeout(200);
     try {
         port.Open();
-    } catch (const SerialPortError& e) {
+    } catch (const link::SerialPortError& e) {
         Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(args[0], e.text()),
-                         OpenFailureHint(e, args[0])));
+                         link::OpenFailureHint(e, args[0])));
     }
     std::fprintf(stderr, "sending %lld bytes, about %lld s ...\n",
                  static_cast<long long>(upload.Message().size()),
                  static_cast<long long>(upload.Message().size() * 40 / 1000 + 2));
-    const UploadExchangeResult result =
-        SendUpload(port, upload.Message(), UploadTiming(), [](int ms) { QThread::msleep(ms); });
+    const calibration::UploadExchangeResult result =
+        calibration::SendUpload(port, upload.Message(), calibration::UploadTiming(), [](int ms) { QThread::msleep(ms); });
     const MessageRequest verdict = result.WriteError.isEmpty()
-                                       ? CheckUploadReply(ShownReply(result.Reply), upload.UploadChecksum())
-                                       : UploadWriteFailed(result.WriteError);
+                                       ? calibration::CheckUploadReply(ShownReply(result.Reply), upload.UploadChecksum())
+                                       : calibration::UploadWriteFailed(result.WriteError);
     PrintLine(verdict.text.toUtf8());
     return verdict.icon == MessageIcon::Information ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
-#include "link/UPowerDisplay.h"
+#include "link/PowerDisplay.h"
 
 using namespace merlow;
 
@@ -14,9 +14,9 @@ int RunWatts(const QStringList& args) {
     const CalibrationRecord ref = LoadRecordOrFail(args[1]);
     const int fwdCount = ParseIntOrFail(args[2], "FWDCOUNT");
     const int refCount = ParseIntOrFail(args[3], "REFCOUNT");
-    const QChar separator = UserDecimalSeparator();
-    const MeterView v = ComposeMeterView(fwdCount, refCount, fwd, ref, separator);
-    const ScaleLabelTexts scale = UpdateScaleLabels(fwd, ref, separator);
+    const QChar separator = link::UserDecimalSeparator();
+    const link::MeterView v = link::ComposeMeterView(fwdCount, refCount, fwd, ref, separator);
+    const link::ScaleLabelTexts scale = link::UpdateScaleLabels(fwd, ref, separator);
     PrintLine(JsonOut()
                   .Float("FwdWatts", v.FwdWatts)
                   .Float("RefWatts", v.RefWatts)

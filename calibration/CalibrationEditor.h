@@ -1,0 +1,112 @@
+#pragma once
+// The calibration editor's window: the grid, boxes, selector and buttons
+// of one direction's editing session (CalibrationSession), the file questions
+// and the boxes the session's flows return.
+
+#include "calibration/CalibrationSession.h"
+#include "calibration/CalibrationHost.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+
+class QButtonGroup;
+class QDoubleSpinBox;
+class QGridLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace merlow::widgets {
+class CalibrationPlot;
+class LedCounter;
+} // namespace merlow::widgets
+
+namespace merlow::calibration {
+
+class CalibrationEditor : public QDialog {
+    Q_OBJECT
+public:
+    CalibrationEditor(CalibrationHost& host, CalDirection direction, const CalEditorSettings& settings,
+                      QWidget* parent = nullptr);
+    ~CalibrationEditor() override;
+
+    // The editor's state and flows; its Settings are what the editor hands
+    // back when it closes.
+    CalibrationSession& Session() { return session_; }
+
+    // Seam: the file dialogs (empty answer: cancelled), so that tests need
+    // no dialog.
+    using FileQuestion = std::function<QString(const QString& title, const QString& start)>;
+    FileQuestion AskSaveFile;
+    FileQuestion AskOpenFile;
+
+    void Prepare();
+    void UpdateCaption();
+
+    // What the timer, the grid, the buttons and the selector run.
+    void ShowLiveCount();
+    void CaptureCurrentRow();
+    void NewCalibration();
+    void OpenFile();
+    void SaveFile();
+    void ShowNormalised();
+    void SelectionChanged();
+    void SendToModule();
+    void ShowHelp();
+
+    // The display selector: 0 "Data as entered", 1 "Data normalised".
+    // Setting it runs the click handler when the selection changes.
+    int Selection() const;
+    void SetSelection(int item);
+
+    CalibrationGridModel* Model() { return &session_.Model(); }
+    QTableView* Grid() const { return grid_; }
+
+protected:
+    void showEvent(QShowEvent* event) override; // the first showing starts a new calibration
+    void done(int result) override;             // keeps the place, however closed
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildSideControls();
+    QGridLayout* BuildButtons(QWidget* side);
+    QGridLayout* BuildBoxes(QWidget* side);
+    QWidget* BuildSelector(QWidget* side);
+    QString AskFile(bool save, const QString& title, const QString& start);
+    void ShowBox(const OptionalMessage& message);
+    void ShowSession();
+    void ShowFields();
+    void RefreshPlot();
+    QString DialogFilter() const;
+    void LimitComment();
+    void SetCommandsEnabled(bool enabled);
+
+    CalibrationHost& host_;
+    CalibrationSession session_;
+    bool shownOnce_ = false;
+    bool uploading_ = false;
+    bool showing_ = false; // widgets being set from the session
+    QString commentShown_;
+    QList<QWidget*> commands_; // what could start an exchange or close the window
+    QSortFilterProxyModel* proxy_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QPushButton* normaliseButton_ = nullptr;
+    QPushButton* sendButton_ = nullptr;
+    QDoubleSpinBox* wattsPerLed_ = nullptr;
+    QDoubleSpinBox* wattsPerDb_ = nullptr;
+    QDoubleSpinBox* mismatchWatts_ = nullptr;
+    QLabel* mismatchLabel_ = nullptr;
+    widgets::LedCounter* liveCount_ = nullptr;
+    QPlainTextEdit* comment_ = nullptr;
+    QButtonGroup* selector_ = nullptr;
+    widgets::CalibrationPlot* plot_ = nullptr;
+    QTimer liveCountTimer_;
+};
+
+} // namespace merlow::calibration

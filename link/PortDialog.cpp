@@ -1,0 +1,111 @@
+#include "link/PortDialog.h"
+
+#include "link/PortChoices.h"
+#include "widgets/ScreenPlace.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace merlow::link {
+
+namespace {
+
+// What the system lists, and the stable names; a device path chosen earlier
+// that the system does not list as a serial port (a pseudo-terminal of the
+// simulator) stays choosable while it exists.
+QList<PortChoice> CurrentChoices(const QString& stored) {
+    QList<SerialDevice> detected;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        detected.append({info.systemLocation(), info.description(), info.manufacturer()});
+    QList<PortChoice> choices = PortChoices(detected);
+    const bool listed = std::any_of(choices.begin(), choices.end(),
+                                    [&](const PortChoice& c) { return c.Name == stored; });
+    if (stored.startsWith(QLatin1Char('/')) && QFileInfo::exists(stored) && !listed)
+        choices.append({stored, stored});
+    return choices;
+}
+
+} // namespace
+
+PortDialog::PortDialog(const QString& storedPort, QWidget* parent) : QDialog(parent), storedPort_(storedPort) {
+    setObjectName(QStringLiteral("frmComSel"));
+    setWindowTitle(QStringLiteral(" MERLOW  -  select COM port "));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    portChoice = new QComboBox(this);
+    portChoice->setObjectName(QStringLiteral("RzCB_comsel"));
+    portChoice->setEditable(false);
+    for (const PortChoice& choice : CurrentChoices(storedPort_))
+        portChoice->addItem(choice.Label, choice.Name);
+    portChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+    auto* accept = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                                   QStringLiteral("Accept"), this);
+    accept->setObjectName(QStringLiteral("RzBitBtn1"));
+    accept->setDefault(true);
+    auto* reject = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                   QStringLiteral("Reject"), this);
+    reject->setObjectName(QStringLiteral("RzBitBtn2"));
+    connect(accept, &QPushButton::clicked, this, &PortDialog::AcceptChoice);
+    connect(reject, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* note = new QLabel(QStringLiteral("This selects the serial port for communication with the "
+                                           "TOLVEX module in Helvantor. "),
+                            this);
+    note->setObjectName(QStringLiteral("RzLabel1"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #008000;"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(accept);
+    buttons->addWidget(reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(portChoice);
+    layout->addLayout(buttons);
+    layout->addWidget(note);
+    // The fixed size follows the layout, so the width is held by a strut.
+    const QMargins margins = layout->contentsMargins();
+    const int width = qMax(232, CaptionRoom(windowTitle(), font()));
+    layout->addSpacerItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int PortDialog::CaptionRoom(const QString& caption, const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarButtonsRoom;
+}
+
+void PortDialog::SelectCurrentPort() {
+    portChoice->setCurrentIndex(-1);
+    for (int i = 0; i < portChoice->count(); ++i) {
+        if (portChoice->itemData(i).toString().compare(storedPort_, Qt::CaseInsensitive) == 0) {
+            portChoice->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void PortDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event); // centres on the main window
+    if (!event->spontaneous())
+        widgets::CentreOnScreen(this);
+}
+
+void PortDialog::AcceptChoice() {
+    ChosenPort = portChoice->currentData().toString(); // empty when nothing is selected
+    accept();
+}
+
+} // namespace merlow::link
