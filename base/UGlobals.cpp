@@ -44,8 +44,6 @@ QString CreateFolder(const QString& path) {
 
 namespace {
 
-QString dataFolderOverride;
-
 bool HoldsData(const QString& folder) {
     return QFileInfo::exists(folder + QStringLiteral("Caldata")) ||
            QFileInfo::exists(folder + QStringLiteral("Merlow.chm"));
@@ -63,16 +61,8 @@ QString ResolveDataFolder(const QString& exeFolder) {
 }
 
 QString DataFolder() {
-    if (!dataFolderOverride.isEmpty())
-        return dataFolderOverride;
     static const QString resolved = ResolveDataFolder(QCoreApplication::applicationDirPath());
     return resolved;
-}
-
-void SetDataFolder(const QString& folder) {
-    dataFolderOverride = folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
-                             ? folder
-                             : folder + QLatin1Char('/');
 }
 
 QString UserDataFolder() {

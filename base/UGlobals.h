@@ -16,9 +16,6 @@ extern const QString ProgramVersion;
 QString DataFolder();
 // The folder DataFolder() takes for an executable in `exeFolder`.
 QString ResolveDataFolder(const QString& exeFolder);
-// Points DataFolder() elsewhere, for programs that run outside the build's
-// program folder (tests, benchmarks). An empty path restores the default.
-void SetDataFolder(const QString& folder);
 
 // The user's own files (~/.local/share/Dalmo/MerLow/, with its trailing
 // separator): where the summary editor's file dialogs start, in place of the

@@ -1,7 +1,5 @@
 #include <QGuiApplication>
 
-#include "base/UGlobals.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +10,6 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    merlow::SetDataFolder(QStringLiteral(MERLOW_BIN_DIR));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -41,7 +41,6 @@ void Save(QWidget& w, const QString& dir, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    SetDataFolder(QStringLiteral(MERLOW_BIN_DIR));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     UiFixture ui;
     // A home of its own: the export window shows the home folder.

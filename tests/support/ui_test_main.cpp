@@ -1,7 +1,5 @@
 #include <QApplication>
 
-#include "base/UGlobals.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,9 +8,6 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    // The tests live outside the program folder; help files and default
-    // calibrations are read from it.
-    merlow::SetDataFolder(QStringLiteral(MERLOW_BIN_DIR));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
