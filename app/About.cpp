@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace merlow {
+namespace merlow::app {
 
 QPixmap ProgramPixmap(int size) {
     QPixmap pixmap(size, size);
@@ -31,7 +31,7 @@ QPixmap ProgramPixmap(int size) {
     return pixmap;
 }
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About Merlow"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -74,14 +74,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setFixedSize(330, 228);
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event); // centres on the main window
     if (!event->spontaneous())
         widgets::CentreOnScreen(this);
 }
 
-void TAboutBox::SetVersion(const QString& version) {
+void AboutBox::SetVersion(const QString& version) {
     Label_Version->setText(QStringLiteral("Version: ") + version);
 }
 
-} // namespace merlow
+} // namespace merlow::app

@@ -5,12 +5,12 @@
 
 class QLabel;
 
-namespace merlow {
+namespace merlow::app {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
     void SetVersion(const QString& version);
 
 protected:
@@ -23,4 +23,4 @@ private:
 // The program's picture: a small bar meter.
 QPixmap ProgramPixmap(int size);
 
-} // namespace merlow
+} // namespace merlow::app

@@ -1,10 +1,10 @@
 // MERLOW: calibration and monitoring of the TOLVEX power module.
 
-#include "app/UAppSetup.h"
-#include "app/UWindowClass.h"
-#include "app/UfrmMain.h"
-#include "base/UGlobals.h"
-#include "base/UMessages.h"
+#include "app/AppSetup.h"
+#include "app/WindowClass.h"
+#include "app/MainWindow.h"
+#include "base/ProgramFolders.h"
+#include "base/Messages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +13,7 @@
 #include <cstring>
 
 using namespace merlow;
+using namespace merlow::app;
 
 namespace {
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
                      MessageIcon::Warning, MessageButtons::Abort});
         return 1; // this copy did not run
     }
-    TfrmMain frmMain;
+    MainWindow frmMain;
     if (const QString why = ListenAsInstance(&frmMain, "TfrmMain", frmMain.windowTitle()); !why.isEmpty())
         std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));
     frmMain.show();

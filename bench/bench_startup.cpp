@@ -1,7 +1,7 @@
 // From creating the main window to its first "Vantor data ok" against the
 // module simulator (offscreen). The start-up timer's 200 ms are part of it.
 // data_errors counts the polls of a start that showed "Vantor data error".
-#include "app/UfrmMain.h"
+#include "app/MainWindow.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace merlow;
+using namespace merlow::app;
 using namespace merlow::config;
 
 namespace {
@@ -27,9 +28,9 @@ void BM_StartToFirstReading(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        TfrmMain w;
+        MainWindow w;
         int dataErrors = 0;
-        QObject::connect(&w.Poller, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
+        QObject::connect(&w.serialWorker, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
             dataErrors += out.StatusChanged && out.Status == link::kStatusDataError;
         });
         w.show();

@@ -2,9 +2,9 @@
 
 #include "calibration/UploadProgressWindow.h"
 
-#include "base/UGlobals.h"
-#include "base/UMessages.h"
-#include "base/UShortenPath.h"
+#include "base/ProgramFolders.h"
+#include "base/Messages.h"
+#include "base/ShortenPath.h"
 #include "help/HtmlHelp.h"
 #include "link/PowerDisplay.h"
 #include "widgets/CalibrationPlot.h"

@@ -1,6 +1,6 @@
 #include "calibration/CalibrationSession.h"
 
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

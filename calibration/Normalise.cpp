@@ -1,6 +1,6 @@
 #include "calibration/Normalise.h"
 
-#include "base/UInt32Math.h"
+#include "base/Int32Math.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 // Entered calibration points into the 32-step table and the LED thresholds.
 
-#include "base/UCalibrationRecord.h"
-#include "base/UMessages.h"
+#include "base/CalibrationRecord.h"
+#include "base/Messages.h"
 
 #include <QString>
 

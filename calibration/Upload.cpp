@@ -1,7 +1,7 @@
 #include "calibration/Upload.h"
 
-#include "base/UDecimalText.h"
-#include "base/UInt32Math.h"
+#include "base/DecimalText.h"
+#include "base/Int32Math.h"
 #include "link/MeterFrame.h"
 #include "link/MeterLink.h"
 

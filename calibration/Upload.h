@@ -2,7 +2,7 @@
 // The calibration upload to the module: the message, its checksum, the
 // exchange over the serial line and the verdict on the reply.
 
-#include "base/UMessages.h"
+#include "base/Messages.h"
 #include "calibration/CalDirection.h"
 #include "calibration/Normalise.h"
 #include "link/SerialPort.h"

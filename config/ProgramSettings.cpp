@@ -1,7 +1,7 @@
 #include "config/ProgramSettings.h"
 
-#include "base/UDecimalText.h"
-#include "base/UGlobals.h"
+#include "base/DecimalText.h"
+#include "base/ProgramFolders.h"
 #include "settings/KeyStore.h"
 
 #include <QDir>

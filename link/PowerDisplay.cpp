@@ -1,6 +1,6 @@
 #include "link/PowerDisplay.h"
 
-#include "base/UInt32Math.h"
+#include "base/Int32Math.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 // Counts to watts, SWR and bar levels, and the texts the main window shows:
 // plain functions of the two counts and the two calibration records.
 
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 
 #include <QChar>
 #include <QString>

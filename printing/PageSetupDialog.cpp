@@ -1,6 +1,6 @@
 #include "printing/PageSetupDialog.h"
 
-#include "base/UMessages.h"
+#include "base/Messages.h"
 #include "printing/internal/LengthBox.h"
 #include "printing/internal/PageSetupBindings.h"
 #include "printing/internal/TitleEditor.h"

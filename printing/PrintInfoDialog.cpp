@@ -1,6 +1,6 @@
 #include "printing/PrintInfoDialog.h"
 
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "help/HtmlHelp.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "printing/PrintPreview.h"
 
-#include "base/UMessages.h"
+#include "base/Messages.h"
 #include "printing/PrintReport.h"
 #include "printing/PageSetupDialog.h"
 

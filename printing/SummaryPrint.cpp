@@ -1,6 +1,6 @@
 #include "printing/SummaryPrint.h"
 
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "printing/PrintConfig.h"
 
 #include <QDate>

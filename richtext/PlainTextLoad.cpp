@@ -1,6 +1,6 @@
 #include "richtext/PlainTextLoad.h"
 
-#include "base/UWin1252.h"
+#include "base/Win1252.h"
 
 #include <QTextDocument>
 

@@ -1,6 +1,6 @@
 #include "richtext/RtfWriter.h"
 
-#include "base/UWin1252.h"
+#include "base/Win1252.h"
 #include "richtext/internal/RtfUnits.h"
 
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #include "settings/KeyStore.h"
 
-#include "base/UDecimalText.h"
+#include "base/DecimalText.h"
 
 #include <QDir>
 #include <QFile>

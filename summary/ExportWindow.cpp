@@ -1,8 +1,8 @@
 #include "summary/ExportWindow.h"
 
-#include "base/UGlobals.h"
-#include "base/UMessages.h"
-#include "base/UShortenPath.h"
+#include "base/ProgramFolders.h"
+#include "base/Messages.h"
+#include "base/ShortenPath.h"
 #include "summary/ExportRules.h"
 #include "widgets/ScreenPlace.h"
 

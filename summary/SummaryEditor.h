@@ -4,7 +4,7 @@
 // or text files. It takes what it needs from the window that opens it and
 // hands back its place when it closes; it writes no settings itself.
 
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 #include "printing/PrintReport.h"
 #include "printing/PrintSettings.h"
 #include "summary/ExportSettings.h"
@@ -148,11 +148,11 @@ public:
     std::function<bool(QPrinter& printer)> AskPrinter;
 
 protected:
-    void showEvent(QShowEvent* event) override; // FormShow
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void done(int result) override;             // FormClose, however closed
+    void done(int result) override;             // however closed
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

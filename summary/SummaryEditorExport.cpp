@@ -2,8 +2,8 @@
 // export window says, then hand it to the program it names.
 #include "summary/SummaryEditor.h"
 
-#include "base/UCheckedWrite.h"
-#include "base/UMessages.h"
+#include "base/CheckedWrite.h"
+#include "base/Messages.h"
 #include "summary/Launch.h"
 #include "richtext/RtfWriter.h"
 #include "summary/ExportWindow.h"

@@ -1,10 +1,10 @@
 // The summary editor's documents: building the summary, opening and saving files.
 #include "summary/SummaryEditor.h"
 
-#include "base/UBoundedRead.h"
-#include "base/UCheckedWrite.h"
-#include "base/UGlobals.h"
-#include "base/UMessages.h"
+#include "base/BoundedRead.h"
+#include "base/CheckedWrite.h"
+#include "base/ProgramFolders.h"
+#include "base/Messages.h"
 #include "richtext/DocumentHeight.h"
 #include "richtext/PlainTextLoad.h"
 #include "richtext/RtfReader.h"

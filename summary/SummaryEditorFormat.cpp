@@ -2,7 +2,7 @@
 // and the formatting commands change it.
 #include "summary/SummaryEditor.h"
 
-#include "base/UMessages.h"
+#include "base/Messages.h"
 #include "richtext/RtfWriter.h"
 
 #include <QAbstractUndoItem>

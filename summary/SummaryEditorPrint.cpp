@@ -2,7 +2,7 @@
 // its information window, preview and the question of keeping the settings.
 #include "summary/SummaryEditor.h"
 
-#include "base/UMessages.h"
+#include "base/Messages.h"
 #include "printing/PrintConfig.h"
 #include "printing/PrintPreview.h"
 #include "printing/SummaryPrint.h"

@@ -1,7 +1,7 @@
 #include "summary/SummaryWriter.h"
 
-#include "base/UInt32Math.h"
-#include "base/UWin1252.h"
+#include "base/Int32Math.h"
+#include "base/Win1252.h"
 #include "summary/SummaryNumber.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 // no document in memory; its output follows from its inputs, today's date
 // and the user's locale.
 
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "update/UpdateServices.h"
 
-#include "base/UGlobals.h"
-#include "update/UFtpPassword.h"
-#include "update/UInstallerLaunch.h"
+#include "base/ProgramFolders.h"
+#include "update/FtpPassword.h"
+#include "update/InstallerLaunch.h"
 
 #include <QCoreApplication>
 
-namespace merlow {
+namespace merlow::update {
 
 UpdateServices SystemUpdateServices() {
     UpdateServices services;
@@ -19,4 +19,4 @@ UpdateServices SystemUpdateServices() {
     return services;
 }
 
-} // namespace merlow
+} // namespace merlow::update

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace merlow {
+namespace merlow::update {
 
 // A password from the credential store, and why there is none when the
 // store itself failed (empty when it answered, with or without a password).
@@ -33,4 +33,4 @@ struct UpdateServices {
 // start, the desktop's opener and the application's exit.
 UpdateServices SystemUpdateServices();
 
-} // namespace merlow
+} // namespace merlow::update

@@ -1,6 +1,6 @@
 #include "richtext/internal/RtfCodePage.h"
 
-#include "base/UWin1252.h"
+#include "base/Win1252.h"
 
 #include <QStringDecoder>
 

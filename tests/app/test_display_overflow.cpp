@@ -1,6 +1,6 @@
 // Numbers too long for their place on the main window: never shown cut.
-#include "app/UfrmMain.h"
-#include "base/UCalibrationRecord.h"
+#include "app/MainWindow.h"
+#include "base/CalibrationRecord.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::app;
 using namespace merlow::config;
 
 TEST(LedCounter, CountsThatDoNotFitShowTheOverflowMark) {
@@ -62,9 +63,9 @@ TEST(MainWindowDisplay, HugeValuesAndCountsAreShownWholeOrMarked) {
         s.refcalfile = ui.Dir.filePath("x.ref");
     });
 
-    TfrmMain w;
+    MainWindow w;
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     auto label = [&](const QString& name) { return w.findChild<QLabel*>(name); };
     ASSERT_TRUE(WaitUntil(
         [&] {

@@ -1,9 +1,9 @@
 // The running-instance test and the main window's place against a real X
 // server (run under xvfb-run, each suite on a display of its own).
 #include "app/About.h"
-#include "app/UAppSetup.h"
-#include "app/UWindowClass.h"
-#include "app/UfrmMain.h"
+#include "app/AppSetup.h"
+#include "app/WindowClass.h"
+#include "app/MainWindow.h"
 #include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/ToolProcess.h"
@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace merlow;
+using namespace merlow::app;
 using namespace merlow::config;
 
 namespace {
@@ -210,7 +211,7 @@ TEST(RunningInstance, CaptionsOnTheDesktopAreExactlyTheWindows) {
     UiFixture ui;
     SetUpApplication();
     SetMessageHandler([](const MessageRequest&) { return MessageAnswer::Ok; });
-    TAboutBox about;
+    AboutBox about;
     link::PortDialog ports(QStringLiteral("COM1"));
     for (QWidget* w : std::initializer_list<QWidget*>{&about, &ports}) {
         w->show();
@@ -235,7 +236,7 @@ TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
         s.mainformtop = 30;
     });
     for (int start = 0; start < 3; ++start) {
-        TfrmMain w;
+        MainWindow w;
         w.show();
         ASSERT_TRUE(WaitUntil([&] { return w.windowHandle()->frameMargins().top() > 0; }, 5000))
             << "the window manager frames the window";

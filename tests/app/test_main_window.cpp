@@ -1,7 +1,7 @@
 // The main window offscreen: loading calibrations, the port, the live loop.
-#include "app/UfrmMain.h"
-#include "base/UGlobals.h"
-#include "base/UShortenPath.h"
+#include "app/MainWindow.h"
+#include "base/ProgramFolders.h"
+#include "base/ShortenPath.h"
 #include "calibration/CalibrationEditor.h"
 #include "link/ComPort.h"
 #include "link/PortAccess.h"
@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::app;
 using namespace merlow::config;
 
 namespace {
@@ -44,7 +45,7 @@ QColor TextColour(const QWidget& w, const char* name) {
     return w.findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
 }
 
-bool CalibrationMenuEnabled(const TfrmMain& w) {
+bool CalibrationMenuEnabled(const MainWindow& w) {
     return w.findChild<QMenu*>("Menu_Calibration")->isEnabled();
 }
 
@@ -64,7 +65,7 @@ struct MainWindowTest : testing::Test, UiFixture {
 
 TEST_F(MainWindowTest, FirstStartWithoutCalibrationFiles) {
     Store("COM1", Path("none.fwd"), Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     EXPECT_EQ(w.windowTitle(), " MERLOW");
     EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
     EXPECT_EQ(Text(w, "RzLabel_RefCalFile"), "Reflected calibration file not loaded");
@@ -84,7 +85,7 @@ TEST_F(MainWindowTest, AShortForwardFileAndAGoodReflectedOne) {
     shortFile.close();
     ASSERT_TRUE(WriteCalibrationFile(Path("good.ref"), WorkedExampleConverted()));
     Store("COM1", Path("short.fwd"), Path("good.ref"));
-    TfrmMain w;
+    MainWindow w;
     EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").startsWith("Reflected cal.: "));
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").endsWith("good.ref"));
@@ -111,12 +112,12 @@ TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
     ASSERT_TRUE(QDir().mkpath(deep));
     ASSERT_TRUE(WriteCalibrationFile(deep + "/deep.fwd", WorkedExampleConverted()));
     Store("COM1", deep + "/deep.fwd", Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     const QString text = Text(w, "RzLabel_FwdCalFile");
     EXPECT_TRUE(text.startsWith("   Forward cal.: /.../")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("/folder_number_11/deep.fwd")) << text.toStdString();
     const QString path = text.mid(QStringLiteral("   Forward cal.: ").size());
-    EXPECT_LE(QFontMetrics(w.font()).horizontalAdvance(path), TfrmMain::kCalFileLabelWidth);
+    EXPECT_LE(QFontMetrics(w.font()).horizontalAdvance(path), MainWindow::kCalFileLabelWidth);
 }
 
 TEST(Globals, SummaryTempFileName) {
@@ -127,13 +128,13 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     // The port opens on its own thread: that thread is the ordinary user.
     std::unique_ptr<AsOrdinaryUser> ordinary;
-    w.Poller.Run([&](link::ISerialPort&) { ordinary = std::make_unique<AsOrdinaryUser>(); });
+    w.serialWorker.Run([&](link::ISerialPort&) { ordinary = std::make_unique<AsOrdinaryUser>(); });
     w.SetComPort();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
-    w.Poller.Run([&](link::ISerialPort&) { ordinary.reset(); });
+    w.serialWorker.Run([&](link::ISerialPort&) { ordinary.reset(); });
     ASSERT_TRUE(WaitUntil([&] { return !ordinary; }, 3000));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], "Failed to open serial port " + pty.SlavePath() +
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
                                "\r\n    Press OK:\r\n" + QString::fromLocal8Bit(strerror(EACCES)) + "\r\n" +
                                link::PortPermissionHint(pty.SlavePath()));
     EXPECT_TRUE(Messages[0].contains("permissions must be changed")) << Messages[0].toStdString();
-    EXPECT_FALSE(w.Poller.PortOpen());
+    EXPECT_FALSE(w.serialWorker.PortOpen());
 }
 
 TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
@@ -150,7 +151,7 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
     other.SetDeviceName(pty.SlavePath());
     other.Open();
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     w.SetComPort();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     ASSERT_EQ(Messages.size(), 1);
@@ -162,14 +163,14 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
 TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     PtyPair pty;
     Store("COM9", Path("none.fwd"), Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000)) << "the start-up timer opens the port";
     EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
                                  "If so please select another.\r\n    Press OK:\r\n" +
                                      QString::fromLocal8Bit(strerror(ENOENT)));
-    EXPECT_FALSE(w.Poller.PortOpen());
-    EXPECT_FALSE(w.Poller.Polling());
+    EXPECT_FALSE(w.serialWorker.PortOpen());
+    EXPECT_FALSE(w.serialWorker.Polling());
     EXPECT_FALSE(CalibrationMenuEnabled(w));
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!");
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::red));
@@ -180,7 +181,7 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
 
     w.ChangePort(pty.SlavePath());
     ASSERT_TRUE(WaitUntil([&] { return CalibrationMenuEnabled(w); }, 3000));
-    EXPECT_TRUE(w.Poller.PortOpen());
+    EXPECT_TRUE(w.serialWorker.PortOpen());
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!") << "until the first poll";
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::black));
     EXPECT_FALSE(w.findChild<QLabel*>("RzStatusPane_Middle")->font().strikeOut());
@@ -192,24 +193,24 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
 TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     PtyPair pty;
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     pty.Send("$$F1R1\r$$F1R1 \r$$F1R1\r"); // a bad line: the interval goes to 700 ms
-    ASSERT_TRUE(WaitUntil([&] { return w.Poller.IntervalMs() == 700; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.IntervalMs() == 700; }, 3000));
     QString selected;
     OnNextModal([&](QWidget* dialog) {
         selected = dialog->findChild<QComboBox*>("RzCB_comsel")->currentText();
         static_cast<QDialog*>(dialog)->reject();
     });
     bool reopened = false;
-    QObject::connect(&w.Poller, &link::SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
-    w.Menu_comselClick();
+    QObject::connect(&w.serialWorker, &link::SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
+    w.ChoosePort();
     EXPECT_EQ(selected, pty.SlavePath()) << "the stored port is selected";
     ASSERT_TRUE(WaitUntil([&] { return reopened; }, 3000));
-    EXPECT_TRUE(w.Poller.PortOpen());
-    EXPECT_TRUE(w.Poller.Polling());
-    EXPECT_EQ(w.Poller.IntervalMs(), 700) << "polling resumes with the interval it had";
+    EXPECT_TRUE(w.serialWorker.PortOpen());
+    EXPECT_TRUE(w.serialWorker.Polling());
+    EXPECT_EQ(w.serialWorker.IntervalMs(), 700) << "polling resumes with the interval it had";
     EXPECT_EQ(w.Settings().comport, pty.SlavePath());
     EXPECT_TRUE(Messages.isEmpty());
     w.close();
@@ -220,9 +221,9 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
     const QString link = dir.filePath("tolvex");
     auto module = std::make_unique<PtyPair>(link);
     Store(link, Path("none.fwd"), Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
     ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
     ASSERT_FALSE(w.NoValidData());
@@ -236,7 +237,7 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
         << "the display follows within its refresh time";
 
     module = std::make_unique<PtyPair>(link); // plugged in again
-    ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen(); }, 3000)) << "reopened without asking";
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000)) << "reopened without asking";
     module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
     EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
     EXPECT_FALSE(w.NoValidData());
@@ -263,7 +264,7 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
     ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExampleConverted()));
     SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
     Store(sim.DevicePath(), Path("cal.fwd"), Path("cal.fwd"));
-    TfrmMain w;
+    MainWindow w;
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd") == "10.18 W"; }, 5000))
         << Text(w, "RzStatusPane_left").toStdString();
@@ -288,7 +289,7 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
 
 TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
     Store("COM1", Path("none.fwd"), Path("none.ref"));
-    TfrmMain w;
+    MainWindow w;
     ASSERT_TRUE(WriteCalibrationFile(Path("new.fwd"), WorkedExampleConverted()));
     QString heading;
     OnNextModal([&](QWidget* editor) {
@@ -297,7 +298,7 @@ TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
         qobject_cast<calibration::CalibrationEditor*>(editor)->Session().Settings.CalFile = Path("new.fwd");
         editor->close();
     });
-    w.Menu_ForwardcalibrationClick();
+    w.OpenForwardCalibration();
     EXPECT_EQ(heading, "Forward power calibration");
     EXPECT_TRUE(Text(w, "RzLabel_FwdCalFile").endsWith("new.fwd"));
     EXPECT_EQ(Text(w, "RzLabel_F12"), "24.0") << "scale labels follow the new file";

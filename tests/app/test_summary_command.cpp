@@ -1,7 +1,7 @@
 // The main window's summary command: a fresh editor each time, built from the
 // calibrations in use, its place stored when it closes.
-#include "app/UfrmMain.h"
-#include "base/UGlobals.h"
+#include "app/MainWindow.h"
+#include "base/ProgramFolders.h"
 #include "config/ProgramSettings.h"
 #include "summary/SummaryEditor.h"
 #include "tests/support/PtyPair.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::app;
 using namespace merlow::config;
 using namespace merlow::printing;
 using namespace merlow::summary;
@@ -29,8 +30,8 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
         s.fwdcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd");
         s.refcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
     });
-    TfrmMain w;
-    w.Timer_StartupTimer(); // names the summary's temporary file
+    MainWindow w;
+    w.OnStartupTimer(); // names the summary's temporary file
     ASSERT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
     QList<QPointer<SummaryEditor>> opened;
     for (int run = 0; run < 2; ++run) {
@@ -62,7 +63,7 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
 // print preview) is stored when it closes; nothing else of it is.
 TEST(SummaryCommand, StoresWhatTheEditorKept) {
     UiFixture ui;
-    TfrmMain w;
+    MainWindow w;
     for (const bool keep : {false, true}) {
         OnNextModal([&](QWidget* dialog) {
             auto* editor = qobject_cast<SummaryEditor*>(dialog);

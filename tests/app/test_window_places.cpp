@@ -1,8 +1,8 @@
 // Where the dialogs appear, and start-up steps whose failure must show.
 #include "app/About.h"
-#include "app/UWindowClass.h"
-#include "app/UfrmMain.h"
-#include "base/UGlobals.h"
+#include "app/WindowClass.h"
+#include "app/MainWindow.h"
+#include "base/ProgramFolders.h"
 #include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/UiHelpers.h"
@@ -18,12 +18,13 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::app;
 using namespace merlow::config;
 
 TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     UiFixture ui;
     ui.ChangeStoredSettings([](ProgramSettings& s) { s.comport = "COM1"; });
-    TfrmMain w;
+    MainWindow w;
     w.show();
     w.move(30, 30);
     ASSERT_TRUE(WaitUntil([&] { return w.pos() == QPoint(30, 30); }, 2000));
@@ -37,7 +38,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
             dialog->close();
         });
         if (which == 0) {
-            w.About1Click();
+            w.ShowAbout();
             EXPECT_EQ(caption, "About Merlow");
         } else {
             link::PortDialog dialog(w.Settings().comport, &w);
@@ -70,8 +71,8 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     QFile blocker(ui.Dir.filePath(QCoreApplication::applicationName()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TfrmMain w;
-    w.Timer_StartupTimer();
+    MainWindow w;
+    w.OnStartupTimer();
     ASSERT_FALSE(ui.Messages.isEmpty());
     EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))
         << ui.Messages[0].toStdString();
@@ -80,7 +81,7 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
 
     QFile::remove(blocker.fileName());
     ui.Messages.clear();
-    w.Timer_StartupTimer();
+    w.OnStartupTimer();
     EXPECT_FALSE(ui.Messages.contains(TempFolderFailedText(TempFolderLocation(), QString())));
     const QString folder = QFileInfo(w.SummaryTempFile()).path();
     EXPECT_TRUE(QFileInfo(folder).isDir());

@@ -1,4 +1,4 @@
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // A file is replaced whole or stays as it was, with the reason when not;
 // only regular files are read, and no more than a bound.
-#include "base/UBoundedRead.h"
-#include "base/UCheckedWrite.h"
+#include "base/BoundedRead.h"
+#include "base/CheckedWrite.h"
 #include "tests/support/FileSizeCap.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Where the read-only data is found: beside the executable in the build
 // tree, in the installed data folder otherwise.
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The calibration editor's flows without its window.
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "calibration/CalibrationSession.h"
 #include "tests/support/MemorySerialPort.h"
 

@@ -1,6 +1,6 @@
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "printing/PrintProfiles.h"
-#include "base/UMessages.h"
+#include "base/Messages.h"
 #include "config/ProgramSettings.h"
 #include "settings/KeyStore.h"
 #include "printing/PrintConfig.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Summaries written to a scratch file and read back as bytes and lines.
 
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 #include "summary/SummaryWriter.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
 // The summary editor offscreen: the built summary, files, formatting, the ruler.
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "help/HtmlHelp.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"

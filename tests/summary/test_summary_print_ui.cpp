@@ -1,7 +1,7 @@
 // The summary editor's printing offscreen: the information window, the
 // question after the preview and what it stores, the page setup, and what
 // reaches the printer.
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "printing/PrintProfiles.h"
 #include "help/HtmlHelp.h"
 #include "help/HelpViewer.h"

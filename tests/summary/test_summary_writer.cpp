@@ -1,6 +1,6 @@
 // The summary writer against its rules: every line's bytes, the number forms,
 // the golden summary of the default calibrations and failures of the file.
-#include "base/UWin1252.h"
+#include "base/Win1252.h"
 #include "richtext/RtfReader.h"
 #include "summary/SummaryNumber.h"
 #include "tests/summary/SummaryFixture.h"

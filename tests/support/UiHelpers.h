@@ -2,7 +2,7 @@
 // Helpers for window tests: a private settings store, a recorder of message
 // boxes, answering modal dialogs, and waiting on the event loop.
 
-#include "base/UMessages.h"
+#include "base/Messages.h"
 #include "config/ProgramSettings.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // The calibration that the tests keep coming back to: six entered points,
 // and the table and LED thresholds they normalise to.
 
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 
 #include <algorithm>
 #include <iterator>

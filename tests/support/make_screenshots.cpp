@@ -2,8 +2,8 @@
 // files for the documentation: make_screenshots OUTDIR
 #include "app/About.h"
 #include "printing/PrintProfiles.h"
-#include "app/UfrmMain.h"
-#include "base/UGlobals.h"
+#include "app/MainWindow.h"
+#include "base/ProgramFolders.h"
 #include "calibration/CalibrationEditor.h"
 #include "help/HelpViewer.h"
 #include "link/PortDialog.h"
@@ -24,6 +24,7 @@
 #include <cstdio>
 
 using namespace merlow;
+using namespace merlow::app;
 using namespace merlow::config;
 using namespace merlow::printing;
 using namespace merlow::summary;
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
         s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
     });
 
-    TfrmMain main;
+    MainWindow main;
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
@@ -64,14 +65,14 @@ int main(int argc, char** argv) {
     Save(ports, out, "port-dialog.png");
     ports.hide();
 
-    main.AboutBox->show();
-    Save(*main.AboutBox, out, "about.png");
-    main.AboutBox->hide();
+    main.aboutBox->show();
+    Save(*main.aboutBox, out, "about.png");
+    main.aboutBox->hide();
 
-    main.HtmlHelp.ShowContext(3060);
-    main.HtmlHelp.Viewer()->ToggleNavigation();
-    Save(*main.HtmlHelp.Viewer(), out, "help-viewer.png");
-    main.HtmlHelp.Close();
+    main.htmlHelp.ShowContext(3060);
+    main.htmlHelp.Viewer()->ToggleNavigation();
+    Save(*main.htmlHelp.Viewer(), out, "help-viewer.png");
+    main.htmlHelp.Close();
 
     calibration::CalibrationEditor editor(main, calibration::CalDirection::Forward, {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, &main);
     editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     summary.Forward = main.FwdCal;
     summary.Reflected = main.RefCal;
     ReadPrintSettings(PrintProfile::Summary, summary.Print);
-    SummaryEditor summaryEditor(summary, main.HtmlHelp, &main);
+    SummaryEditor summaryEditor(summary, main.htmlHelp, &main);
     summaryEditor.PrepareSummary();
     summaryEditor.show();
     Save(summaryEditor, out, "summary-editor.png");

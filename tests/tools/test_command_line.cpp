@@ -2,7 +2,7 @@
 // (-V) and --help to standard output with status 0, also without a display;
 // unknown verbs and options refused; the command-line tool's failure when
 // its output cannot be written, and its word on a port the user may not open.
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/ToolProcess.h"

@@ -1,5 +1,5 @@
 // merlowctl's file and conversion verbs.
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/WorkedExample.h"
 

@@ -1,5 +1,5 @@
 // The module simulator and `merlowctl monitor` end to end over a pty.
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/WorkedExample.h"
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 using namespace merlow;
+using namespace merlow::update;
 
 UpdateKeyDir::UpdateKeyDir() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir_.path());

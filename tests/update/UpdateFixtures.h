@@ -4,10 +4,10 @@
 // publisher keys and signatures, a test installer that records that it ran,
 // and the waiting for queued results.
 
-#include "base/UMessages.h"
-#include "update/UInstallerLaunch.h"
-#include "update/USignature.h"
-#include "update/UUpdateParams.h"
+#include "base/Messages.h"
+#include "update/InstallerLaunch.h"
+#include "update/Signature.h"
+#include "update/UpdateParameters.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -39,7 +39,7 @@ public:
     const std::vector<merlow::MessageRequest>& Messages() const { return messages_; }
     QStringList Texts() const;
     void SetYesNoAnswer(merlow::MessageAnswer answer) { answer_ = answer; }
-    merlow::UpdatePrompt Prompt();
+    merlow::update::UpdatePrompt Prompt();
 
 private:
     merlow::MessageAnswer Record(const merlow::MessageRequest& m);
@@ -55,7 +55,7 @@ private:
 class UpdateSeams {
 public:
     explicit UpdateSeams(const QString& password);
-    merlow::UpdateServices Services();
+    merlow::update::UpdateServices Services();
     // Without one, the data folder's key, as the program looks for it.
     void SetPublisherKey(const QString& path) { keyPath_ = path; }
     // A start or opening the system refuses.

@@ -5,7 +5,7 @@
 
 #include "tests/support/FtpServer.h"
 #include "tests/update/UpdateFixtures.h"
-#include "update/UUpdateFlow.h"
+#include "update/UpdateFlow.h"
 
 #include <QDir>
 
@@ -28,11 +28,11 @@ struct UpdateSite {
     }
     bool Look() {
         flow.LookForUpdate();
-        return WaitUntil([this] { return flow.CurrentState() != merlow::TUpdateFlow::State::Looking; });
+        return WaitUntil([this] { return flow.CurrentState() != merlow::update::UpdateFlow::State::Looking; });
     }
     bool Get() {
         flow.GetUpdate();
-        return WaitUntil([this] { return flow.CurrentState() != merlow::TUpdateFlow::State::Downloading; }, 60000);
+        return WaitUntil([this] { return flow.CurrentState() != merlow::update::UpdateFlow::State::Downloading; }, 60000);
     }
     QString TempFile(const QString& name) const { return temp.filePath(name); }
 
@@ -41,5 +41,5 @@ struct UpdateSite {
     QTemporaryDir temp;
     UpdateSeams seams;
     MessageRecorder messages;
-    merlow::TUpdateFlow flow;
+    merlow::update::UpdateFlow flow;
 };

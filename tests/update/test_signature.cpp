@@ -5,7 +5,8 @@
 #include <QProcess>
 
 using namespace merlow;
-using State = TUpdateFlow::State;
+using namespace merlow::update;
+using State = UpdateFlow::State;
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(Signature, OnlyAVerifiedInstallerStarts) {
         site.PutInfo("2,0,0,0");
         Publish(site.server, key, c.tamper);
         int terminations = 0;
-        QObject::connect(&site.flow, &TUpdateFlow::terminateRequested, [&] { ++terminations; });
+        QObject::connect(&site.flow, &UpdateFlow::terminateRequested, [&] { ++terminations; });
         ASSERT_TRUE(site.Look());
         ASSERT_TRUE(site.Get());
 
@@ -163,7 +164,7 @@ TEST(Signature, AFailedLaunchIsReportedAndTheProgramGoesOn) {
         site.server.Put("update/" + name, installer);
         site.server.Put("update/" + name + ".sig", key.Sign(installer));
         int terminations = 0;
-        QObject::connect(&site.flow, &TUpdateFlow::terminateRequested, [&] { ++terminations; });
+        QObject::connect(&site.flow, &UpdateFlow::terminateRequested, [&] { ++terminations; });
         ASSERT_TRUE(site.Look());
         ASSERT_TRUE(site.Get());
 

@@ -8,7 +8,8 @@
 #include <optional>
 
 using namespace merlow;
-using State = TUpdateFlow::State;
+using namespace merlow::update;
+using State = UpdateFlow::State;
 
 TEST(UpdateLook, MissingInformationFileNamesTheLocalPath) {
     UpdateSite site;
@@ -17,7 +18,7 @@ TEST(UpdateLook, MissingInformationFileNamesTheLocalPath) {
     ASSERT_EQ(site.messages.Texts(), QStringList{ControlFileMissingText(site.TempFile("Update.inf"))});
     EXPECT_TRUE(site.messages.Texts()[0].startsWith("Failed to find update control file\n\r("));
     EXPECT_TRUE(site.messages.Texts()[0].endsWith("/Update.inf)"));
-    const TUpdateView& v = site.flow.View();
+    const UpdateView& v = site.flow.View();
     EXPECT_TRUE(v.lookEnabled);
     EXPECT_FALSE(v.lookingVisible);
     EXPECT_FALSE(v.getVisible);
@@ -29,7 +30,7 @@ TEST(UpdateLook, EqualVersionsStillOfferTheDownload) {
     ASSERT_TRUE(site.Look());
     EXPECT_EQ(site.flow.CurrentState(), State::Looked);
     EXPECT_TRUE(site.messages.Texts().isEmpty());
-    const TUpdateView& v = site.flow.View();
+    const UpdateView& v = site.flow.View();
     EXPECT_TRUE(v.getVisible);
     EXPECT_TRUE(v.lookEnabled);
     EXPECT_EQ(v.labels.AppLocalVersion, "Installed 1.1.1");
@@ -62,7 +63,7 @@ TEST(UpdateGet, NoServerForTheInstallerKeepsTheDownloadControls) {
     ASSERT_TRUE(site.Get());
     EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
     EXPECT_EQ(site.messages.Texts(), QStringList{ConnectFailedText(site.server.HostAndPort())});
-    const TUpdateView& v = site.flow.View();
+    const UpdateView& v = site.flow.View();
     EXPECT_TRUE(v.lookEnabled);
     EXPECT_TRUE(v.cancelVisible);
     EXPECT_TRUE(v.progressVisible);
@@ -78,7 +79,7 @@ TEST(UpdateGet, MissingInstallerHidesTheGetButton) {
     ASSERT_TRUE(site.Get());
     EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
     EXPECT_EQ(site.messages.Texts(), QStringList{"Failed to find Install/Update file\n\r(merlowsetup.exe)"});
-    const TUpdateView& v = site.flow.View();
+    const UpdateView& v = site.flow.View();
     EXPECT_FALSE(v.getVisible);
     EXPECT_FALSE(v.cancelVisible);
     EXPECT_FALSE(v.progressVisible);
@@ -98,7 +99,7 @@ TEST(UpdateGet, SizesAroundTheSmallestCompleteInstaller) {
         site.PutInfo("2,0,0,0");
         site.server.Put("update/merlowsetup.exe", TestInstaller(c.size));
         ASSERT_TRUE(site.Look());
-        const TUpdateLabels looked = site.flow.View().labels;
+        const UpdateLabels looked = site.flow.View().labels;
         ASSERT_TRUE(site.Get()); // the question is answered No
         EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
         EXPECT_EQ(site.flow.InstallerBytes(), c.size);
@@ -111,7 +112,7 @@ TEST(UpdateGet, SizesAroundTheSmallestCompleteInstaller) {
         } else {
             EXPECT_EQ(site.flow.View().labels.AppReport1, "");
         }
-        const TUpdateView& v = site.flow.View();
+        const UpdateView& v = site.flow.View();
         EXPECT_TRUE(v.getVisible);
         EXPECT_TRUE(v.lookEnabled);
         EXPECT_FALSE(v.cancelVisible);
@@ -133,8 +134,8 @@ TEST(UpdateGet, ProgressPassesOneHundredForALargerInstaller) {
     site.server.Put("update/merlowsetup.exe", TestInstaller(6500000));
     ASSERT_TRUE(site.Look());
     EXPECT_EQ(site.flow.View().bytesText, "");
-    TUpdateView seen;
-    QObject::connect(&site.flow.Transfer(), &TFtpTransfer::progress, &site.flow, [&](qint64 b) {
+    UpdateView seen;
+    QObject::connect(&site.flow.Transfer(), &FtpTransfer::progress, &site.flow, [&](qint64 b) {
         if (b > kExpectedInstallerSize && seen.bytesText.isEmpty()) {
             site.flow.Timer_AppTimer(); // as the window's timer would
             seen = site.flow.View();
@@ -162,7 +163,7 @@ TEST(UpdateGet, CancelEndsTheTransferAndTheProgram) {
     site.server.Put("update/merlowsetup.exe.sig", QByteArray(64, 'S'));
     ASSERT_TRUE(site.Look());
     int terminations = 0;
-    QObject::connect(&site.flow, &TUpdateFlow::terminateRequested, [&] { ++terminations; });
+    QObject::connect(&site.flow, &UpdateFlow::terminateRequested, [&] { ++terminations; });
     site.flow.GetUpdate();
     // The connect event starts the progress timer before any byte arrives.
     ASSERT_TRUE(WaitUntil([&] { return site.flow.Transfer().BytesReceived() > 0 && site.flow.TimerAppActive(); }));
@@ -172,7 +173,7 @@ TEST(UpdateGet, CancelEndsTheTransferAndTheProgram) {
     EXPECT_EQ(site.messages.Texts(), QStringList{"Download aborted. Merlow will now terminate."});
     EXPECT_EQ(site.messages.Messages()[0].icon, MessageIcon::Information);
     EXPECT_EQ(site.flow.View().labels.AppReport1, "Download cancelled");
-    EXPECT_TRUE(site.flow.UpdateInfo().cancelled);
+    EXPECT_TRUE(site.flow.Info().cancelled);
     EXPECT_FALSE(site.flow.Transfer().Running());
     EXPECT_LT(site.flow.Transfer().BytesReceived(), installer.size());
     QCoreApplication::processEvents(); // a late result changes nothing
@@ -248,9 +249,9 @@ TEST(UpdateTransfer, TheTimeOutEndsOnlyATransferThatReceivesNothing) {
         SCOPED_TRACE(c.name);
         FtpServer server(c.options);
         server.Put(QStringLiteral("update/%1.bin").arg(c.name), file);
-        TFtpTransfer transfer;
+        FtpTransfer transfer;
         std::optional<FtpResult> result;
-        QObject::connect(&transfer, &TFtpTransfer::finished, [&](const FtpResult& r) { result = r; });
+        QObject::connect(&transfer, &FtpTransfer::finished, [&](const FtpResult& r) { result = r; });
         QElapsedTimer clock;
         clock.start();
         const QString name = QStringLiteral("%1.bin").arg(c.name);

@@ -1,9 +1,9 @@
 // Update parameters from the machine-wide key, the information file and the
 // texts of the window's information labels.
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 #include "tests/update/UpdateFixtures.h"
-#include "update/UUpdateInfo.h"
-#include "update/UUpdateParams.h"
+#include "update/UpdateInfo.h"
+#include "update/UpdateParameters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,11 +13,12 @@
 #include <optional>
 
 using namespace merlow;
+using namespace merlow::update;
 
 namespace {
 
-TRegUpdate Expected(std::function<void(TRegUpdate&)> change) {
-    TRegUpdate reg = DefaultRegUpdate();
+UpdateParameters Expected(std::function<void(UpdateParameters&)> change) {
+    UpdateParameters reg = DefaultUpdateParameters();
     change(reg);
     return reg;
 }
@@ -28,35 +29,35 @@ struct ParamsCase {
     MessageAnswer answer;
     bool expectedResult;
     bool asks;
-    TRegUpdate expected;
+    UpdateParameters expected;
 };
 
 } // namespace
 
 TEST(UpdateParams, ReadRegUpdateCases) {
-    const TRegUpdate before{"old.host", "old", "olddir", "old.inf", "9", "old", "old.exe", "oldpw"};
+    const UpdateParameters before{"old.host", "old", "olddir", "old.inf", "9", "old", "old.exe", "oldpw"};
     const ParamsCase cases[] = {
         {"no section: every default", QByteArray("[other]\nftphost=x\n"), MessageAnswer::No, true, false,
-         Expected([](TRegUpdate&) {})},
+         Expected([](UpdateParameters&) {})},
         {"names in other cases; an unquoted version list", QByteArray(
              "[FtpUpdate]\nFTPHOST=ftp.example.net:2121\nFtpLogin=me@example.net\nFTPDIR=rel/x\n"
              "UpdateInfo=u.inf\nLOCALVERSION=1,1,1,0\nlocalDescription=Version one\nInstallerName=s.bin\n"),
          MessageAnswer::No, true, false,
-         TRegUpdate{"ftp.example.net:2121", "me@example.net", "rel/x", "u.inf", "1,1,1,0", "Version one",
+         UpdateParameters{"ftp.example.net:2121", "me@example.net", "rel/x", "u.inf", "1,1,1,0", "Version one",
                     "s.bin", "pw-from-store"}},
         {"some values missing", QByteArray("[ftpupdate]\nftpdir=other\n"), MessageAnswer::No, true, false,
-         Expected([](TRegUpdate& r) { r.ftpdir = "other"; })},
+         Expected([](UpdateParameters& r) { r.ftpdir = "other"; })},
         {"values are texts as they stand: no INI quoting, escapes, lists or comments",
          QByteArray("[ftpupdate]\nlocaldescription=Rel 1.1.1, patched ; by hand\nftplogin=\"me\"\n"
                     "ftpdir=a\\tb\\\\c\ninstallername=setup %20.bin\nlocalversion=1, 1,1,0\n"),
-         MessageAnswer::No, true, false, Expected([](TRegUpdate& r) {
+         MessageAnswer::No, true, false, Expected([](UpdateParameters& r) {
              r.localdescription = "Rel 1.1.1, patched ; by hand";
              r.ftplogin = "\"me\"";
              r.ftpdir = "a\\tb\\\\c";
              r.installername = "setup %20.bin";
              r.localversion = "1, 1,1,0";
          })},
-        {"no key, Yes: defaults", std::nullopt, MessageAnswer::Yes, true, true, Expected([](TRegUpdate&) {})},
+        {"no key, Yes: defaults", std::nullopt, MessageAnswer::Yes, true, true, Expected([](UpdateParameters&) {})},
         {"no key, No: unchanged", std::nullopt, MessageAnswer::No, false, true, before},
     };
     for (const ParamsCase& c : cases) {
@@ -66,10 +67,10 @@ TEST(UpdateParams, ReadRegUpdateCases) {
             key.Write(*c.keyFile);
         UpdateSeams seams(QStringLiteral("pw-from-store"));
         MessageRecorder messages(c.answer);
-        TRegUpdate reg = before;
+        UpdateParameters reg = before;
         EXPECT_EQ(OpenUpdateKey(), c.keyFile.has_value());
-        EXPECT_EQ(ReadRegUpdate(reg, seams.Services(), messages.Prompt()), c.expectedResult);
-        TRegUpdate expected = c.expected;
+        EXPECT_EQ(ReadUpdateParameters(reg, seams.Services(), messages.Prompt()), c.expectedResult);
+        UpdateParameters expected = c.expected;
         if (c.expectedResult)
             expected.ftppassword = QStringLiteral("pw-from-store");
         EXPECT_EQ(reg, expected);
@@ -86,7 +87,7 @@ TEST(UpdateParams, ReadRegUpdateCases) {
 }
 
 TEST(UpdateParams, DefaultsAreThePartsValues) {
-    const TRegUpdate d = DefaultRegUpdate();
+    const UpdateParameters d = DefaultUpdateParameters();
     EXPECT_EQ(d.ftpdir, "update");
     EXPECT_EQ(d.updateinfo, "merlow_update.inf");
     EXPECT_EQ(d.localversion, "0,0,0,0");
@@ -106,12 +107,12 @@ TEST(UpdateParams, TheShippedFileDescribesTheInstalledVersion) {
     key.Write(shipped);
     UpdateSeams seams(QString{});
     MessageRecorder messages;
-    TRegUpdate reg;
-    ASSERT_TRUE(ReadRegUpdate(reg, seams.Services(), messages.Prompt()));
+    UpdateParameters reg;
+    ASSERT_TRUE(ReadUpdateParameters(reg, seams.Services(), messages.Prompt()));
     EXPECT_TRUE(messages.Texts().isEmpty());
     EXPECT_EQ(reg.localversion, QString(ProgramVersion).replace('.', ','));
     EXPECT_EQ(reg.localdescription, "MERLOW " + ProgramVersion);
-    EXPECT_EQ(reg.ftphost, DefaultRegUpdate().ftphost);
+    EXPECT_EQ(reg.ftphost, DefaultUpdateParameters().ftphost);
     EXPECT_FALSE(IsNewerVersion(reg.localversion, reg.localversion));
 }
 
@@ -140,7 +141,7 @@ struct InfoCase {
     QString localversion;
     QByteArray file;
     bool newer;
-    TUpdateLabels labels; // AppLocalVersion is "installed" throughout
+    UpdateLabels labels; // AppLocalVersion is "installed" throughout
 };
 
 const QString kTwoLines = kLatestInstalledText + "\n\r" + kBetaTestText;
@@ -182,13 +183,13 @@ TEST(UpdateInfo, ReadAndShowCases) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.file);
         file.close();
-        TUpdateInfo info;
+        UpdateInfo info;
         info.localversion = c.localversion;
         info.localdescription = "installed";
         EXPECT_TRUE(ReadUpdateInfo(info, path));
         EXPECT_EQ(IsNewerVersion(info.newversion, info.localversion), c.newer);
         EXPECT_EQ(info.versionmsg1.isEmpty(), c.newer);
-        const TUpdateLabels labels = ShowUpdateInfo(info);
+        const UpdateLabels labels = ShowUpdateInfo(info);
         EXPECT_EQ(labels, c.labels) << labels.AppReport1.toStdString() << "|" << labels.AppReport2.toStdString()
                                     << "|" << labels.AppReport3.toStdString() << "|"
                                     << labels.AppNewVersion.toStdString();
@@ -196,10 +197,10 @@ TEST(UpdateInfo, ReadAndShowCases) {
 }
 
 TEST(UpdateInfo, ClearEmptiesEverything) {
-    TUpdateInfo info;
+    UpdateInfo info;
     info.msga = "x";
     info.cancelled = true;
     ClearUpdateInfo(info);
-    EXPECT_EQ(info, TUpdateInfo{});
-    EXPECT_EQ(ShowUpdateInfo(info), TUpdateLabels{});
+    EXPECT_EQ(info, UpdateInfo{});
+    EXPECT_EQ(ShowUpdateInfo(info), UpdateLabels{});
 }

@@ -1,7 +1,7 @@
 // The update window offscreen against a real FTP server on 127.0.0.1, and
 // the main window's command that opens it.
-#include "app/UfrmMain.h"
-#include "base/UGlobals.h"
+#include "app/MainWindow.h"
+#include "base/ProgramFolders.h"
 #include "help/HelpViewer.h"
 #include "help/HtmlHelp.h"
 #include "config/ProgramSettings.h"
@@ -9,7 +9,7 @@
 #include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
 #include "tests/update/UpdateFixtures.h"
-#include "update/UfrmUpdate.h"
+#include "update/UpdateWindow.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 using namespace merlow;
+using namespace merlow::update;
+using namespace merlow::app;
 using namespace merlow::config;
-using State = TUpdateFlow::State;
+using State = UpdateFlow::State;
 
 namespace {
 
@@ -61,7 +63,7 @@ struct WindowSite {
     UpdateSeams seams;
     MessageRecorder messages;
     help::HtmlHelp help;
-    TfrmUpdate window;
+    UpdateWindow window;
 };
 
 } // namespace
@@ -106,7 +108,7 @@ TEST(UpdateWindow, LabelsShowTheirTextWithinTheWindow) {
     EXPECT_LE(looking->mapTo(&site.window, QPoint(looking->width(), 0)).x(), site.window.width());
     ASSERT_TRUE(WaitUntil([&] { return site.window.Flow().CurrentState() != State::Looking; }));
     ASSERT_EQ(site.window.Flow().CurrentState(), State::Looked);
-    EXPECT_EQ(site.window.Flow().UpdateInfo().description.size(), 12000) << "read whole, shown bounded";
+    EXPECT_EQ(site.window.Flow().Info().description.size(), 12000) << "read whole, shown bounded";
     for (const char* name : {"RzLabel_AppNewVersion", "RzLabel_AppReport2", "RzLabel_AppActionMsg"}) {
         SCOPED_TRACE(name);
         EXPECT_LE(site.Text(name).size(), 300);
@@ -180,7 +182,7 @@ TEST(UpdateWindow, ProgressWhileTheInstallerDownloads) {
     EXPECT_FALSE(site.Shown("RzBitBtn_GetUpdateApp"));
     EXPECT_FALSE(site.Button("RzBitBtn_LookForUpdate")->isEnabled());
 
-    TUpdateFlow& flow = site.window.Flow();
+    UpdateFlow& flow = site.window.Flow();
     ASSERT_TRUE(WaitUntil([&] { return flow.Transfer().BytesReceived() > 0; }));
     flow.Timer_AppTimer(); // one tick of the 2000 ms timer, without the wait
     const QRegularExpression count(QStringLiteral("^(\\d+) of 5859 kBytes$"));
@@ -257,24 +259,24 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
         PtyPair pty;
         ChangeStoredSettings([&](ProgramSettings& s) { s.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9"); });
         Messages.clear();
-        TfrmMain w;
+        MainWindow w;
         w.show();
-        ASSERT_TRUE(WaitUntil([&] { return w.Poller.PortOpen() || !Messages.isEmpty(); }, 3000));
-        ASSERT_EQ(w.Poller.Polling(), portOpens);
+        ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen() || !Messages.isEmpty(); }, 3000));
+        ASSERT_EQ(w.serialWorker.Polling(), portOpens);
 
         bool pollingWhileOpen = true;
         QString title;
         OnNextModal([&](QWidget* dialog) {
             // The suspension reaches the port's thread after the request.
-            WaitUntil([&] { return !w.Poller.Polling(); }, 3000);
-            pollingWhileOpen = w.Poller.Polling();
+            WaitUntil([&] { return !w.serialWorker.Polling(); }, 3000);
+            pollingWhileOpen = w.serialWorker.Polling();
             title = dialog->windowTitle();
             dialog->findChild<QPushButton*>("RzBitBtn1")->click();
         });
         w.findChild<QAction*>("Internetupdates1")->trigger();
         EXPECT_EQ(title, " TOLVEX / MERLOW internet updates");
         EXPECT_FALSE(pollingWhileOpen);
-        EXPECT_TRUE(WaitUntil([&] { return w.Poller.Polling() == portOpens; }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return w.serialWorker.Polling() == portOpens; }, 3000));
         if (portOpens) {
             pty.Send("$$F100R20\r$$F100R20\r");
             EXPECT_TRUE(WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; },

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the command-line tool's verbs.
 
-#include "base/UCalibrationRecord.h"
+#include "base/CalibrationRecord.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
-#include "update/UUpdateFlow.h"
+#include "update/UpdateFlow.h"
 #include "update/UpdateServices.h"
 
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 using namespace merlow;
+using namespace merlow::update;
 
 namespace {
 
@@ -36,12 +37,12 @@ void PrintError(const QString& text) {
 }
 
 // The window would ask; a shell goes on with the defaults and says so.
-bool ReadParamsOrDefaults(TRegUpdate& reg, const UpdateServices& services) {
+bool ReadParamsOrDefaults(UpdateParameters& reg, const UpdateServices& services) {
     if (ReadUpdateKey(reg, services))
         return true;
     PrintError(QStringLiteral("the machine-wide update key cannot be opened (") + UpdateKeyLocation() +
                QStringLiteral("); going on with the built-in defaults"));
-    reg = DefaultRegUpdate();
+    reg = DefaultUpdateParameters();
     reg.ftppassword = services.readFtpPassword().text;
     return true;
 }
@@ -80,7 +81,7 @@ QString ReadPasswordLine() {
 // What the tool may have written into its folder, removed when it fails or
 // is interrupted: a half or unverified installer is never left to be started.
 struct Leftovers {
-    const TUpdateFlow* flow = nullptr;
+    const UpdateFlow* flow = nullptr;
     QString folder;
     bool madeFolder = false;
     void Remove() const {
@@ -101,7 +102,7 @@ void OnSignal(int sig) {
 
 // SIGINT and SIGTERM end the transfer and remove what it was writing, then
 // end the tool by that signal.
-void CleanUpOnSignals(TUpdateFlow& flow, const Leftovers& leftovers) {
+void CleanUpOnSignals(UpdateFlow& flow, const Leftovers& leftovers) {
     if (pipe(signalPipe) != 0)
         return;
     struct sigaction action {};
@@ -123,20 +124,20 @@ void CleanUpOnSignals(TUpdateFlow& flow, const Leftovers& leftovers) {
 }
 
 // Runs the event loop until the flow has left `busy`.
-void WaitWhile(TUpdateFlow& flow, TUpdateFlow::State busy) {
+void WaitWhile(UpdateFlow& flow, UpdateFlow::State busy) {
     if (flow.CurrentState() != busy)
         return;
     QEventLoop loop;
-    QObject::connect(&flow, &TUpdateFlow::stateChanged, &loop, [&](TUpdateFlow::State s) {
+    QObject::connect(&flow, &UpdateFlow::stateChanged, &loop, [&](UpdateFlow::State s) {
         if (s != busy)
             loop.quit();
     });
     loop.exec();
 }
 
-void PrintCheck(const TUpdateFlow& flow) {
-    const TRegUpdate& r = flow.RegUpdate();
-    const TUpdateInfo& i = flow.UpdateInfo();
+void PrintCheck(const UpdateFlow& flow) {
+    const UpdateParameters& r = flow.Parameters();
+    const UpdateInfo& i = flow.Info();
     JsonOut json;
     json.Text("ftphost", r.ftphost)
         .Text("ftplogin", r.ftplogin)
@@ -161,20 +162,20 @@ void PrintCheck(const TUpdateFlow& flow) {
     PrintLine(json.Finish());
 }
 
-int Get(TUpdateFlow& flow) {
+int Get(UpdateFlow& flow) {
     flow.SetDownloadOnly(true);
     QString shown;
-    QObject::connect(&flow, &TUpdateFlow::viewChanged, &flow, [&] {
+    QObject::connect(&flow, &UpdateFlow::viewChanged, &flow, [&] {
         const QString bytes = flow.View().bytesText;
         if (!bytes.isEmpty() && bytes != shown)
             std::fprintf(stderr, "%s\n", qPrintable(shown = bytes));
     });
     flow.GetUpdate();
-    WaitWhile(flow, TUpdateFlow::State::Downloading);
+    WaitWhile(flow, UpdateFlow::State::Downloading);
     if (flow.InstallerBytes() > 0)
         std::fprintf(stderr, "%lld bytes: %s\n", static_cast<long long>(flow.InstallerBytes()),
                      qPrintable(flow.InstallerPath()));
-    return flow.CurrentState() == TUpdateFlow::State::Verified ? 0 : 1;
+    return flow.CurrentState() == UpdateFlow::State::Verified ? 0 : 1;
 }
 
 } // namespace
@@ -222,7 +223,7 @@ int RunUpdate(const QStringList& args) {
     const bool madeFolder = !check && !QFileInfo::exists(folder);
     if ((check && !temp.isValid()) || !QDir().mkpath(folder))
         Failure(QStringLiteral("cannot make the folder ") + folder);
-    TUpdateFlow flow(folder, services, answer);
+    UpdateFlow flow(folder, services, answer);
     flow.SetParamsReader(ReadParamsOrDefaults);
     if (stallMs > 0)
         flow.SetStallLimits(stallMs, stallMs);
@@ -230,8 +231,8 @@ int RunUpdate(const QStringList& args) {
     CleanUpOnSignals(flow, leftovers);
     flow.PrepareUpdate();
     flow.LookForUpdate();
-    WaitWhile(flow, TUpdateFlow::State::Looking);
-    if (flow.CurrentState() != TUpdateFlow::State::Looked) {
+    WaitWhile(flow, UpdateFlow::State::Looking);
+    if (flow.CurrentState() != UpdateFlow::State::Looked) {
         leftovers.Remove();
         return 1;
     }

@@ -4,7 +4,7 @@
 #include "Cli.h"
 #include "printing/PrintProfiles.h"
 
-#include "base/UCheckedWrite.h"
+#include "base/CheckedWrite.h"
 #include "richtext/RtfReader.h"
 #include "printing/SummaryPrint.h"
 

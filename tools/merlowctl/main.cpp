@@ -3,7 +3,7 @@
 
 #include "Cli.h"
 
-#include "base/UGlobals.h"
+#include "base/ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,0 +1,493 @@
+#include "app/MainWindow.h"
+#include "printing/PrintProfiles.h"
+
+#include "app/About.h"
+#include "app/WindowClass.h"
+#include "base/ProgramFolders.h"
+#include "base/Messages.h"
+#include "base/ShortenPath.h"
+#include "calibration/CalibrationEditor.h"
+#include "link/PortDialog.h"
+#include "summary/SummaryEditor.h"
+#include "config/ProgramSettings.h"
+#include "update/UpdateWindow.h"
+#include "widgets/BarMeter.h"
+#include "widgets/ClockPane.h"
+#include "widgets/LedCounter.h"
+#include "widgets/ScaleColumn.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace merlow::config;
+using namespace merlow::printing;
+
+namespace merlow::app {
+namespace {
+
+const QString kFwdNotLoaded = QStringLiteral("Forward calibration file not loaded");
+const QString kRefNotLoaded = QStringLiteral("Reflected calibration file not loaded");
+const QColor kMaroon(128, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 128, 0);
+
+// Colour and weight through palette and font: style sheets would cost a
+// style-sheet pass on every repaint of the live labels.
+void SetLabelLook(QLabel* label, const QColor& colour, bool bold, bool struckOut) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    QFont f = label->font();
+    f.setBold(bold);
+    f.setStrikeOut(struckOut);
+    label->setFont(f);
+}
+
+QLabel* MakeLabel(const QString& name, const QString& text, const QColor& colour, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    SetLabelLook(label, colour, bold, false);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void SetPaneStyle(QLabel* pane, const QColor& colour, bool struckOut) {
+    SetLabelLook(pane, colour, false, struckOut);
+}
+
+// Window places beyond the primary screen are pulled back onto it.
+std::optional<QSize> PrimaryScreenSize() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->size();
+    return std::nullopt;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), serialWorker(port_, link::PollerTiming(), link::UserDecimalSeparator()), htmlHelp(this) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral(" MERLOW"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    decimalSeparator_ = link::UserDecimalSeparator();
+    connect(&serialWorker, &link::SerialWorker::Polled, this, &MainWindow::ShowPoll);
+    connect(&serialWorker, &link::SerialWorker::PortFailed, this, &MainWindow::ShowPortFailure);
+    connect(&serialWorker, &link::SerialWorker::PortReopened, this, &MainWindow::ShowPortInUse);
+    connect(&serialWorker, &link::SerialWorker::OpenFinished, this, &MainWindow::ShowPortOpened);
+    displayRefresh_.setSingleShot(true);
+    connect(&displayRefresh_, &QTimer::timeout, this, &MainWindow::ApplyView);
+    startupTimer.setInterval(200);
+    connect(&startupTimer, &QTimer::timeout, this, &MainWindow::OnStartupTimer);
+
+    BuildMenu();
+    setCentralWidget(BuildMeterPanel());
+    BuildStatusBar();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    aboutBox = new AboutBox(this);
+
+    // The window built; now what it shows.
+    ResetDisplay();
+    htmlHelp.SetChmFile(DataFolder() + help::kMainHelpFile);
+    SayIfFailed(CreateSettingsStore());
+    SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
+    ReadSettings(settings_);
+    LoadCalibrationFiles();
+    UpdateScaleLabels();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SayIfFailed(const QString& warning) {
+    if (!warning.isEmpty())
+        ShowMessage({kMessageTitle, warning, MessageIcon::Warning, MessageButtons::Ok});
+}
+
+void MainWindow::BuildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FI1"));
+    file->addAction(QStringLiteral("&Exit"), this, &QWidget::close)->setObjectName("Exit1");
+
+    calibrationMenu_ = menuBar()->addMenu(QStringLiteral("&Calibration"));
+    calibrationMenu_->setObjectName(QStringLiteral("Menu_Calibration"));
+    calibrationMenu_->addAction(QStringLiteral("&Forward calibration"), this,
+                                &MainWindow::OpenForwardCalibration)
+        ->setObjectName("Menu_Forwardcalibration");
+    calibrationMenu_->addAction(QStringLiteral("&Reflected calibration"), this,
+                                &MainWindow::OpenReflectedCalibration)
+        ->setObjectName("Menu_ReflectedCalibration");
+    calibrationMenu_->addAction(QStringLiteral("&Calibration summary"), this, &MainWindow::OpenCalibrationSummary)
+        ->setObjectName("Menu_CalSummary");
+
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
+    setup->setObjectName(QStringLiteral("Menu_Setup"));
+    setup->addAction(QStringLiteral("&COM port"), this, &MainWindow::ChoosePort)
+        ->setObjectName("Menu_comsel");
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("ools1"));
+    tools->addAction(QStringLiteral("&Internet updates"), this, &MainWindow::OpenInternetUpdates)
+        ->setObjectName("Internetupdates1");
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Menu_Help"));
+    help->addAction(QStringLiteral("&Help"), this, &MainWindow::ShowHelp)->setObjectName("Help2");
+    help->addAction(QStringLiteral("&About"), this, &MainWindow::ShowAbout)->setObjectName("About1");
+}
+
+// The four scale-and-bar columns with their captions.
+void MainWindow::BuildMeterColumns(QWidget* panel, QGridLayout* grid) {
+    // Wide enough for the longest text a 32-bit watts-per-LED gives, so no
+    // label shows a number cut at its left.
+    const int scaleWidth = std::max(46, fontMetrics().horizontalAdvance(QStringLiteral("-888888888.8")) + 6);
+    fwdScale_ = new widgets::ScaleColumn(QStringLiteral("RzLabel_F"), scaleWidth, panel);
+    refScale_ = new widgets::ScaleColumn(QStringLiteral("RzLabel_R"), scaleWidth, panel);
+    refFineScale_ = new widgets::ScaleColumn(QStringLiteral("RzLabel_RS"), scaleWidth, panel);
+    auto* scaleSwr = new widgets::ScaleColumn(QStringLiteral("RzLabel"), 46, panel);
+    for (int n = 1; n <= 12; ++n)
+        scaleSwr->SetText(n, link::FormatFixed(1 + 0.25 * (n - 1), 2, QLatin1Char('.')));
+    fwdMeter_ = new widgets::BarMeter(panel);
+    refMeter_ = new widgets::BarMeter(panel);
+    refFineMeter_ = new widgets::BarMeter(panel);
+    swrMeter_ = new widgets::BarMeter(panel);
+    const std::pair<widgets::ScaleColumn*, widgets::BarMeter*> columns[] = {
+        {fwdScale_, fwdMeter_}, {refScale_, refMeter_}, {refFineScale_, refFineMeter_}, {scaleSwr, swrMeter_}};
+    const char* meterNames[] = {"RzMeter_Fwd", "RzMeter_Ref", "RzMeter_RefS", "RzMeter_SWR"};
+    const char* captions[] = {"Forward", "Reflected", "Reflected (fine tune)", "SWR"};
+    for (int c = 0; c < 4; ++c) {
+        columns[c].second->setObjectName(QLatin1String(meterNames[c]));
+        grid->addWidget(columns[c].first, 0, 2 * c, Qt::AlignRight);
+        grid->addWidget(columns[c].second, 0, 2 * c + 1, Qt::AlignLeft);
+        auto* caption = MakeLabel(QString(), QLatin1String(captions[c]), kBlue, true, panel);
+        caption->setWordWrap(true);
+        caption->setFixedWidth(90);
+        grid->addWidget(caption, 2, 2 * c, 1, 2, Qt::AlignHCenter | Qt::AlignTop);
+    }
+}
+
+// The value labels and the two LED counters.
+void MainWindow::BuildReadouts(QWidget* panel, QGridLayout* grid) {
+    fwdWattsLabel_ = MakeLabel("RzLabel_Wfwd", QString(), kMaroon, true, panel);
+    refWattsLabel_ = MakeLabel("RzLabel_Wref", QString(), kMaroon, true, panel);
+    swrLabel_ = MakeLabel("RzLabel_swr", QString(), kMaroon, true, panel);
+    grid->addWidget(fwdWattsLabel_, 1, 0, 1, 2);
+    grid->addWidget(refWattsLabel_, 1, 2, 1, 2);
+    grid->addWidget(swrLabel_, 1, 6, 1, 2);
+    fwdAdcCounter_ = new widgets::LedCounter(panel);
+    fwdAdcCounter_->setObjectName(QStringLiteral("RzLEDDisplay_ADfwd"));
+    refAdcCounter_ = new widgets::LedCounter(panel);
+    refAdcCounter_->setObjectName(QStringLiteral("RzLEDDisplay_ADref"));
+    grid->addWidget(fwdAdcCounter_, 3, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(refAdcCounter_, 3, 2, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(MakeLabel(QString(), "ADC", kBlue, true, panel), 4, 0, 1, 2);
+    grid->addWidget(MakeLabel(QString(), "ADC", kBlue, true, panel), 4, 2, 1, 2);
+    // Fixed sizes: a new reading repaints the label without laying out the
+    // window again, and nothing jumps when a label empties.
+    // Wide enough for the longest text a 32-bit table gives ("-21474800.00 W").
+    for (QLabel* l : {fwdWattsLabel_, refWattsLabel_, swrLabel_}) {
+        l->setAutoFillBackground(true); // opaque: the panel beneath is not repainted
+        l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("-88888888.88 W")) + 8,
+                        l->fontMetrics().height() + 4);
+    }
+}
+
+QWidget* MainWindow::BuildMeterPanel() {
+    auto* central = new QWidget(this);
+    auto* panel = new QFrame(central);
+    panel->setObjectName(QStringLiteral("RzPanel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+
+    auto* grid = new QGridLayout(panel);
+    grid->setHorizontalSpacing(2);
+    BuildMeterColumns(panel, grid);
+    BuildReadouts(panel, grid);
+
+    fwdCalFileLabel_ = MakeLabel("RzLabel_FwdCalFile", kFwdNotLoaded, kGreen, false, central);
+    refCalFileLabel_ = MakeLabel("RzLabel_RefCalFile", kRefNotLoaded, kGreen, false, central);
+    for (QLabel* l : {fwdCalFileLabel_, refCalFileLabel_}) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setMinimumWidth(kCalFileLabelWidth + l->fontMetrics().horizontalAdvance("Reflected cal.: "));
+    }
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 2);
+    layout->addWidget(panel);
+    layout->addWidget(fwdCalFileLabel_);
+    layout->addWidget(refCalFileLabel_);
+    return central;
+}
+
+void MainWindow::BuildStatusBar() {
+    auto* bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    bar->setSizeGripEnabled(false);
+    statusLeft_ = new QLabel(bar);
+    statusLeft_->setObjectName(QStringLiteral("RzStatusPane_left"));
+    statusLeft_->setFixedSize(266, statusLeft_->fontMetrics().height() + 4);
+    statusMiddle_ = new QLabel(bar);
+    statusMiddle_->setObjectName(QStringLiteral("RzStatusPane_Middle"));
+    clock_ = new widgets::ClockPane(bar);
+    clock_->setObjectName(QStringLiteral("RzClockStatus1"));
+    clock_->setMinimumWidth(std::max(122, clock_->minimumWidth()));
+    bar->addWidget(statusLeft_);
+    bar->addWidget(statusMiddle_, 1);
+    bar->addPermanentWidget(clock_);
+}
+
+QString MainWindow::CalFileText(const QString& prefix, const QString& path) const {
+    const QFontMetrics metrics(font());
+    return prefix + ShortenPath(QDir::toNativeSeparators(path), kCalFileLabelWidth,
+                                [&](const QString& s) { return metrics.horizontalAdvance(s); });
+}
+
+void MainWindow::LoadCalibrationFiles() {
+    fwdCalFileLabel_->setText(ReadCalibrationFile(settings_.fwdcalfile, FwdCal)
+                                    ? CalFileText(QStringLiteral("   Forward cal.: "), settings_.fwdcalfile)
+                                    : kFwdNotLoaded);
+    refCalFileLabel_->setText(ReadCalibrationFile(settings_.refcalfile, RefCal)
+                                    ? CalFileText(QStringLiteral("Reflected cal.: "), settings_.refcalfile)
+                                    : kRefNotLoaded);
+    serialWorker.SetCalibrations(FwdCal, RefCal);
+}
+
+void MainWindow::UpdateScaleLabels() {
+    const link::ScaleLabelTexts texts = merlow::link::UpdateScaleLabels(FwdCal, RefCal, decimalSeparator_);
+    for (int n = 1; n <= 12; ++n) {
+        fwdScale_->SetText(n, texts.F[n - 1]);
+        refScale_->SetText(n, texts.R[n - 1]);
+        refFineScale_->SetText(n, texts.RS[n - 1]);
+    }
+}
+
+// A view that comes within the refresh time of the last one shown waits
+// for the rest of it; the timer runs only then, so a steady stream of
+// readings wakes the window no more than the readings do.
+void MainWindow::ShowView(const link::MeterView& view) {
+    pendingView_ = view;
+    viewPending_ = true;
+    if (displayRefresh_.isActive())
+        return;
+    const qint64 since = lastApplied_.isValid() ? lastApplied_.elapsed() : kDisplayRefreshMs;
+    if (since >= kDisplayRefreshMs)
+        ApplyView();
+    else
+        displayRefresh_.start(static_cast<int>(kDisplayRefreshMs - since));
+}
+
+void MainWindow::ApplyView() {
+    if (!viewPending_)
+        return;
+    viewPending_ = false;
+    lastApplied_.start();
+    const link::MeterView& view = pendingView_;
+    fwdWattsLabel_->setText(view.Wfwd);
+    refWattsLabel_->setText(view.Wref);
+    swrLabel_->setText(view.swr);
+    fwdAdcCounter_->SetText(view.ADfwd);
+    refAdcCounter_->SetText(view.ADref);
+    fwdMeter_->SetLevel(view.Bars[link::BarFwd]);
+    refMeter_->SetLevel(view.Bars[link::BarRef]);
+    refFineMeter_->SetLevel(view.Bars[link::BarRefS]);
+    swrMeter_->SetLevel(view.Bars[link::BarSwr]);
+}
+
+void MainWindow::ResetDisplay() {
+    link::MeterView view;
+    link::BlankMeterView(view);
+    ShowView(view);
+}
+
+void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
+    lastPoll_ = outcome;
+    ShowView(outcome.View);
+    if (outcome.StatusChanged)
+        statusLeft_->setText(outcome.Status);
+}
+
+// The poller has reset the link already; the box shows the port's own error
+// text, and the status pane says the port is waited for. The port is tried
+// again only once the box is closed.
+void MainWindow::ShowPortFailure(const QString& errorText) {
+    SetPaneStyle(statusLeft_, Qt::red, false);
+    serialWorker.Suspend();
+    ShowMessage({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
+    serialWorker.Resume();
+}
+
+void MainWindow::ShowPortInUse() {
+    calibrationMenu_->setEnabled(true);
+    SetPaneStyle(statusLeft_, Qt::black, false);
+    SetPaneStyle(statusMiddle_, Qt::black, false);
+}
+
+// The port opens on the serial worker's thread; ShowPortOpened follows.
+void MainWindow::SetComPort() {
+    openingPort_ = settings_.comport;
+    statusMiddle_->setText(openingPort_);
+    serialWorker.OpenPort(openingPort_);
+}
+
+void MainWindow::ShowPortOpened(bool opened, const QString& reason, const QString& hint) {
+    if (opened) {
+        ShowPortInUse();
+        return;
+    }
+    const QString& name = openingPort_;
+    calibrationMenu_->setEnabled(false);
+    statusLeft_->setText(QStringLiteral("Invalid serial port selection!"));
+    SetPaneStyle(statusLeft_, Qt::red, false);
+    QString text = QStringLiteral("Failed to open serial port ") + name +
+                   QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
+                                  "select another.\r\n    Press OK:");
+    // The system's word (busy, no permission, no such device) tells which.
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n") + reason;
+    if (!hint.isEmpty())
+        text += QStringLiteral("\r\n") + hint;
+    ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
+    SetPaneStyle(statusMiddle_, Qt::red, true);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    SetX11WindowClass(this, "merlow", "TfrmMain");
+    aboutBox->SetVersion(ProgramVersion);
+    startupTimer.start();
+    move(settings_.mainformleft, settings_.mainformtop);
+}
+
+// The stored place is the frame's (closeEvent takes x() and y()). Placed
+// before a window manager has framed it, the window's client area goes
+// there, and the window comes up lower by its title bar, to be stored higher
+// at every run: once the frame is known, the frame goes there.
+void MainWindow::PlaceFrameAsStored() {
+    const QPoint place(settings_.mainformleft, settings_.mainformtop);
+    if (frameGeometry().topLeft() != place)
+        move(place);
+}
+
+void MainWindow::OnStartupTimer() {
+    startupTimer.stop();
+    PlaceFrameAsStored();
+    tempFolder_ = TempFolderLocation();
+    if (const QString why = CreateFolder(tempFolder_); !why.isEmpty())
+        ShowMessage({kMessageTitle, TempFolderFailedText(tempFolder_, why), MessageIcon::Warning,
+                     MessageButtons::Ok});
+    summaryTempFile_ = SummaryTempFileName(tempFolder_, QTime::currentTime());
+    SetComPort();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    settings_.mainformleft = x();
+    settings_.mainformtop = y();
+    SayIfFailed(WriteWindowPlaces(settings_));
+    htmlHelp.Close();
+    event->accept();
+}
+
+// The editor gets its file setting and place, and hands them back changed.
+void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
+    ResetDisplay();
+    QString& file = direction == calibration::CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
+    const calibration::CalEditorSettings given{file, settings_.calformleft, settings_.calformtop};
+    {
+        calibration::CalibrationEditor editor(*this, direction, given, this);
+        editor.Prepare();
+        editor.exec();
+        const calibration::CalEditorSettings back = editor.Session().Settings;
+        settings_.calformleft = back.Left;
+        settings_.calformtop = back.Top;
+        SayIfFailed(WriteWindowPlaces(settings_));
+        if (back.CalFile != given.CalFile) {
+            file = back.CalFile;
+            SayIfFailed(WriteSettings(settings_));
+        }
+    }
+    LoadCalibrationFiles();
+    UpdateScaleLabels();
+}
+
+void MainWindow::OpenForwardCalibration() { OpenCalibrationEditor(calibration::CalDirection::Forward); }
+void MainWindow::OpenReflectedCalibration() { OpenCalibrationEditor(calibration::CalDirection::Reflected); }
+
+void MainWindow::OpenCalibrationSummary() {
+    summary::SummaryEditorSettings settings;
+    settings.Place = QRect(settings_.summformleft, settings_.summformtop, settings_.summformwidth, settings_.summformheight);
+    settings.PrintInColor = settings_.PrintInColor;
+    settings.TempFile = summaryTempFile_;
+    ReadPrintSettings(PrintProfile::Summary, settings.Print);
+    settings.Export = settings_.SummaryExport;
+    settings.Forward = FwdCal;
+    settings.Reflected = RefCal;
+    summary::SummaryEditor editor(settings, htmlHelp, this);
+    editor.PrepareSummary();
+    editor.exec();
+    settings_.summformleft = editor.ClosedPlace.x();
+    settings_.summformtop = editor.ClosedPlace.y();
+    settings_.summformwidth = editor.ClosedPlace.width();
+    settings_.summformheight = editor.ClosedPlace.height();
+    SayIfFailed(WriteWindowPlaces(settings_));
+    if (editor.KeptPrintSettings)
+        SayIfFailed(WritePrintSettings(PrintProfile::Summary, *editor.KeptPrintSettings));
+    if (editor.KeptExportSettings) {
+        settings_.SummaryExport = *editor.KeptExportSettings;
+        SayIfFailed(WriteSettings(settings_));
+    }
+}
+
+void MainWindow::ChoosePort() {
+    std::optional<QString> chosen;
+    {
+        link::PortDialog dialog(settings_.comport, this);
+        dialog.SelectCurrentPort();
+        dialog.exec();
+        chosen = dialog.ChosenPort;
+    }
+    // Cancelled, the same port is opened afresh.
+    if (chosen)
+        ChangePort(*chosen);
+    else
+        SetComPort();
+}
+
+void MainWindow::ChangePort(const QString& name) {
+    settings_.comport = name;
+    SayIfFailed(WriteSettings(settings_));
+    SetComPort();
+}
+
+// Polling pauses while the update window is open: the update may end the
+// program. It goes on afterwards only where the port is in use.
+void MainWindow::OpenInternetUpdates() {
+    serialWorker.Suspend();
+    {
+        // Before the start-up timer has named the temporary folder the
+        // download must still land there, never in the root folder.
+        const QString folder = tempFolder_.isEmpty() ? TempFolderLocation() : tempFolder_;
+        CreateFolder(folder);
+        update::UpdateWindow window(folder, update::SystemUpdateServices(), htmlHelp, this);
+        window.PrepareUpdate();
+        window.exec();
+    }
+    serialWorker.Resume();
+}
+
+void MainWindow::ShowHelp() {
+    htmlHelp.SetChmFile(DataFolder() + help::kMainHelpFile);
+    htmlHelp.ShowContext(help::kHelpMainWindow);
+}
+
+void MainWindow::ShowAbout() { aboutBox->exec(); }
+
+} // namespace merlow::app

@@ -1,0 +1,154 @@
+#pragma once
+// The main window: live power, SWR and bars from the module, the two
+// calibrations in use, and the menu that opens every other window.
+
+#include "base/CalibrationRecord.h"
+#include "calibration/CalibrationHost.h"
+#include "help/HtmlHelp.h"
+#include "link/ComPort.h"
+#include "link/MeterLink.h"
+#include "link/SerialWorker.h"
+#include "config/ProgramSettings.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QGridLayout;
+class QLabel;
+class QMenu;
+
+namespace merlow::widgets {
+class BarMeter;
+class ClockPane;
+class LedCounter;
+class ScaleColumn;
+} // namespace merlow::widgets
+
+namespace merlow::app {
+
+inline QString TempFolderFailedText(const QString& folder, const QString& why) {
+    return QStringLiteral("Failed to create the temporary folder ") + folder + QStringLiteral(": ") + why;
+}
+
+class AboutBox;
+
+class MainWindow : public QMainWindow, public calibration::CalibrationHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // State the other windows read.
+    CalibrationRecord FwdCal;
+    CalibrationRecord RefCal;
+    int32_t FwdAdc() const { return lastPoll_.FwdAdc; }
+    int32_t RefAdc() const { return lastPoll_.RefAdc; }
+    bool NoValidData() const { return lastPoll_.NoValidData; }
+
+private:
+    link::ComPort port_; // used on the serial worker's thread only
+    link::PollOutcome lastPoll_;
+
+public:
+    // The port's thread with its poll loop; what it reports comes back here.
+    link::SerialWorker serialWorker;
+    help::HtmlHelp htmlHelp;
+    QTimer startupTimer;
+    AboutBox* aboutBox = nullptr;
+
+    // What the calibration editor reads and drives.
+    int32_t LiveAdc(calibration::CalDirection direction) const override {
+        return direction == calibration::CalDirection::Forward ? FwdAdc() : RefAdc();
+    }
+    bool NoValidReading() const override { return NoValidData(); }
+    link::SerialWorker& Serial() override { return serialWorker; }
+    help::HtmlHelp& Help() override { return htmlHelp; }
+
+    void LoadCalibrationFiles();
+    void UpdateScaleLabels();
+    void ResetDisplay();
+    void SetComPort();
+    // A port chosen in the port dialog: stored, then opened in place of the
+    // one in use.
+    void ChangePort(const QString& name);
+    void OnStartupTimer();
+
+    // Menu commands.
+    void OpenForwardCalibration();
+    void OpenReflectedCalibration();
+    void OpenCalibrationSummary();
+    void ChoosePort();
+    void OpenInternetUpdates();
+    void ShowHelp();
+    void ShowAbout();
+
+    // The settings, read from the store when the window is made; each window
+    // it opens is handed its part and hands it back to be stored.
+    const config::ProgramSettings& Settings() const { return settings_; }
+    // The summary's temporary file, named once the window has been shown.
+    const QString& SummaryTempFile() const { return summaryTempFile_; }
+
+    // The window's font, for fitting file paths into the labels.
+    static constexpr int kCalFileLabelWidth = 390;
+
+protected:
+    void showEvent(QShowEvent* event) override; // the first time: start-up work
+    void closeEvent(QCloseEvent* event) override; // stores the settings
+
+private:
+    void BuildMenu();
+    void PlaceFrameAsStored();
+    QWidget* BuildMeterPanel();
+    void BuildMeterColumns(QWidget* panel, QGridLayout* grid);
+    void BuildReadouts(QWidget* panel, QGridLayout* grid);
+    void BuildStatusBar();
+    void ShowView(const link::MeterView& view);
+    void ShowPoll(const link::PollOutcome& outcome);
+    void ShowPortFailure(const QString& errorText);
+    void ShowPortOpened(bool opened, const QString& reason, const QString& hint);
+    void ShowPortInUse();
+    void ApplyView();
+    void OpenCalibrationEditor(calibration::CalDirection direction);
+    QString CalFileText(const QString& prefix, const QString& path) const;
+
+    // A store that could not be created or saved is said at once: the user
+    // would otherwise find the old values at the next start.
+    void SayIfFailed(const QString& warning);
+
+    config::ProgramSettings settings_;
+    QString tempFolder_;
+    QString summaryTempFile_;
+    bool shown_ = false;
+    QString openingPort_; // the name SetComPort asked the worker to open
+    // The display follows the readings at most 20 times a second: a poll
+    // every 15 ms would otherwise repaint for changes no eye can follow.
+    static constexpr int kDisplayRefreshMs = 50;
+    link::MeterView pendingView_;
+    bool viewPending_ = false;
+    QTimer displayRefresh_;
+    QElapsedTimer lastApplied_;
+    QChar decimalSeparator_;
+
+    widgets::BarMeter* fwdMeter_ = nullptr;
+    widgets::BarMeter* refMeter_ = nullptr;
+    widgets::BarMeter* refFineMeter_ = nullptr;
+    widgets::BarMeter* swrMeter_ = nullptr;
+    widgets::ScaleColumn* fwdScale_ = nullptr;
+    widgets::ScaleColumn* refScale_ = nullptr;
+    widgets::ScaleColumn* refFineScale_ = nullptr;
+    QLabel* fwdWattsLabel_ = nullptr;
+    QLabel* refWattsLabel_ = nullptr;
+    QLabel* swrLabel_ = nullptr;
+    widgets::LedCounter* fwdAdcCounter_ = nullptr;
+    widgets::LedCounter* refAdcCounter_ = nullptr;
+    QLabel* fwdCalFileLabel_ = nullptr;
+    QLabel* refCalFileLabel_ = nullptr;
+    QLabel* statusLeft_ = nullptr;
+    QLabel* statusMiddle_ = nullptr;
+    widgets::ClockPane* clock_ = nullptr;
+    QMenu* calibrationMenu_ = nullptr;
+};
+
+} // namespace merlow::app

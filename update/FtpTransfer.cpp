@@ -1,0 +1,175 @@
+#include "update/FtpTransfer.h"
+
+#include <curl/curl.h>
+
+#include <QFile>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+#include <mutex>
+
+namespace merlow::update {
+namespace {
+
+struct TransferState {
+    FtpTransfer* owner;
+    std::atomic<qint64>* bytes;
+    std::atomic<bool>* cancel;
+    QFile file;
+    qint64 maxBytes = 0;
+    bool loggedIn = false;
+    bool tooLarge = false;
+    qint64 lastReported = -1;
+};
+
+size_t WriteData(char* data, size_t size, size_t count, void* user) {
+    auto* s = static_cast<TransferState*>(user);
+    // The file is made only when data comes, so a refused fetch leaves none.
+    if (!s->file.isOpen() && !s->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    if (s->maxBytes > 0 && s->file.size() + qint64(size * count) > s->maxBytes) {
+        s->tooLarge = true;
+        return 0; // ends the transfer
+    }
+    return static_cast<size_t>(s->file.write(data, static_cast<qint64>(size * count)));
+}
+
+size_t ServerReply(char* data, size_t size, size_t count, void* user) {
+    auto* s = static_cast<TransferState*>(user);
+    const size_t length = size * count;
+    if (!s->loggedIn && length >= 3 && std::equal(data, data + 3, "230")) {
+        s->loggedIn = true;
+        emit s->owner->connected();
+    }
+    return length;
+}
+
+int TransferInfo(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* s = static_cast<TransferState*>(user);
+    s->bytes->store(now);
+    if (now != s->lastReported) {
+        s->lastReported = now;
+        emit s->owner->progress(now);
+    }
+    return s->cancel->load() ? 1 : 0; // non-zero ends the transfer
+}
+
+// An absolute folder ("/" + folder), changed to in one step, then the file.
+QByteArray Url(const FtpRequest& r) {
+    const QString host = r.host.contains(QLatin1Char(':')) ? u'[' + r.host + u']' : r.host;
+    return "ftp://" + QUrl::toPercentEncoding(host, "[]:") + ':' + QByteArray::number(r.port) +
+           "/%2F" + QUrl::toPercentEncoding(r.folder, "/") + '/' +
+           QUrl::toPercentEncoding(r.remoteName);
+}
+
+void Configure(CURL* curl, const FtpRequest& r, const QByteArray& url, TransferState* s) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-"); // active data connections
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // TYPE I
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    if (r.timeoutMs > 0) {
+        // A limit on silence, not on the whole transfer: less than a byte a
+        // second for that long ends it, and so does a server that does not answer.
+        const long seconds = std::max(1L, (r.timeoutMs + 999) / 1000);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, s);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ServerReply);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, s);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TransferInfo);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, s);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+FtpOutcome Judge(CURLcode code, const TransferState& s) {
+    if (code == CURLE_OK)
+        return FtpOutcome::Done;
+    if (s.cancel->load())
+        return FtpOutcome::Cancelled;
+    if (s.tooLarge)
+        return FtpOutcome::TooLarge;
+    if (code == CURLE_OPERATION_TIMEDOUT && s.loggedIn)
+        return FtpOutcome::Stalled;
+    return s.loggedIn ? FtpOutcome::TransferFailed : FtpOutcome::ConnectFailed;
+}
+
+} // namespace
+
+FtpTransfer::FtpTransfer(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<merlow::update::FtpResult>();
+    // Not thread-safe itself: done once, before any worker starts.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+FtpTransfer::~FtpTransfer() {
+    Cancel();
+    Wait();
+}
+
+void FtpTransfer::Start(const FtpRequest& request) {
+    Wait();
+    delete worker_;
+    bytes_.store(0);
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    worker_ = QThread::create([this, request] { Run(request); });
+    worker_->start();
+}
+
+bool FtpTransfer::Running() const { return worker_ && !worker_->isFinished(); }
+
+void FtpTransfer::Cancel() {
+    if (cancel_)
+        cancel_->store(true);
+}
+
+void FtpTransfer::Wait() {
+    if (worker_)
+        worker_->wait();
+}
+
+void FtpTransfer::Run(FtpRequest request) {
+    TransferState state{this, &bytes_, cancel_.get(), QFile(request.localPath), request.maxBytes};
+    FtpResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.detail = QStringLiteral("libcurl could not start");
+        emit finished(result);
+        return;
+    }
+    const QByteArray user = request.user.toUtf8();
+    QByteArray password = request.password.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    Configure(curl, request, Url(request), &state);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_off_t size = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &size);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.ftpCode);
+    curl_easy_cleanup(curl);
+    password.fill('\0');
+
+    result.outcome = Judge(code, state);
+    result.curlCode = code;
+    result.bytes = size;
+    result.detail = QString::fromUtf8(curl_easy_strerror(code));
+    bytes_.store(size);
+    if (result.outcome == FtpOutcome::Done) {
+        if (!state.file.isOpen()) // an empty file sends no data
+            state.file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        state.file.close();
+    } else if (state.file.isOpen()) {
+        state.file.close();
+        state.file.remove(); // no half file stays behind
+    }
+    emit finished(result);
+}
+
+} // namespace merlow::update
