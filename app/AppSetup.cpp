@@ -2,7 +2,6 @@
 
 #include "app/About.h"
 #include "base/ProgramFolders.h"
-#include "base/MessageBoxes.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,7 +12,6 @@ void SetUpApplication() {
     QApplication::setApplicationName(QStringLiteral("merlow"));
     QApplication::setApplicationVersion(ProgramVersion);
     QApplication::setWindowIcon(QIcon(ProgramPixmap(64)));
-    InstallMessageBoxes();
 }
 
 } // namespace merlow::app

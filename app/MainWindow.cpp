@@ -72,8 +72,9 @@ std::optional<QSize> PrimaryScreenSize() {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), serialWorker(port_, link::PollerTiming(), link::UserDecimalSeparator()), htmlHelp(this) {
+MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
+    : QMainWindow(parent), serialWorker(port_, link::PollerTiming(), link::UserDecimalSeparator()), htmlHelp(this),
+      messages_(messages) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -108,7 +109,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::SayIfFailed(const QString& warning) {
     if (!warning.isEmpty())
-        ShowMessage({kMessageTitle, warning, MessageIcon::Warning, MessageButtons::Ok});
+        messages_({kMessageTitle, warning, MessageIcon::Warning, MessageButtons::Ok});
 }
 
 void MainWindow::BuildMenu() {
@@ -318,7 +319,7 @@ void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
 void MainWindow::ShowPortFailure(const QString& errorText) {
     SetPaneStyle(statusLeft_, Qt::red, false);
     serialWorker.Suspend();
-    ShowMessage({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
+    messages_({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
     serialWorker.Resume();
 }
 
@@ -352,7 +353,7 @@ void MainWindow::ShowPortOpened(bool opened, const QString& reason, const QStrin
         text += QStringLiteral("\r\n") + reason;
     if (!hint.isEmpty())
         text += QStringLiteral("\r\n") + hint;
-    ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
+    messages_({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
     SetPaneStyle(statusMiddle_, Qt::red, true);
 }
 
@@ -382,7 +383,7 @@ void MainWindow::OnStartupTimer() {
     PlaceFrameAsStored();
     tempFolder_ = TempFolderLocation();
     if (const QString why = CreateFolder(tempFolder_); !why.isEmpty())
-        ShowMessage({kMessageTitle, TempFolderFailedText(tempFolder_, why), MessageIcon::Warning,
+        messages_({kMessageTitle, TempFolderFailedText(tempFolder_, why), MessageIcon::Warning,
                      MessageButtons::Ok});
     summaryTempFile_ = SummaryTempFileName(tempFolder_, QTime::currentTime());
     SetComPort();
@@ -402,7 +403,7 @@ void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
     QString& file = direction == calibration::CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
     const calibration::CalEditorSettings given{file, settings_.calformleft, settings_.calformtop};
     {
-        calibration::CalibrationEditor editor(*this, direction, given, this);
+        calibration::CalibrationEditor editor(*this, direction, given, messages_, this);
         editor.Prepare();
         editor.exec();
         const calibration::CalEditorSettings back = editor.Session().Settings;
@@ -430,7 +431,7 @@ void MainWindow::OpenCalibrationSummary() {
     settings.Export = settings_.SummaryExport;
     settings.Forward = FwdCal;
     settings.Reflected = RefCal;
-    summary::SummaryEditor editor(settings, htmlHelp, this);
+    summary::SummaryEditor editor(settings, htmlHelp, messages_, this);
     editor.PrepareSummary();
     editor.exec();
     settings_.summformleft = editor.ClosedPlace.x();
@@ -476,7 +477,7 @@ void MainWindow::OpenInternetUpdates() {
         // download must still land there, never in the root folder.
         const QString folder = tempFolder_.isEmpty() ? TempFolderLocation() : tempFolder_;
         CreateFolder(folder);
-        update::UpdateWindow window(folder, update::SystemUpdateServices(), htmlHelp, this);
+        update::UpdateWindow window(folder, update::SystemUpdateServices(), htmlHelp, messages_, this);
         window.PrepareUpdate();
         window.exec();
     }

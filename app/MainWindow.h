@@ -3,6 +3,7 @@
 // calibrations in use, and the menu that opens every other window.
 
 #include "base/CalibrationRecord.h"
+#include "base/Messages.h"
 #include "calibration/CalibrationHost.h"
 #include "help/HtmlHelp.h"
 #include "link/ComPort.h"
@@ -37,7 +38,8 @@ class AboutBox;
 class MainWindow : public QMainWindow, public calibration::CalibrationHost {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `messages` shows the boxes of this window and of every window it opens.
+    explicit MainWindow(const MessageHandler& messages, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // State the other windows read.
@@ -117,6 +119,7 @@ private:
     // would otherwise find the old values at the next start.
     void SayIfFailed(const QString& warning);
 
+    MessageHandler messages_;
     config::ProgramSettings settings_;
     QString tempFolder_;
     QString summaryTempFile_;

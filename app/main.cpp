@@ -4,7 +4,7 @@
 #include "app/WindowClass.h"
 #include "app/MainWindow.h"
 #include "base/ProgramFolders.h"
-#include "base/Messages.h"
+#include "base/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,11 +65,11 @@ int main(int argc, char** argv) {
     SetUpApplication();
 
     if (AnotherInstanceRunning("TfrmMain", QStringLiteral("MERLOW"))) {
-        ShowMessage({kMessageTitle, QStringLiteral("Another instance of MERLOW is already running"),
-                     MessageIcon::Warning, MessageButtons::Abort});
+        MessageBoxes()({kMessageTitle, QStringLiteral("Another instance of MERLOW is already running"),
+                        MessageIcon::Warning, MessageButtons::Abort});
         return 1; // this copy did not run
     }
-    MainWindow frmMain;
+    MainWindow frmMain(MessageBoxes());
     if (const QString why = ListenAsInstance(&frmMain, "TfrmMain", frmMain.windowTitle()); !why.isEmpty())
         std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));
     frmMain.show();

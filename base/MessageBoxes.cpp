@@ -1,7 +1,5 @@
 #include "base/MessageBoxes.h"
 
-#include "base/Messages.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
@@ -53,12 +51,11 @@ MessageAnswer Answer(int button) {
 
 } // namespace
 
-void InstallMessageBoxes() {
-    SetMessageHandler([](const MessageRequest& r) {
-        QMessageBox box(BoxIcon(r.icon), r.title, r.text, BoxButtons(r.buttons),
-                        QApplication::activeWindow());
+MessageHandler MessageBoxes() {
+    return [](const MessageRequest& r) {
+        QMessageBox box(BoxIcon(r.icon), r.title, r.text, BoxButtons(r.buttons), QApplication::activeWindow());
         return Answer(box.exec());
-    });
+    };
 }
 
 } // namespace merlow

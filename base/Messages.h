@@ -1,8 +1,8 @@
 #pragma once
 // The one way the program asks the user something or tells a failure: a
-// modal box with a title, a text, an icon and buttons. Windows install a
-// real box; tests install a recorder; without either the text goes to
-// standard error and the default answer is taken.
+// modal box with a title, a text, an icon and buttons. Each window is handed
+// the handler that shows them (real boxes in the program, a recorder in
+// tests) and passes it on to the windows it opens.
 
 #include <QString>
 
@@ -22,10 +22,6 @@ struct MessageRequest {
 };
 
 using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;
-
-// Returns the handler that was installed before.
-MessageHandler SetMessageHandler(MessageHandler handler);
-MessageAnswer ShowMessage(const MessageRequest& request);
 
 inline const QString kMessageTitle = QStringLiteral("MERLOW");
 

@@ -28,7 +28,7 @@ void BM_StartToFirstReading(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        MainWindow w;
+        MainWindow w(ui.Boxes());
         int dataErrors = 0;
         QObject::connect(&w.serialWorker, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
             dataErrors += out.StatusChanged && out.Status == link::kStatusDataError;

@@ -150,8 +150,9 @@ qsizetype StoredLength(const QString& plain) { return plain.size() + plain.count
 } // namespace
 
 CalibrationEditor::CalibrationEditor(CalibrationHost& host, CalDirection direction,
-                                     const CalEditorSettings& settings, QWidget* parent)
-    : QDialog(parent), host_(host), session_(direction, settings) {
+                                     const CalEditorSettings& settings, const MessageHandler& messages,
+                                     QWidget* parent)
+    : QDialog(parent), host_(host), session_(direction, settings), messages_(messages) {
     setObjectName(QStringLiteral("frmCal"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     AskSaveFile = [this](const QString& title, const QString& start) { return AskFile(true, title, start); };
@@ -415,7 +416,7 @@ void CalibrationEditor::ShowSession() {
 
 void CalibrationEditor::ShowBox(const OptionalMessage& message) {
     if (message)
-        ShowMessage(*message);
+        messages_(*message);
 }
 
 void CalibrationEditor::ShowLiveCount() {

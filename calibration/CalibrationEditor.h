@@ -3,6 +3,7 @@
 // of one direction's editing session (CalibrationSession), the file questions
 // and the boxes the session's flows return.
 
+#include "base/Messages.h"
 #include "calibration/CalibrationSession.h"
 #include "calibration/CalibrationHost.h"
 
@@ -31,7 +32,7 @@ class CalibrationEditor : public QDialog {
     Q_OBJECT
 public:
     CalibrationEditor(CalibrationHost& host, CalDirection direction, const CalEditorSettings& settings,
-                      QWidget* parent = nullptr);
+                      const MessageHandler& messages, QWidget* parent = nullptr);
     ~CalibrationEditor() override;
 
     // The editor's state and flows; its Settings are what the editor hands
@@ -88,6 +89,7 @@ private:
 
     CalibrationHost& host_;
     CalibrationSession session_;
+    MessageHandler messages_;
     bool shownOnce_ = false;
     bool uploading_ = false;
     bool showing_ = false; // widgets being set from the session

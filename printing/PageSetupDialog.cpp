@@ -51,8 +51,9 @@ void CountPages(QSpinBox* box, const char* way) {
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(const TPrintReportSettings& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
+PageSetupDialog::PageSetupDialog(const TPrintReportSettings& settings, const MessageHandler& messages,
+                                 QWidget* parent)
+    : QDialog(parent), settings_(settings), messages_(messages) {
     setObjectName(QStringLiteral("frmPageSetup"));
     setWindowTitle(QStringLiteral("Page setup"));
     Tabs = new QTabWidget(this);
@@ -98,8 +99,8 @@ TPrintReportSettings PageSetupDialog::Result() const {
 void PageSetupDialog::done(int result) {
     if (result == Accepted) {
         if (const QString reason = NoPrintableAreaReason(Result().PrinterPage); !reason.isEmpty()) {
-            ShowMessage({kMessageTitle, QStringLiteral("Cannot use these page settings: ") + reason,
-                         MessageIcon::Warning, MessageButtons::Ok});
+            messages_({kMessageTitle, QStringLiteral("Cannot use these page settings: ") + reason,
+                       MessageIcon::Warning, MessageButtons::Ok});
             return;
         }
     }
@@ -236,8 +237,8 @@ void PageSetupDialog::UnitsChosen() {
         box->SetUnits(units);
 }
 
-bool EditPageSetup(TPrintReportSettings& settings, QWidget* parent) {
-    PageSetupDialog dialog(settings, parent);
+bool EditPageSetup(TPrintReportSettings& settings, const MessageHandler& messages, QWidget* parent) {
+    PageSetupDialog dialog(settings, messages, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     settings = dialog.Result();

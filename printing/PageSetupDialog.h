@@ -5,6 +5,7 @@
 // inches, a font size in a profile's pixel height, a number beyond a box's
 // range) comes back as it went in.
 
+#include "base/Messages.h"
 #include "printing/PrintPage.h"
 
 #include <QDialog>
@@ -26,7 +27,7 @@ class TitleEditor;
 class PageSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PageSetupDialog(const TPrintReportSettings& settings, QWidget* parent = nullptr);
+    PageSetupDialog(const TPrintReportSettings& settings, const MessageHandler& messages, QWidget* parent = nullptr);
     ~PageSetupDialog() override;
 
     // The settings given, with the user's changes.
@@ -75,11 +76,12 @@ private:
     void UnitsChosen();
 
     TPrintReportSettings settings_;
+    MessageHandler messages_;
     std::unique_ptr<PageSetupBindings> bindings_; // every control's row, for showing and writing back
     bool syncing_ = false;
 };
 
 // Shows the page setup over `parent`; on OK the changes land in `settings`.
-bool EditPageSetup(TPrintReportSettings& settings, QWidget* parent);
+bool EditPageSetup(TPrintReportSettings& settings, const MessageHandler& messages, QWidget* parent);
 
 } // namespace merlow::printing

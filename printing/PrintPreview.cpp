@@ -68,7 +68,7 @@ void BindOrientation(const PreviewControls& c, PrintReport& report) {
     show();
 }
 
-void AddPageSetup(const PreviewControls& c, PrintReport& report, QWidget* preview) {
+void AddPageSetup(const PreviewControls& c, PrintReport& report, const MessageHandler& messages, QWidget* preview) {
     auto* action = new QAction(QStringLiteral("Page setup..."), preview);
     action->setObjectName(QStringLiteral("PageSetupAction"));
     action->setToolTip(QStringLiteral("Paper, margins, header and footer, scaling"));
@@ -77,8 +77,8 @@ void AddPageSetup(const PreviewControls& c, PrintReport& report, QWidget* previe
         c.pageSetup->setVisible(false);
     }
     c.toolBar->insertAction(c.pageSetup, action);
-    QObject::connect(action, &QAction::triggered, preview, [c, &report, preview] {
-        if (EditPageSetup(report.Settings, preview))
+    QObject::connect(action, &QAction::triggered, preview, [c, &report, messages, preview] {
+        if (EditPageSetup(report.Settings, messages, preview))
             c.pages->updatePreview();
     });
 }
@@ -86,23 +86,23 @@ void AddPageSetup(const PreviewControls& c, PrintReport& report, QWidget* previe
 // Printing from the preview asks with the report's print dialog, and says
 // so when the report lays out or prints no page.
 void ReplacePrint(const PreviewControls& c, PrintReport& report, const int& lastPainted,
-                  QPrintPreviewDialog* preview) {
+                  const MessageHandler& messages, QPrintPreviewDialog* preview) {
     if (!c.print)
         return;
     auto* action = new QAction(c.print->icon(), c.print->text(), preview);
     action->setObjectName(QStringLiteral("PrintAction"));
     c.print->setVisible(false);
     c.toolBar->insertAction(c.print, action);
-    QObject::connect(action, &QAction::triggered, preview, [c, &report, &lastPainted, preview] {
+    QObject::connect(action, &QAction::triggered, preview, [c, &report, &lastPainted, messages, preview] {
         const QString title = QLatin1Char('"') + preview->printer()->docName() + QLatin1Char('"');
         const int pages = report.PageCount(*preview->printer());
         if (pages == 0)
-            return ReportPrintFailure(title, report.Error());
+            return ReportPrintFailure(title, report.Error(), messages);
         if (!AskWithPrintDialog(*preview->printer(), pages, preview))
             return;
         c.pages->print();
         if (lastPainted == 0)
-            return ReportPrintFailure(title, report.Error());
+            return ReportPrintFailure(title, report.Error(), messages);
         preview->accept();
     });
 }
@@ -130,12 +130,13 @@ int PrintOnPrinter(PrintReport& report, QPrinter& printer) {
     return report.Print(printer);
 }
 
-void ReportPrintFailure(const QString& what, const QString& why) {
-    ShowMessage({kMessageTitle, QStringLiteral("Cannot print %1: %2").arg(what, why), MessageIcon::Error,
-                 MessageButtons::Ok});
+void ReportPrintFailure(const QString& what, const QString& why, const MessageHandler& messages) {
+    messages({kMessageTitle, QStringLiteral("Cannot print %1: %2").arg(what, why), MessageIcon::Error,
+              MessageButtons::Ok});
 }
 
-void ShowPrintPreview(PrintReport& report, const QString& jobTitle, QWidget* parent) {
+void ShowPrintPreview(PrintReport& report, const QString& jobTitle, const MessageHandler& messages,
+                      QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobTitle);
     QPrintPreviewDialog preview(&printer, parent);
@@ -148,8 +149,8 @@ void ShowPrintPreview(PrintReport& report, const QString& jobTitle, QWidget* par
     const PreviewControls controls = FindControls(preview);
     if (controls.toolBar && controls.pages) {
         BindOrientation(controls, report);
-        AddPageSetup(controls, report, &preview);
-        ReplacePrint(controls, report, lastPainted, &preview);
+        AddPageSetup(controls, report, messages, &preview);
+        ReplacePrint(controls, report, lastPainted, messages, &preview);
     }
     preview.exec();
 }

@@ -3,6 +3,8 @@
 // (every page and report setting), in place of the printer's, whose paper
 // and orientation every repaint would set back from the report.
 
+#include "base/Messages.h"
+
 #include <QString>
 
 class QPrinter;
@@ -15,7 +17,8 @@ class PrintReport;
 // Returns when the user has closed the preview (or printed from it); page
 // setup changes stay in the report's settings. A print from it is the job
 // `jobTitle`.
-void ShowPrintPreview(PrintReport& report, const QString& jobTitle, QWidget* parent);
+void ShowPrintPreview(PrintReport& report, const QString& jobTitle, const MessageHandler& messages,
+                      QWidget* parent);
 
 // The print dialog for a report of `pages` pages, with a From/To range of
 // them: true when the user chose to print.
@@ -26,6 +29,6 @@ bool AskWithPrintDialog(QPrinter& printer, int pages, QWidget* parent);
 int PrintOnPrinter(PrintReport& report, QPrinter& printer);
 
 // Tells the user that printing `what` failed, and why.
-void ReportPrintFailure(const QString& what, const QString& why);
+void ReportPrintFailure(const QString& what, const QString& why, const MessageHandler& messages);
 
 } // namespace merlow::printing

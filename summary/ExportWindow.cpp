@@ -44,10 +44,10 @@ QString ExistingAncestor(QString path) {
 
 } // namespace
 
-ExportWindow::ExportWindow(const ExportSettings& settings, QWidget* parent)
+ExportWindow::ExportWindow(const ExportSettings& settings, const MessageHandler& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      settings_(settings), help_(this) {
+      settings_(settings), messages_(messages), help_(this) {
     setObjectName(QStringLiteral("frmSummaryExport"));
     setWindowTitle(QStringLiteral(" Export the summary as a *.RTF file to another program"));
     QFont windowFont = font();
@@ -321,7 +321,7 @@ void ExportWindow::RzBitBtn_ExecuteClick() {
         const QString shown = ShortenPath(launch.ExportPath, kQuestionPathWidth,
                                           [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
         const MessageAnswer answer =
-            ShowMessage({kMessageTitle, QStringLiteral("File ") + shown +
+            messages_({kMessageTitle, QStringLiteral("File ") + shown +
                                             QStringLiteral(" exists.\r\nDo you want to overwrite it ?"),
                          MessageIcon::Question, MessageButtons::YesNo});
         if (answer != MessageAnswer::Yes)

@@ -3,6 +3,7 @@
 // and optionally a program to open it with and a trailing parameter. It only
 // gathers and checks these; the editor saves and launches once it has closed.
 
+#include "base/Messages.h"
 #include "help/HtmlHelp.h"
 #include "summary/ExportSettings.h"
 
@@ -21,7 +22,7 @@ namespace merlow::summary {
 class ExportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ExportWindow(const ExportSettings& settings, QWidget* parent = nullptr);
+    ExportWindow(const ExportSettings& settings, const MessageHandler& messages, QWidget* parent = nullptr);
 
     // Results, empty unless Execute closed the window.
     QString LaunchTarget;
@@ -64,6 +65,7 @@ protected:
 
 private:
     ExportSettings settings_;
+    MessageHandler messages_;
     QLabel* NewLabel(const char* name, const QString& text, const char* colour = nullptr);
     QLineEdit* NewEdit(const char* name);
     QPushButton* NewButton(const char* name, const QString& text, const QString& hint);

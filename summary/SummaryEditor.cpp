@@ -39,11 +39,11 @@ QStringList FaceNames(const QStringList& families) {
     return names;
 }
 
-SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help, QWidget* parent,
-                             DocumentOpener openDocument)
+SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help,
+                             const MessageHandler& messages, QWidget* parent, DocumentOpener openDocument)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      settings_(settings), help_(help), openDocument_(std::move(openDocument)), writer_(std::make_unique<SummaryWriter>()) {
+      settings_(settings), help_(help), messages_(messages), openDocument_(std::move(openDocument)), writer_(std::make_unique<SummaryWriter>()) {
     setObjectName(QStringLiteral("frmRtf"));
     QFont windowFont = font();
     windowFont.setPointSize(8);

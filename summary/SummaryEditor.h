@@ -5,6 +5,7 @@
 // hands back its place when it closes; it writes no settings itself.
 
 #include "base/CalibrationRecord.h"
+#include "base/Messages.h"
 #include "printing/PrintReport.h"
 #include "printing/PrintSettings.h"
 #include "summary/ExportSettings.h"
@@ -59,8 +60,8 @@ class SummaryEditor : public QDialog {
     Q_OBJECT
 public:
     // `openDocument`: how the export hands a document to its application.
-    SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help, QWidget* parent = nullptr,
-                  DocumentOpener openDocument = OpenWithDesktop);
+    SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help, const MessageHandler& messages,
+                  QWidget* parent = nullptr, DocumentOpener openDocument = OpenWithDesktop);
     ~SummaryEditor() override;
 
     // The window's place when it closed, for the opener to store.
@@ -187,6 +188,7 @@ private:
 
     SummaryEditorSettings settings_;
     help::HtmlHelp& help_;
+    MessageHandler messages_;
     DocumentOpener openDocument_;
     std::unique_ptr<SummaryWriter> writer_;
     QActionGroup* alignGroup_ = nullptr;

@@ -16,7 +16,7 @@ void SummaryEditor::ExportButtonClick() {
     QString parameters;
     QString path;
     {
-        ExportWindow window(settings_.Export, this);
+        ExportWindow window(settings_.Export, messages_, this);
         window.TakeSettings();
         if (ShowExportWindow)
             ShowExportWindow(window);
@@ -34,7 +34,7 @@ void SummaryEditor::ExportButtonClick() {
         return;
     // A file that could not be written is never opened: the old one would be.
     if (QString reason; !WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
-        ShowMessage({kMessageTitle, QStringLiteral("Cannot export the summary to ") + path + QStringLiteral(": ") + reason,
+        messages_({kMessageTitle, QStringLiteral("Cannot export the summary to ") + path + QStringLiteral(": ") + reason,
                      MessageIcon::Error, MessageButtons::Ok});
         return;
     }

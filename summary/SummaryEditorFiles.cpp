@@ -28,8 +28,8 @@ namespace {
 const QString kFileFilter = QStringLiteral(
     "Rich Text Files (*.RTF *.rtf);;Text Files (*.TXT *.txt);;All Files (*)");
 
-void ShowWarning(const QString& text) {
-    ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok});
+void ShowWarning(const MessageHandler& messages, const QString& text) {
+    messages({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok});
 }
 
 // The data folder is read-only once installed: the dialogs start among the
@@ -53,16 +53,18 @@ constexpr qreal kMaxShownHeight = 8'000'000;
 // out here without a view, where Qt's layout ends.
 bool TooTallToShow(QTextDocument& doc, int width) { return richtext::TallerThan(doc, width, kMaxShownHeight); }
 
-void ShowFileError(const QString& text) { ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok}); }
+void ShowFileError(const MessageHandler& messages, const QString& text) {
+    messages({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
+}
 
-bool AskOpenCut(const QString& name) {
+bool AskOpenCut(const MessageHandler& messages, const QString& name) {
     const QString text =
         QStringLiteral("%1 holds more than %2 characters, more than the editor holds.\r\n\r\n"
                        "Open only its first %2 characters? The document then counts as modified: "
                        "saving it replaces the file with the shortened text.")
             .arg(name)
             .arg(kEditorMaxLength);
-    return ShowMessage({kMessageTitle, text, MessageIcon::Warning, MessageButtons::YesNo}) == MessageAnswer::Yes;
+    return messages({kMessageTitle, text, MessageIcon::Warning, MessageButtons::YesNo}) == MessageAnswer::Yes;
 }
 
 QString AskOpenWithDialog(QWidget* parent, const QString& start) {
@@ -107,7 +109,7 @@ void SummaryEditor::BuildSummary() {
         WriteSummaryDocument(*writer_, settings_.TempFile, settings_.Forward, settings_.Reflected,
                              settings_.PrintInColor);
     } catch (const RtfWriteError&) {
-        ShowWarning(QStringLiteral("Error creating RTF file"));
+        ShowWarning(messages_, QStringLiteral("Error creating RTF file"));
         return;
     }
     SetEditorRect();
@@ -129,7 +131,7 @@ void SummaryEditor::BuildSummary() {
         QFile::remove(settings_.TempFile);
     }
     if (!loaded)
-        ShowWarning(QStringLiteral("Data display: Failed to load file ") + settings_.TempFile);
+        ShowWarning(messages_, QStringLiteral("Data display: Failed to load file ") + settings_.TempFile);
     Editor->moveCursor(QTextCursor::Start);
     Editor->document()->setModified(false);
     ShowModified(false);
@@ -141,7 +143,7 @@ void SummaryEditor::BuildSummary() {
 void SummaryEditor::OpenFile(const QString& name) {
     const FileRead read = ReadRegularFile(name, kMaxOpenBytes);
     if (read.Status != FileReadStatus::Read) {
-        ShowFileError(QStringLiteral("Cannot open %1: %2").arg(name, read.Reason));
+        ShowFileError(messages_, QStringLiteral("Cannot open %1: %2").arg(name, read.Reason));
         return;
     }
     auto doc = std::make_unique<QTextDocument>();
@@ -162,10 +164,10 @@ void SummaryEditor::OpenFile(const QString& name) {
         }
     }
     if (TooTallToShow(*doc, Editor->viewport()->width())) {
-        ShowFileError(QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
+        ShowFileError(messages_, QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
         return;
     }
-    if (!whole && !AskOpenCut(name))
+    if (!whole && !AskOpenCut(messages_, name))
         return;
     AdoptDocument(doc.release());
     SetFileName(name);
@@ -226,8 +228,8 @@ void SummaryEditor::FileSaveAs() {
         return;
     const QString name = WithDefaultExtension(chosen);
     if (QFileInfo::exists(name) &&
-        ShowMessage({kMessageTitle, QStringLiteral("OK to overwrite %1").arg(name), MessageIcon::Question,
-                     MessageButtons::YesNoCancel}) != MessageAnswer::Yes)
+        messages_({kMessageTitle, QStringLiteral("OK to overwrite %1").arg(name), MessageIcon::Question,
+                   MessageButtons::YesNoCancel}) != MessageAnswer::Yes)
         return;
     if (!SaveTo(name))
         return;
@@ -240,7 +242,7 @@ void SummaryEditor::FileSaveAs() {
 bool SummaryEditor::SaveTo(const QString& path) {
     QString reason;
     if (!WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
-        ShowFileError(QStringLiteral("Cannot save %1: %2").arg(path, reason));
+        ShowFileError(messages_, QStringLiteral("Cannot save %1: %2").arg(path, reason));
         return false;
     }
     return true;

@@ -186,7 +186,7 @@ void SummaryEditor::FontSizeChange() {
     bool ok = false;
     const int size = FontSize->text().toInt(&ok);
     if (!ok) {
-        ShowMessage({kMessageTitle, InvalidIntegerText(FontSize->text()), MessageIcon::Error, MessageButtons::Ok});
+        messages_({kMessageTitle, InvalidIntegerText(FontSize->text()), MessageIcon::Error, MessageButtons::Ok});
         return;
     }
     // A font of no size cannot be drawn; the box may pass through 0 on its way to another size.

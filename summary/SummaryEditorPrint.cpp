@@ -43,11 +43,11 @@ void SummaryEditor::PrintSummary() {
     // A page that leaves no room to print is said before a printer is chosen.
     const int pages = Report.PageCount(printer);
     if (pages == 0)
-        return printing::ReportPrintFailure(what, Report.Error());
+        return printing::ReportPrintFailure(what, Report.Error(), messages_);
     if (!(AskPrinter ? AskPrinter(printer) : printing::AskWithPrintDialog(printer, pages, this)))
         return;
     if (printing::PrintOnPrinter(Report, printer) == 0)
-        printing::ReportPrintFailure(what, Report.Error());
+        printing::ReportPrintFailure(what, Report.Error(), messages_);
 }
 
 void SummaryEditor::PrintSetup() {
@@ -59,12 +59,12 @@ void SummaryEditor::PrintSetup() {
     // A stored page that leaves no room to print is said, and the preview's
     // page setup is where it is mended.
     if (const QString reason = NoPrintableAreaReason(Report.Settings.PrinterPage); !reason.isEmpty())
-        ShowMessage({kMessageTitle, kNoPrintableAreaText + reason, MessageIcon::Warning, MessageButtons::Ok});
+        messages_({kMessageTitle, kNoPrintableAreaText + reason, MessageIcon::Warning, MessageButtons::Ok});
     if (ShowPreview)
         ShowPreview();
     else
-        printing::ShowPrintPreview(Report, printing::kSummaryJobTitle, this);
-    if (ShowMessage({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
+        printing::ShowPrintPreview(Report, printing::kSummaryJobTitle, messages_, this);
+    if (messages_({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
         MessageAnswer::Yes)
         return;
     CapturePrintSettings(Report.Settings, settings_.Print);

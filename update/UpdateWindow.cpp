@@ -34,11 +34,10 @@ QString Bounded(const QString& text) {
 
 } // namespace
 
-// The flow's warnings and questions are shown here, as boxes.
+// The flow's warnings and questions are shown by the window's message boxes.
 UpdateWindow::UpdateWindow(const QString& tempFolder, const UpdateServices& services, help::HtmlHelp& help,
-                       QWidget* parent)
-    : QDialog(parent), help_(help), endProgram_(services.endProgram),
-      flow_(tempFolder, services, [](const MessageRequest& request) { return ShowMessage(request); }) {
+                           const MessageHandler& messages, QWidget* parent)
+    : QDialog(parent), help_(help), endProgram_(services.endProgram), flow_(tempFolder, services, messages) {
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(QStringLiteral(" TOLVEX / MERLOW internet updates"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -24,8 +24,9 @@ class UpdateWindow : public QDialog {
 public:
     // Downloads land in `tempFolder`; `services` serve the flow and end the
     // program; `help` shows the window's help topic.
+    // `messages` shows what the update asks or tells.
     UpdateWindow(const QString& tempFolder, const UpdateServices& services, help::HtmlHelp& help,
-               QWidget* parent = nullptr);
+                 const MessageHandler& messages, QWidget* parent = nullptr);
 
     void PrepareUpdate() { flow_.PrepareUpdate(); }
     UpdateFlow& Flow() { return flow_; }

@@ -210,7 +210,6 @@ TEST(RunningInstance, ASecondStartFindsTheFirst) {
 TEST(RunningInstance, CaptionsOnTheDesktopAreExactlyTheWindows) {
     UiFixture ui;
     SetUpApplication();
-    SetMessageHandler([](const MessageRequest&) { return MessageAnswer::Ok; });
     AboutBox about;
     link::PortDialog ports(QStringLiteral("COM1"));
     for (QWidget* w : std::initializer_list<QWidget*>{&about, &ports}) {
@@ -236,7 +235,7 @@ TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
         s.mainformtop = 30;
     });
     for (int start = 0; start < 3; ++start) {
-        MainWindow w;
+        MainWindow w(ui.Boxes());
         w.show();
         ASSERT_TRUE(WaitUntil([&] { return w.windowHandle()->frameMargins().top() > 0; }, 5000))
             << "the window manager frames the window";

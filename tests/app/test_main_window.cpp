@@ -65,7 +65,7 @@ struct MainWindowTest : testing::Test, UiFixture {
 
 TEST_F(MainWindowTest, FirstStartWithoutCalibrationFiles) {
     Store("COM1", Path("none.fwd"), Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     EXPECT_EQ(w.windowTitle(), " MERLOW");
     EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
     EXPECT_EQ(Text(w, "RzLabel_RefCalFile"), "Reflected calibration file not loaded");
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, AShortForwardFileAndAGoodReflectedOne) {
     shortFile.close();
     ASSERT_TRUE(WriteCalibrationFile(Path("good.ref"), WorkedExampleConverted()));
     Store("COM1", Path("short.fwd"), Path("good.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").startsWith("Reflected cal.: "));
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").endsWith("good.ref"));
@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
     ASSERT_TRUE(QDir().mkpath(deep));
     ASSERT_TRUE(WriteCalibrationFile(deep + "/deep.fwd", WorkedExampleConverted()));
     Store("COM1", deep + "/deep.fwd", Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     const QString text = Text(w, "RzLabel_FwdCalFile");
     EXPECT_TRUE(text.startsWith("   Forward cal.: /.../")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("/folder_number_11/deep.fwd")) << text.toStdString();
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     // The port opens on its own thread: that thread is the ordinary user.
     std::unique_ptr<AsOrdinaryUser> ordinary;
     w.serialWorker.Run([&](link::ISerialPort&) { ordinary = std::make_unique<AsOrdinaryUser>(); });
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
     other.SetDeviceName(pty.SlavePath());
     other.Open();
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     w.SetComPort();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     ASSERT_EQ(Messages.size(), 1);
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
 TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     PtyPair pty;
     Store("COM9", Path("none.fwd"), Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000)) << "the start-up timer opens the port";
     EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
 TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     PtyPair pty;
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     pty.Send("$$F1R1\r$$F1R1 \r$$F1R1\r"); // a bad line: the interval goes to 700 ms
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
     const QString link = dir.filePath("tolvex");
     auto module = std::make_unique<PtyPair>(link);
     Store(link, Path("none.fwd"), Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
     ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExampleConverted()));
     SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
     Store(sim.DevicePath(), Path("cal.fwd"), Path("cal.fwd"));
-    MainWindow w;
+    MainWindow w(Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd") == "10.18 W"; }, 5000))
         << Text(w, "RzStatusPane_left").toStdString();
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
 
 TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
     Store("COM1", Path("none.fwd"), Path("none.ref"));
-    MainWindow w;
+    MainWindow w(Boxes());
     ASSERT_TRUE(WriteCalibrationFile(Path("new.fwd"), WorkedExampleConverted()));
     QString heading;
     OnNextModal([&](QWidget* editor) {

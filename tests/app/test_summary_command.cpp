@@ -30,7 +30,7 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
         s.fwdcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd");
         s.refcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
     });
-    MainWindow w;
+    MainWindow w(ui.Boxes());
     w.OnStartupTimer(); // names the summary's temporary file
     ASSERT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
     QList<QPointer<SummaryEditor>> opened;
@@ -63,7 +63,7 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
 // print preview) is stored when it closes; nothing else of it is.
 TEST(SummaryCommand, StoresWhatTheEditorKept) {
     UiFixture ui;
-    MainWindow w;
+    MainWindow w(ui.Boxes());
     for (const bool keep : {false, true}) {
         OnNextModal([&](QWidget* dialog) {
             auto* editor = qobject_cast<SummaryEditor*>(dialog);

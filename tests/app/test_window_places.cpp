@@ -24,7 +24,7 @@ using namespace merlow::config;
 TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     UiFixture ui;
     ui.ChangeStoredSettings([](ProgramSettings& s) { s.comport = "COM1"; });
-    MainWindow w;
+    MainWindow w(ui.Boxes());
     w.show();
     w.move(30, 30);
     ASSERT_TRUE(WaitUntil([&] { return w.pos() == QPoint(30, 30); }, 2000));
@@ -71,7 +71,7 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     QFile blocker(ui.Dir.filePath(QCoreApplication::applicationName()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    MainWindow w;
+    MainWindow w(ui.Boxes());
     w.OnStartupTimer();
     ASSERT_FALSE(ui.Messages.isEmpty());
     EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))

@@ -107,7 +107,7 @@ struct EditorTest : testing::Test, UiFixture {
     QString calFile; // the file the settings name
 
     void Open(CalDirection direction) {
-        editor = std::make_unique<CalibrationEditor>(host, direction, CalEditorSettings{calFile});
+        editor = std::make_unique<CalibrationEditor>(host, direction, CalEditorSettings{calFile}, Boxes());
         editor->AskSaveFile = [this](const QString&, const QString&) { return saveAnswer; };
         editor->AskOpenFile = [this](const QString&, const QString&) { return openAnswer; };
         editor->Prepare();
@@ -486,7 +486,7 @@ TEST_F(EditorTest, TheCommentRefusesWhatDoesNotFit) {
 
 TEST_F(EditorTest, BothFileDialogsAddTheDefaultExtension) {
     for (CalDirection direction : {CalDirection::Forward, CalDirection::Reflected}) {
-        editor = std::make_unique<CalibrationEditor>(host, direction, CalEditorSettings{});
+        editor = std::make_unique<CalibrationEditor>(host, direction, CalEditorSettings{}, Boxes());
         editor->Prepare();
         QStringList suffixes;
         auto capture = [&](QWidget* modal) {

@@ -22,6 +22,11 @@ using namespace merlow::printing;
 
 namespace {
 
+// For dialogs whose boxes the test does not look at.
+merlow::MessageHandler NoBoxes() {
+    return [](const merlow::MessageRequest&) { return merlow::MessageAnswer::Ok; };
+}
+
 // Values the controls cannot show exactly or at all: lengths that inches
 // round, a pixel height that is no whole point size, a negative colour,
 // numbers beyond the boxes' ranges, an uninstalled font, an empty line.
@@ -55,7 +60,7 @@ TPrintReportSettings Awkward() {
 
 TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
     for (const TPrintReportSettings& given : {TPrintReportSettings(), Awkward()}) {
-        PageSetupDialog dialog(given);
+        PageSetupDialog dialog(given, NoBoxes());
         EXPECT_EQ(dialog.Result(), given);
         // Looking at every tab and switching the units back and forth is no change either.
         for (int i = 0; i < dialog.Tabs->count(); ++i)
@@ -182,7 +187,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
     given.PrinterPage.PageFooter.LeftTitle = {" Printed by MERLOW"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PageSetupDialog dialog(given);
+        PageSetupDialog dialog(given, NoBoxes());
         c.edit(dialog);
         TPrintReportSettings expected = given;
         c.expect(expected);
@@ -191,7 +196,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
 }
 
 TEST(PageSetup, PaperAndSizeFollowEachOther) {
-    PageSetupDialog dialog{TPrintReportSettings()};
+    PageSetupDialog dialog(TPrintReportSettings(), NoBoxes());
     SelectChoice(dialog.Paper, kPaperLetter);
     TPrinterPage letter;
     letter.SetDMPaper(kPaperLetter);
@@ -227,7 +232,7 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
-        PageSetupDialog dialog{TPrintReportSettings()};
+        PageSetupDialog dialog(TPrintReportSettings(), ui.Boxes());
         dialog.show();
         c.edit(dialog);
         dialog.accept();
@@ -248,7 +253,7 @@ TEST(PageSetup, PagesCountInWordsAndTheProgramsTitleSidesAreReadOnly) {
     TPrintReportSettings summary;
     summary.TitleSidesFixed = true;
     for (const TPrintReportSettings& given : {TPrintReportSettings(), summary}) {
-        PageSetupDialog dialog(given);
+        PageSetupDialog dialog(given, NoBoxes());
         dialog.FitWide->setValue(1);
         dialog.FitTall->setValue(2);
         EXPECT_EQ(dialog.FitWide->text(), "1 page wide");

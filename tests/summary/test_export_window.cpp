@@ -62,10 +62,7 @@ struct ExportTest : testing::Test, UiFixture {
     }
     // Answers the overwrite question, recording it.
     void AnswerQuestions(MessageAnswer answer) {
-        SetMessageHandler([this, answer](const MessageRequest& r) {
-            Messages.push_back(r.text);
-            return answer;
-        });
+        Recorder.AnswerWith([answer](const MessageRequest&) { return answer; });
     }
     QString home;
     QByteArray oldHome;
@@ -76,7 +73,7 @@ struct ExportTest : testing::Test, UiFixture {
 } // namespace
 
 TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
-    ExportWindow window(stored.SummaryExport);
+    ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.windowTitle(), " Export the summary as a *.RTF file to another program");
@@ -98,7 +95,7 @@ TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
 }
 
 TEST_F(ExportTest, EntriesFollowTheFileNameRuleAndThePreviewFollowsThem) {
-    ExportWindow window(stored.SummaryExport);
+    ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
     window.RzEdit_ExportFile->clear();
@@ -129,7 +126,7 @@ TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
         SCOPED_TRACE(folder.toStdString());
         const QString path = folder + "/TempSummary.rtf";
         QFile(path).open(QIODevice::WriteOnly);
-        ExportWindow window(stored.SummaryExport);
+        ExportWindow window(stored.SummaryExport, Boxes());
         window.TakeSettings();
         window.SelectFolder(folder);
         window.show();
@@ -170,7 +167,7 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
     const QString reports = home + "/sibling55/reports";
     QDir().mkpath(reports);
     stored.SummaryExport.Folder = reports;
-    ExportWindow window(stored.SummaryExport);
+    ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
     QTreeView* tree = window.RzDirectoryTree_Export;
@@ -186,7 +183,7 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
 
 TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {
     stored.SummaryExport.Folder = home + "/gone/deeper";
-    ExportWindow window(stored.SummaryExport);
+    ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.SelectedFolder(), "");
@@ -215,7 +212,7 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
         const QString folder = home + "/reports";
         QDir().mkpath(folder);
         QDir().mkpath(home + "/reports-next");
-        ExportWindow window(stored.SummaryExport);
+        ExportWindow window(stored.SummaryExport, Boxes());
         window.TakeSettings();
         window.SelectFolder(folder);
         window.show();
@@ -242,7 +239,7 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
 TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
     ExportSettings kept;
     {
-        ExportWindow window(stored.SummaryExport);
+        ExportWindow window(stored.SummaryExport, Boxes());
         window.TakeSettings();
         window.RzEdit_Before->setText("lowriter");
         window.RzBitBtn_Exit->click();
@@ -255,7 +252,7 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
     const QString folder = Dir.filePath("exports");
     QDir().mkpath(folder);
     {
-        ExportWindow window(stored.SummaryExport);
+        ExportWindow window(stored.SummaryExport, Boxes());
         window.TakeSettings();
         window.show();
         window.SelectFolder(folder);
@@ -274,7 +271,7 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
     EXPECT_EQ(kept.Before, "lowriter");
     EXPECT_EQ(kept.After, "--norestore");
 
-    ExportWindow next(kept);
+    ExportWindow next(kept, Boxes());
     next.TakeSettings();
     EXPECT_EQ(next.SelectedFolder(), folder);
     EXPECT_EQ(next.RzLabel_Command->text(), "lowriter " + folder + "/station4.rtf --norestore");
@@ -282,7 +279,7 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
 }
 
 TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
-    ExportWindow window(stored.SummaryExport);
+    ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
     window.RzBitBtn_Help->click();
@@ -295,7 +292,7 @@ namespace {
 
 struct EditorExportTest : ExportTest {
     EditorExportTest()
-        : help(nullptr), editor(EditorSettings(), help, nullptr, [this](const QUrl& url) { opened.push_back(url); }) {
+        : help(nullptr), editor(EditorSettings(), help, Boxes(), nullptr, [this](const QUrl& url) { opened.push_back(url); }) {
         editor.Editor->textCursor().insertText("Forward calibration of station four");
     }
     QString DocumentText(const QString& path) {

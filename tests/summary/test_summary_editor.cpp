@@ -63,7 +63,7 @@ struct SummaryEditorTest : testing::Test, UiFixture {
         settings.TempFile = Dir.filePath("DATA_120000000.RTF");
         settings.Forward = DefaultRecord("fwd");
         settings.Reflected = DefaultRecord("ref");
-        editor = std::make_unique<SummaryEditor>(settings, help);
+        editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
     }
     QString Path(const char* name) const { return Dir.filePath(name); }
     void Type(const QString& text) { editor->Editor->textCursor().insertText(text); }
@@ -233,7 +233,7 @@ TEST_F(SummaryEditorTest, SummaryTableRowsStayOnOneLineInTheDefaultWindow) {
 
 TEST_F(SummaryEditorTest, MissingTemporaryFolderOpensEmpty) {
     settings.TempFile = Path("no such folder/DATA_120000000.RTF");
-    SummaryEditor window(settings, help);
+    SummaryEditor window(settings, help, Boxes());
     window.PrepareSummary();
     EXPECT_EQ(Messages, QStringList{"Error creating RTF file"});
     EXPECT_TRUE(window.Editor->document()->isEmpty());
@@ -267,7 +267,7 @@ TEST_F(SummaryEditorTest, OverwriteOnlyAfterYes) {
     Type("new text");
     for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::Yes}) {
         QStringList asked;
-        SetMessageHandler([&](const MessageRequest& r) {
+        Recorder.AnswerWith([&](const MessageRequest& r) {
             asked << r.text;
             EXPECT_EQ(r.buttons, MessageButtons::YesNoCancel);
             return answer;
@@ -537,7 +537,7 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
         const QString before = editor->Editor->toPlainText();
         for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
             QStringList asked;
-            SetMessageHandler([&](const MessageRequest& r) {
+            Recorder.AnswerWith([&](const MessageRequest& r) {
                 asked << r.text;
                 EXPECT_EQ(r.buttons, MessageButtons::YesNo);
                 return answer;

@@ -55,7 +55,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     void OpenEditor() {
         SummaryEditorSettings settings;
         ReadPrintSettings(PrintProfile::Summary, settings.Print);
-        editor = std::make_unique<SummaryEditor>(settings, help);
+        editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
         editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
     }
     // What the main window does with a profile the editor kept.
@@ -66,8 +66,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     }
     // Answers the question after the preview, and counts it.
     void AnswerQuestion(MessageAnswer answer) {
-        SetMessageHandler([this, answer](const MessageRequest& r) {
-            Messages << r.text;
+        Recorder.AnswerWith([answer](const MessageRequest& r) {
             if (r.text != kQuestion)
                 return MessageAnswer::Ok;
             EXPECT_EQ(r.buttons, MessageButtons::YesNo);

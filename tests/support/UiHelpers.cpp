@@ -27,13 +27,7 @@ void OnNextModal(std::function<void(QWidget*)> action) {
 
 UiFixture::UiFixture() : dataHome_("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data"))) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path());
-    previous_ = merlow::SetMessageHandler([this](const merlow::MessageRequest& r) {
-        Messages.push_back(r.text);
-        return merlow::MessageAnswer::Ok;
-    });
 }
-
-UiFixture::~UiFixture() { merlow::SetMessageHandler(previous_); }
 
 QString UiFixture::StorePath() const { return Dir.filePath("Dalmo/MerLow.conf"); }
 

@@ -2,8 +2,8 @@
 // Helpers for window tests: a private settings store, a recorder of message
 // boxes, answering modal dialogs, and waiting on the event loop.
 
-#include "base/Messages.h"
 #include "config/ProgramSettings.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -32,12 +32,13 @@ private:
 };
 
 // Settings in a private folder and the user's files in its "data"; message
-// boxes recorded, answered with OK.
+// boxes recorded, answered with OK: windows are handed Boxes().
 class UiFixture {
 public:
     UiFixture();
-    ~UiFixture();
-    QStringList Messages;
+    MessageRecorder Recorder{merlow::MessageAnswer::Ok};
+    QStringList& Messages = Recorder.Texts;
+    merlow::MessageHandler Boxes() { return Recorder.Handler(); }
     QString StorePath() const;
     QTemporaryDir Dir;
 
@@ -49,5 +50,4 @@ public:
 
 private:
     ScopedEnv dataHome_;
-    merlow::MessageHandler previous_;
 };

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
     });
 
-    MainWindow main;
+    MainWindow main(ui.Boxes());
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     Save(*main.htmlHelp.Viewer(), out, "help-viewer.png");
     main.htmlHelp.Close();
 
-    calibration::CalibrationEditor editor(main, calibration::CalDirection::Forward, {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, &main);
+    calibration::CalibrationEditor editor(main, calibration::CalDirection::Forward, {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, ui.Boxes(), &main);
     editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
     editor.Prepare();
     editor.show();
@@ -89,18 +89,18 @@ int main(int argc, char** argv) {
     summary.Forward = main.FwdCal;
     summary.Reflected = main.RefCal;
     ReadPrintSettings(PrintProfile::Summary, summary.Print);
-    SummaryEditor summaryEditor(summary, main.htmlHelp, &main);
+    SummaryEditor summaryEditor(summary, main.htmlHelp, ui.Boxes(), &main);
     summaryEditor.PrepareSummary();
     summaryEditor.show();
     Save(summaryEditor, out, "summary-editor.png");
 
     summaryEditor.PreparePrint();
-    PageSetupDialog pageSetup(summaryEditor.Report.Settings, &summaryEditor);
+    PageSetupDialog pageSetup(summaryEditor.Report.Settings, ui.Boxes(), &summaryEditor);
     pageSetup.show();
     Save(pageSetup, out, "page-setup.png");
     pageSetup.hide();
 
-    ExportWindow exportWindow(main.Settings().SummaryExport, &summaryEditor);
+    ExportWindow exportWindow(main.Settings().SummaryExport, ui.Boxes(), &summaryEditor);
     exportWindow.TakeSettings();
     exportWindow.show();
     // The folder tree fills in the background before it settles on the folder.

@@ -28,28 +28,6 @@ void UpdateKeyDir::Write(const QByteArray& text) {
         throw std::runtime_error("cannot write the machine-wide key");
 }
 
-MessageRecorder::MessageRecorder(MessageAnswer yesNoAnswer) : answer_(yesNoAnswer) {
-    previous_ = SetMessageHandler([this](const MessageRequest& m) { return Record(m); });
-}
-
-MessageAnswer MessageRecorder::Record(const MessageRequest& m) {
-    messages_.push_back(m);
-    return m.buttons == MessageButtons::YesNo ? answer_ : MessageAnswer::Ok;
-}
-
-UpdatePrompt MessageRecorder::Prompt() {
-    return [this](const MessageRequest& m) { return Record(m); };
-}
-
-MessageRecorder::~MessageRecorder() { SetMessageHandler(std::move(previous_)); }
-
-QStringList MessageRecorder::Texts() const {
-    QStringList texts;
-    for (const MessageRequest& m : messages_)
-        texts << m.text;
-    return texts;
-}
-
 UpdateSeams::UpdateSeams(const QString& password) : password_(password) {}
 
 UpdateServices UpdateSeams::Services() {

@@ -4,7 +4,7 @@
 // publisher keys and signatures, a test installer that records that it ran,
 // and the waiting for queued results.
 
-#include "base/Messages.h"
+#include "tests/support/MessageRecorder.h"
 #include "update/InstallerLaunch.h"
 #include "update/Signature.h"
 #include "update/UpdateParameters.h"
@@ -28,25 +28,6 @@ public:
 
 private:
     QTemporaryDir dir_;
-};
-
-// Records both what the flow hands to its prompt and the boxes a window
-// shows; a question gets the answer set here.
-class MessageRecorder {
-public:
-    explicit MessageRecorder(merlow::MessageAnswer yesNoAnswer = merlow::MessageAnswer::No);
-    ~MessageRecorder();
-    const std::vector<merlow::MessageRequest>& Messages() const { return messages_; }
-    QStringList Texts() const;
-    void SetYesNoAnswer(merlow::MessageAnswer answer) { answer_ = answer; }
-    merlow::update::UpdatePrompt Prompt();
-
-private:
-    merlow::MessageAnswer Record(const merlow::MessageRequest& m);
-
-    std::vector<merlow::MessageRequest> messages_;
-    merlow::MessageAnswer answer_;
-    merlow::MessageHandler previous_;
 };
 
 // The services of one test: the password, the publisher key, the installer

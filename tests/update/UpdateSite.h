@@ -14,13 +14,13 @@
 struct UpdateSite {
     explicit UpdateSite(const FtpServer::Options& options = {}, const QString& password = {})
         : server(options), seams(password.isNull() ? options.password : password),
-          flow(temp.path(), seams.Services(), messages.Prompt()) {
+          flow(temp.path(), seams.Services(), messages.Handler()) {
         key.Write("[ftpupdate]\nftphost=" + server.HostAndPort().toUtf8() + "\nftplogin=" + options.user.toUtf8() +
                   "\nlocalversion=1,1,1,0\nlocaldescription=Installed 1.1.1\n");
         flow.PrepareUpdate();
     }
     ~UpdateSite() {
-        for (const QString& text : messages.Texts())
+        for (const QString& text : messages.Texts)
             EXPECT_FALSE(text.contains(server.Settings().password)) << text.toStdString();
     }
     void PutInfo(const QByteArray& newversion) {

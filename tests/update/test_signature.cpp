@@ -51,7 +51,7 @@ TEST(Signature, OnlyAVerifiedInstallerStarts) {
     for (const SignatureCase& c : kCases) {
         SCOPED_TRACE(c.name);
         UpdateSite site;
-        site.messages.SetYesNoAnswer(MessageAnswer::Yes);
+        site.messages.SetQuestionAnswer(MessageAnswer::Yes);
         const PublisherKey key;
         QTemporaryDir keyDir;
         const QString pem = keyDir.filePath("publisher.pem");
@@ -79,7 +79,7 @@ TEST(Signature, OnlyAVerifiedInstallerStarts) {
             EXPECT_TRUE(site.flow.TimerTerminateActive());
             site.flow.Timer_TerminateTimer();
             EXPECT_EQ(terminations, 1);
-            EXPECT_EQ(site.messages.Texts(), QStringList{ProceedQuestion("merlowsetup.exe")});
+            EXPECT_EQ(site.messages.Texts, QStringList{ProceedQuestion("merlowsetup.exe")});
         } else {
             EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
             EXPECT_TRUE(site.seams.Started().empty());
@@ -88,9 +88,9 @@ TEST(Signature, OnlyAVerifiedInstallerStarts) {
             EXPECT_TRUE(site.flow.View().getVisible);
             EXPECT_FALSE(site.flow.TimerTerminateActive());
             EXPECT_EQ(terminations, 0);
-            EXPECT_EQ(site.messages.Texts(),
+            EXPECT_EQ(site.messages.Texts,
                       (QStringList{ProceedQuestion("merlowsetup.exe"), SignatureFailureText(c.expected, "merlowsetup.exe")}));
-            EXPECT_TRUE(site.messages.Texts().last().contains("failed verification"));
+            EXPECT_TRUE(site.messages.Texts.last().contains("failed verification"));
         }
     }
 }
@@ -123,7 +123,7 @@ TEST(Signature, AVerifiedPackageIsOpenedNotExecuted) {
     site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
                    "\nftplogin=merlow\ninstallername=merlow_1.2.0.0_amd64.deb\n");
     site.flow.PrepareUpdate();
-    site.messages.SetYesNoAnswer(MessageAnswer::Yes);
+    site.messages.SetQuestionAnswer(MessageAnswer::Yes);
     const PublisherKey key;
     QTemporaryDir keyDir;
     const QString pem = keyDir.filePath("publisher.pem");
@@ -152,7 +152,7 @@ TEST(Signature, AFailedLaunchIsReportedAndTheProgramGoesOn) {
         site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
                        "\nftplogin=merlow\ninstallername=" + name.toUtf8() + "\n");
         site.flow.PrepareUpdate();
-        site.messages.SetYesNoAnswer(MessageAnswer::Yes);
+        site.messages.SetQuestionAnswer(MessageAnswer::Yes);
         const PublisherKey key;
         QTemporaryDir keyDir;
         const QString pem = keyDir.filePath("publisher.pem");
@@ -170,9 +170,9 @@ TEST(Signature, AFailedLaunchIsReportedAndTheProgramGoesOn) {
 
         const QString path = site.TempFile(name);
         EXPECT_EQ(site.seams.Started().size() + site.seams.OpenedPackages().size(), 1u) << "it was tried";
-        EXPECT_EQ(site.messages.Texts(),
+        EXPECT_EQ(site.messages.Texts,
                   (QStringList{ProceedQuestion(name), "Failed to start the update program\n\r(" + path + ")"}));
-        EXPECT_EQ(site.messages.Messages().back().icon, MessageIcon::Warning);
+        EXPECT_EQ(site.messages.Requests.back().icon, MessageIcon::Warning);
         EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
         EXPECT_TRUE(site.flow.View().getVisible);
         EXPECT_TRUE(site.flow.View().lookEnabled);

@@ -15,9 +15,9 @@ TEST(UpdateLook, MissingInformationFileNamesTheLocalPath) {
     UpdateSite site;
     ASSERT_TRUE(site.Look());
     EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
-    ASSERT_EQ(site.messages.Texts(), QStringList{ControlFileMissingText(site.TempFile("Update.inf"))});
-    EXPECT_TRUE(site.messages.Texts()[0].startsWith("Failed to find update control file\n\r("));
-    EXPECT_TRUE(site.messages.Texts()[0].endsWith("/Update.inf)"));
+    ASSERT_EQ(site.messages.Texts, QStringList{ControlFileMissingText(site.TempFile("Update.inf"))});
+    EXPECT_TRUE(site.messages.Texts[0].startsWith("Failed to find update control file\n\r("));
+    EXPECT_TRUE(site.messages.Texts[0].endsWith("/Update.inf)"));
     const UpdateView& v = site.flow.View();
     EXPECT_TRUE(v.lookEnabled);
     EXPECT_FALSE(v.lookingVisible);
@@ -29,7 +29,7 @@ TEST(UpdateLook, EqualVersionsStillOfferTheDownload) {
     site.PutInfo("1,1,1,0");
     ASSERT_TRUE(site.Look());
     EXPECT_EQ(site.flow.CurrentState(), State::Looked);
-    EXPECT_TRUE(site.messages.Texts().isEmpty());
+    EXPECT_TRUE(site.messages.Texts.isEmpty());
     const UpdateView& v = site.flow.View();
     EXPECT_TRUE(v.getVisible);
     EXPECT_TRUE(v.lookEnabled);
@@ -49,7 +49,7 @@ TEST(UpdateLook, WrongPasswordAndNoServerGiveTheConnectionMessage) {
         ASSERT_TRUE(site.Look());
         EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
         // The host that was tried, not the deployment's domain.
-        EXPECT_EQ(site.messages.Texts(),
+        EXPECT_EQ(site.messages.Texts,
                   QStringList{"Failed to connect to ftpupdate folder at " + site.server.HostAndPort()});
         EXPECT_TRUE(site.flow.View().lookEnabled);
     }
@@ -62,7 +62,7 @@ TEST(UpdateGet, NoServerForTheInstallerKeepsTheDownloadControls) {
     site.server.Stop();
     ASSERT_TRUE(site.Get());
     EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
-    EXPECT_EQ(site.messages.Texts(), QStringList{ConnectFailedText(site.server.HostAndPort())});
+    EXPECT_EQ(site.messages.Texts, QStringList{ConnectFailedText(site.server.HostAndPort())});
     const UpdateView& v = site.flow.View();
     EXPECT_TRUE(v.lookEnabled);
     EXPECT_TRUE(v.cancelVisible);
@@ -78,7 +78,7 @@ TEST(UpdateGet, MissingInstallerHidesTheGetButton) {
     ASSERT_TRUE(site.Look());
     ASSERT_TRUE(site.Get());
     EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
-    EXPECT_EQ(site.messages.Texts(), QStringList{"Failed to find Install/Update file\n\r(merlowsetup.exe)"});
+    EXPECT_EQ(site.messages.Texts, QStringList{"Failed to find Install/Update file\n\r(merlowsetup.exe)"});
     const UpdateView& v = site.flow.View();
     EXPECT_FALSE(v.getVisible);
     EXPECT_FALSE(v.cancelVisible);
@@ -103,10 +103,10 @@ TEST(UpdateGet, SizesAroundTheSmallestCompleteInstaller) {
         ASSERT_TRUE(site.Get()); // the question is answered No
         EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
         EXPECT_EQ(site.flow.InstallerBytes(), c.size);
-        EXPECT_EQ(site.messages.Texts(), QStringList{c.complete ? ProceedQuestion("merlowsetup.exe")
+        EXPECT_EQ(site.messages.Texts, QStringList{c.complete ? ProceedQuestion("merlowsetup.exe")
                                                                 : QString("Update file download incomplete ?")});
         if (c.complete) {
-            EXPECT_EQ(site.messages.Texts()[0], "merlowsetup.exe  update program loaded\n\rDo you wish to process "
+            EXPECT_EQ(site.messages.Texts[0], "merlowsetup.exe  update program loaded\n\rDo you wish to process "
                                                 "with the update ? (MERLOW will terminate)");
             EXPECT_EQ(site.flow.View().labels, looked) << "declining shows the information again";
         } else {
@@ -170,8 +170,8 @@ TEST(UpdateGet, CancelEndsTheTransferAndTheProgram) {
     site.flow.CancelDownload();
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(site.flow.CurrentState(), State::Cancelled);
-    EXPECT_EQ(site.messages.Texts(), QStringList{"Download aborted. Merlow will now terminate."});
-    EXPECT_EQ(site.messages.Messages()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(site.messages.Texts, QStringList{"Download aborted. Merlow will now terminate."});
+    EXPECT_EQ(site.messages.Requests[0].icon, MessageIcon::Information);
     EXPECT_EQ(site.flow.View().labels.AppReport1, "Download cancelled");
     EXPECT_TRUE(site.flow.Info().cancelled);
     EXPECT_FALSE(site.flow.Transfer().Running());
@@ -192,7 +192,7 @@ TEST(UpdateLook, AnInformationFileBeyondTheLimitIsNotRead) {
                     "[AppUpdate]\nnewversion=2,0,0,0\ndescription=" + QByteArray(kMaxInfoFileBytes, 'x') + "\n");
     ASSERT_TRUE(site.Look());
     EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
-    EXPECT_EQ(site.messages.Texts(), QStringList{"merlow_update.inf on the server is larger than 16 kB: it was not read"});
+    EXPECT_EQ(site.messages.Texts, QStringList{"merlow_update.inf on the server is larger than 16 kB: it was not read"});
     EXPECT_FALSE(QFileInfo::exists(site.TempFile("Update.inf")));
     EXPECT_TRUE(site.flow.View().lookEnabled);
 }
@@ -203,10 +203,10 @@ TEST(UpdateGet, ASignatureBeyondTheLimitIsNotRead) {
     site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
     site.server.Put("update/merlowsetup.exe.sig", QByteArray(kMaxSignatureBytes + 1, 'S'));
     ASSERT_TRUE(site.Look());
-    site.messages.SetYesNoAnswer(MessageAnswer::Yes);
+    site.messages.SetQuestionAnswer(MessageAnswer::Yes);
     ASSERT_TRUE(site.Get());
-    ASSERT_GE(site.messages.Texts().size(), 1);
-    EXPECT_EQ(site.messages.Texts()[0], "merlowsetup.exe.sig on the server is larger than 4 kB: it was not read");
+    ASSERT_GE(site.messages.Texts.size(), 1);
+    EXPECT_EQ(site.messages.Texts[0], "merlowsetup.exe.sig on the server is larger than 4 kB: it was not read");
     EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe.sig")));
     EXPECT_TRUE(site.seams.Started().empty());
 }
@@ -225,7 +225,7 @@ TEST(UpdateGet, AnInstallerNameWithAFolderIsRefused) {
         site.flow.GetUpdate();
         EXPECT_EQ(site.flow.CurrentState(), State::Looked);
         EXPECT_FALSE(site.flow.Transfer().Running());
-        EXPECT_EQ(site.messages.Texts(), QStringList{InstallerNameRefusedText(name)});
+        EXPECT_EQ(site.messages.Texts, QStringList{InstallerNameRefusedText(name)});
     }
 }
 
@@ -279,7 +279,7 @@ TEST(UpdateGet, AStalledInstallerEndsWithTheIncompleteWarning) {
     site.flow.SetStallLimits(1000, 1000);
     ASSERT_TRUE(site.Get());
     EXPECT_EQ(site.flow.CurrentState(), State::NotCompleted);
-    EXPECT_EQ(site.messages.Texts(), QStringList{kIncompleteText});
+    EXPECT_EQ(site.messages.Texts, QStringList{kIncompleteText});
     EXPECT_TRUE(site.flow.View().getVisible);
     EXPECT_FALSE(site.flow.View().cancelVisible);
     EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));

@@ -69,19 +69,19 @@ TEST(UpdateParams, ReadRegUpdateCases) {
         MessageRecorder messages(c.answer);
         UpdateParameters reg = before;
         EXPECT_EQ(OpenUpdateKey(), c.keyFile.has_value());
-        EXPECT_EQ(ReadUpdateParameters(reg, seams.Services(), messages.Prompt()), c.expectedResult);
+        EXPECT_EQ(ReadUpdateParameters(reg, seams.Services(), messages.Handler()), c.expectedResult);
         UpdateParameters expected = c.expected;
         if (c.expectedResult)
             expected.ftppassword = QStringLiteral("pw-from-store");
         EXPECT_EQ(reg, expected);
-        ASSERT_EQ(messages.Messages().size(), c.asks ? 1u : 0u);
+        ASSERT_EQ(messages.Requests.size(), c.asks ? 1u : 0u);
         if (c.asks) {
             // It names the file a user here can create.
-            EXPECT_EQ(messages.Messages()[0].text,
+            EXPECT_EQ(messages.Requests[0].text,
                       "Unable to find registry section: HKLM\\Dalmo\\merlow\r\n(" + key.FilePath() +
                           ")\r\nDo you want to proceed with built in default update parameters?");
-            EXPECT_EQ(messages.Messages()[0].buttons, MessageButtons::YesNo);
-            EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::Warning);
+            EXPECT_EQ(messages.Requests[0].buttons, MessageButtons::YesNo);
+            EXPECT_EQ(messages.Requests[0].icon, MessageIcon::Warning);
         }
     }
 }
@@ -108,8 +108,8 @@ TEST(UpdateParams, TheShippedFileDescribesTheInstalledVersion) {
     UpdateSeams seams(QString{});
     MessageRecorder messages;
     UpdateParameters reg;
-    ASSERT_TRUE(ReadUpdateParameters(reg, seams.Services(), messages.Prompt()));
-    EXPECT_TRUE(messages.Texts().isEmpty());
+    ASSERT_TRUE(ReadUpdateParameters(reg, seams.Services(), messages.Handler()));
+    EXPECT_TRUE(messages.Texts.isEmpty());
     EXPECT_EQ(reg.localversion, QString(ProgramVersion).replace('.', ','));
     EXPECT_EQ(reg.localdescription, "MERLOW " + ProgramVersion);
     EXPECT_EQ(reg.ftphost, DefaultUpdateParameters().ftphost);

@@ -32,14 +32,14 @@ namespace {
 // counted by the services.
 struct WindowSite {
     explicit WindowSite(const FtpServer::Options& options = {})
-        : server(options), seams(options.password), help(nullptr), window(temp.path(), seams.Services(), help) {
+        : server(options), seams(options.password), help(nullptr), window(temp.path(), seams.Services(), help, messages.Handler()) {
         key.Write("[ftpupdate]\nftphost=" + server.HostAndPort().toUtf8() + "\nftplogin=" + options.user.toUtf8() +
                   "\nlocalversion=1,1,1,0\nlocaldescription=Installed 1.1.1\n");
         window.PrepareUpdate();
         window.show();
     }
     ~WindowSite() {
-        for (const QString& text : messages.Texts())
+        for (const QString& text : messages.Texts)
             EXPECT_FALSE(text.contains(server.Settings().password)) << text.toStdString();
     }
     void PutInfo(const QByteArray& lines) { server.Put("update/merlow_update.inf", "[AppUpdate]\n" + lines); }
@@ -138,7 +138,7 @@ TEST(UpdateWindow, StatesAfterALookWithNewerAndEqualVersions) {
         ASSERT_TRUE(WaitUntil([&] { return site.window.Flow().CurrentState() != State::Looking; }));
 
         EXPECT_EQ(site.window.Flow().CurrentState(), State::Looked);
-        EXPECT_TRUE(site.messages.Texts().isEmpty()) << site.messages.Texts().join('|').toStdString();
+        EXPECT_TRUE(site.messages.Texts.isEmpty()) << site.messages.Texts.join('|').toStdString();
         EXPECT_FALSE(site.Shown("RzLabel_Looking"));
         EXPECT_TRUE(site.Button("RzBitBtn_LookForUpdate")->isEnabled());
         EXPECT_TRUE(site.Shown("RzBitBtn_GetUpdateApp")) << "whatever the versions";
@@ -158,7 +158,7 @@ TEST(UpdateWindow, StatesAfterALookWithNewerAndEqualVersions) {
 TEST(UpdateWindow, MissingInformationFileReturnsToPrepared) {
     WindowSite site;
     ASSERT_TRUE(site.Look());
-    EXPECT_EQ(site.messages.Texts(), QStringList{ControlFileMissingText(QDir(site.temp.path()).filePath("Update.inf"))});
+    EXPECT_EQ(site.messages.Texts, QStringList{ControlFileMissingText(QDir(site.temp.path()).filePath("Update.inf"))});
     EXPECT_FALSE(site.Shown("RzLabel_Looking"));
     EXPECT_FALSE(site.Shown("RzBitBtn_GetUpdateApp"));
     EXPECT_TRUE(site.Button("RzBitBtn_LookForUpdate")->isEnabled());
@@ -200,7 +200,7 @@ TEST(UpdateWindow, ProgressWhileTheInstallerDownloads) {
     EXPECT_GT(m.captured(1).toInt(), 5859);
 
     ASSERT_TRUE(WaitUntil([&] { return flow.CurrentState() != State::Downloading; }, 60000));
-    EXPECT_EQ(site.messages.Texts().value(0), ProceedQuestion("merlowsetup.exe")) << "declined";
+    EXPECT_EQ(site.messages.Texts.value(0), ProceedQuestion("merlowsetup.exe")) << "declined";
     EXPECT_EQ(site.Text("RzLabel_BytesApp"), "");
     EXPECT_FALSE(site.Shown("RzPB_App"));
     EXPECT_FALSE(site.Shown("RzBitBtn_CancelApp"));
@@ -228,8 +228,8 @@ TEST(UpdateWindow, CancelMidTransferEndsTheProgram) {
     site.Button("RzBitBtn_CancelApp")->click();
     EXPECT_EQ(site.seams.ProgramEnds(), 1);
     EXPECT_FALSE(site.window.isVisible()) << "the window closes with the program";
-    EXPECT_EQ(site.messages.Texts(), QStringList{"Download aborted. Merlow will now terminate."});
-    EXPECT_EQ(site.messages.Messages()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(site.messages.Texts, QStringList{"Download aborted. Merlow will now terminate."});
+    EXPECT_EQ(site.messages.Requests[0].icon, MessageIcon::Information);
     EXPECT_EQ(site.Text("RzLabel_AppReport1"), "Download cancelled");
     EXPECT_FALSE(site.window.Flow().Transfer().Running());
     EXPECT_FALSE(QFileInfo::exists(site.temp.filePath("merlowsetup.exe"))) << "no half file";
@@ -259,7 +259,7 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
         PtyPair pty;
         ChangeStoredSettings([&](ProgramSettings& s) { s.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9"); });
         Messages.clear();
-        MainWindow w;
+        MainWindow w(Boxes());
         w.show();
         ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen() || !Messages.isEmpty(); }, 3000));
         ASSERT_EQ(w.serialWorker.Polling(), portOpens);
