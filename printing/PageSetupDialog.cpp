@@ -51,7 +51,7 @@ void CountPages(QSpinBox* box, const char* way) {
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(const TPrintReportSettings& settings, const MessageHandler& messages,
+PageSetupDialog::PageSetupDialog(const ReportSettings& settings, const MessageHandler& messages,
                                  QWidget* parent)
     : QDialog(parent), settings_(settings), messages_(messages) {
     setObjectName(QStringLiteral("frmPageSetup"));
@@ -90,8 +90,8 @@ PageSetupDialog::PageSetupDialog(const TPrintReportSettings& settings, const Mes
 
 PageSetupDialog::~PageSetupDialog() = default;
 
-TPrintReportSettings PageSetupDialog::Result() const {
-    TPrintReportSettings result = settings_;
+ReportSettings PageSetupDialog::Result() const {
+    ReportSettings result = settings_;
     bindings_->Store(result);
     return result;
 }
@@ -209,7 +209,7 @@ void PageSetupDialog::PaperChosen() {
     const int code = ChosenValue(Paper);
     if (syncing_ || code == kPaperUser)
         return;
-    TPrinterPage paper = settings_.PrinterPage;
+    PageLayout paper = settings_.PrinterPage;
     if (code != paper.DMPaper())
         paper.SetDMPaper(code);
     syncing_ = true;
@@ -221,7 +221,7 @@ void PageSetupDialog::PaperChosen() {
 void PageSetupDialog::SizeEdited() {
     if (syncing_)
         return;
-    TPrinterPage paper = settings_.PrinterPage;
+    PageLayout paper = settings_.PrinterPage;
     const QSize size(PaperWidth->Length(), PaperHeight->Length());
     if (size != paper.PageSize())
         paper.SetPageSize(size);
@@ -237,7 +237,7 @@ void PageSetupDialog::UnitsChosen() {
         box->SetUnits(units);
 }
 
-bool EditPageSetup(TPrintReportSettings& settings, const MessageHandler& messages, QWidget* parent) {
+bool EditPageSetup(ReportSettings& settings, const MessageHandler& messages, QWidget* parent) {
     PageSetupDialog dialog(settings, messages, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -27,11 +27,11 @@ class TitleEditor;
 class PageSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    PageSetupDialog(const TPrintReportSettings& settings, const MessageHandler& messages, QWidget* parent = nullptr);
+    PageSetupDialog(const ReportSettings& settings, const MessageHandler& messages, QWidget* parent = nullptr);
     ~PageSetupDialog() override;
 
     // The settings given, with the user's changes.
-    TPrintReportSettings Result() const;
+    ReportSettings Result() const;
     // OK is refused, with the reason, while the page leaves nothing to print on.
     void done(int result) override;
 
@@ -75,13 +75,13 @@ private:
     void SizeEdited();
     void UnitsChosen();
 
-    TPrintReportSettings settings_;
+    ReportSettings settings_;
     MessageHandler messages_;
     std::unique_ptr<PageSetupBindings> bindings_; // every control's row, for showing and writing back
     bool syncing_ = false;
 };
 
 // Shows the page setup over `parent`; on OK the changes land in `settings`.
-bool EditPageSetup(TPrintReportSettings& settings, const MessageHandler& messages, QWidget* parent);
+bool EditPageSetup(ReportSettings& settings, const MessageHandler& messages, QWidget* parent);
 
 } // namespace merlow::printing

@@ -35,11 +35,11 @@ constexpr TitleFields kHeaderFields = {&P::PageHeaderCenterTextAlignY, &P::PageH
                                        &P::PageHeaderFontName,         &P::PageHeaderPitch,
                                        &P::PageHeaderFontSize,         &P::PageHeaderFontStyle};
 
-void ApplyTitle(const P& p, const TitleFields& f, TPrintTitle& title) {
+void ApplyTitle(const P& p, const TitleFields& f, PrintTitle& title) {
     title.CenterTextAlignY = TextAlignYFromText(p.*f.center);
     title.LeftTextAlignY = TextAlignYFromText(p.*f.left);
     title.RightTextAlignY = TextAlignYFromText(p.*f.right);
-    TPrintFont& font = title.Font;
+    PrintFont& font = title.Font;
     font.Charset = p.*f.charset;
     font.Color = p.*f.color;
     font.SetHeight(p.*f.height);
@@ -49,11 +49,11 @@ void ApplyTitle(const P& p, const TitleFields& f, TPrintTitle& title) {
     font.Style = FontStylesFromText(p.*f.style);
 }
 
-void CaptureTitle(const TPrintTitle& title, const TitleFields& f, P& p) {
+void CaptureTitle(const PrintTitle& title, const TitleFields& f, P& p) {
     p.*f.center = TextAlignYToText(title.CenterTextAlignY);
     p.*f.left = TextAlignYToText(title.LeftTextAlignY);
     p.*f.right = TextAlignYToText(title.RightTextAlignY);
-    const TPrintFont& font = title.Font;
+    const PrintFont& font = title.Font;
     p.*f.charset = font.Charset & 0xFF;
     p.*f.color = font.Color;
     p.*f.height = font.Height();
@@ -65,8 +65,8 @@ void CaptureTitle(const TPrintTitle& title, const TitleFields& f, P& p) {
 
 } // namespace
 
-void ApplyPrintSettings(const PrintSettings& p, TPrintReportSettings& printer) {
-    TPrinterPage& page = printer.PrinterPage;
+void ApplyPrintSettings(const PrintSettings& p, ReportSettings& printer) {
+    PageLayout& page = printer.PrinterPage;
     page.CenterOnPageH = p.CenterOnPageH;
     page.CenterOnPageV = p.CenterOnPageV;
     page.SetDMPaper(p.DMPaper);
@@ -95,8 +95,8 @@ void ApplyPrintSettings(const PrintSettings& p, TPrintReportSettings& printer) {
     printer.TitleMode = ReportTitleModeFromText(p.ReportTitleMode);
 }
 
-void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings& p) {
-    const TPrinterPage& page = printer.PrinterPage;
+void CapturePrintSettings(const ReportSettings& printer, PrintSettings& p) {
+    const PageLayout& page = printer.PrinterPage;
     p.CenterOnPageH = page.CenterOnPageH;
     p.CenterOnPageV = page.CenterOnPageV;
     p.DMPaper = page.DMPaper();

@@ -42,12 +42,12 @@ FontStyles FontStylesFromText(const QString& text);
 // The letters of the styles present, in the order B, I, U, S.
 QString FontStylesToText(const FontStyles& styles);
 
-struct TPrintReportSettings;
+struct ReportSettings;
 struct PrintSettings;
 // Sets the report's page and report settings from a stored print profile,
 // in the stored order (later settings override earlier ones where they meet).
-void ApplyPrintSettings(const PrintSettings& print, TPrintReportSettings& printer);
+void ApplyPrintSettings(const PrintSettings& print, ReportSettings& printer);
 // Reads the same settings back from the report into a print profile.
-void CapturePrintSettings(const TPrintReportSettings& printer, PrintSettings& print);
+void CapturePrintSettings(const ReportSettings& printer, PrintSettings& print);
 
 } // namespace merlow::printing

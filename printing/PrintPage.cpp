@@ -58,7 +58,7 @@ QString TooLittleBetween(const char* sides, int32_t first, int32_t second, const
 
 } // namespace
 
-QString NoPrintableAreaReason(const TPrinterPage& page) {
+QString NoPrintableAreaReason(const PageLayout& page) {
     QSize paper = page.PageSize();
     if (paper.width() <= 0 || paper.height() <= 0 || paper.width() > kMaxPaperSide ||
         paper.height() > kMaxPaperSide)
@@ -66,25 +66,25 @@ QString NoPrintableAreaReason(const TPrinterPage& page) {
             .arg(Millimetres(paper.width()), Millimetres(paper.height()), Millimetres(kMaxPaperSide));
     if (page.Orientation == PageOrientation::Landscape)
         paper.transpose();
-    const TPageMargins& m = page.Margins;
+    const PageMargins& m = page.Margins;
     const QString across = TooLittleBetween("left and right", m.Left, m.Right, "wide", paper.width());
     return across.isEmpty() ? TooLittleBetween("top and bottom", m.Top, m.Bottom, "tall", paper.height()) : across;
 }
 
-int32_t TPrintFont::Size() const { return -MulDiv(height_, 72, kFontPixelsPerInch); }
+int32_t PrintFont::Size() const { return -MulDiv(height_, 72, kFontPixelsPerInch); }
 
-void TPrintFont::SetSize(int32_t points) { height_ = -MulDiv(points, kFontPixelsPerInch, 72); }
+void PrintFont::SetSize(int32_t points) { height_ = -MulDiv(points, kFontPixelsPerInch, 72); }
 
-void TPrintFont::SetHeight(int32_t pixels) { height_ = pixels; }
+void PrintFont::SetHeight(int32_t pixels) { height_ = pixels; }
 
-void TPrinterPage::SetDMPaper(int32_t code) {
+void PageLayout::SetDMPaper(int32_t code) {
     paper_ = code;
     for (const Paper& p : kPapers)
         if (p.code == code)
             size_ = QSize(p.width, p.height);
 }
 
-void TPrinterPage::SetPageSize(QSize size) {
+void PageLayout::SetPageSize(QSize size) {
     size_ = size;
     paper_ = kPaperUser;
     for (const Paper& p : kPapers)

@@ -32,7 +32,7 @@ inline constexpr int32_t kMinPrintableSide = 5000;
 // The font of a page header or footer. Size (points) and height (pixels at
 // 96 per inch, negative for the character height) are one value seen two
 // ways: setting either sets the other, so whichever is set last decides.
-class TPrintFont {
+class PrintFont {
 public:
     QString Name = QStringLiteral("Arial");
     int32_t Charset = 1;
@@ -45,7 +45,7 @@ public:
     void SetSize(int32_t points);
     void SetHeight(int32_t pixels);
 
-    bool operator==(const TPrintFont&) const = default;
+    bool operator==(const PrintFont&) const = default;
 
 private:
     int32_t height_ = -11;
@@ -54,25 +54,25 @@ private:
 // A page header or footer: three parts of text lines, each with its vertical
 // alignment, under one font. "[Page #]" and "[Total Pages]" in a line are
 // replaced on every page.
-struct TPrintTitle {
+struct PrintTitle {
     QStringList LeftTitle, CenterTitle, RightTitle;
     TextAlignY LeftTextAlignY = TextAlignY::Top;
     TextAlignY CenterTextAlignY = TextAlignY::Top;
     TextAlignY RightTextAlignY = TextAlignY::Top;
-    TPrintFont Font;
+    PrintFont Font;
 
-    bool operator==(const TPrintTitle&) const = default;
+    bool operator==(const PrintTitle&) const = default;
 };
 
-struct TPageMargins {
+struct PageMargins {
     int32_t Left = 21400, Top = 18300, Right = 12700, Bottom = 12700;
-    bool operator==(const TPageMargins&) const = default;
+    bool operator==(const PageMargins&) const = default;
 };
 
 // The printer page. Setting the paper code sets the page size to that
 // paper's; setting the page size sets the code of the paper of that size
 // (kPaperUser when none has it), so whichever is set last decides.
-class TPrinterPage {
+class PageLayout {
 public:
     bool CenterOnPageH = false;
     bool CenterOnPageV = false;
@@ -81,10 +81,10 @@ public:
     int32_t Footer = 6350; // distance of the footer from the paper's bottom edge
     int32_t Header = 6100; // distance of the header from the paper's top edge
     bool GrayShading = false;
-    TPageMargins Margins;
+    PageMargins Margins;
     MeasurementUnits Units = MeasurementUnits::Default;
-    TPrintTitle PageFooter;
-    TPrintTitle PageHeader;
+    PrintTitle PageFooter;
+    PrintTitle PageHeader;
     PageOrder Order = PageOrder::OverThenDown;
     bool ReverseTitlesOnEvenPages = false;
     int32_t ScaleFactor = 100; // percent, when the scale mode is adjust
@@ -96,7 +96,7 @@ public:
     void SetDMPaper(int32_t code);
     void SetPageSize(QSize size);
 
-    bool operator==(const TPrinterPage&) const = default;
+    bool operator==(const PageLayout&) const = default;
 
 private:
     int32_t paper_ = kPaperA4;
@@ -105,11 +105,11 @@ private:
 
 // Why nothing can be printed on the page (the paper is no size or too big,
 // or its margins leave too little between them), or empty when it can.
-QString NoPrintableAreaReason(const TPrinterPage& page);
+QString NoPrintableAreaReason(const PageLayout& page);
 
 // The report: its printer page and its own switches.
-struct TPrintReportSettings {
-    TPrinterPage PrinterPage;
+struct ReportSettings {
+    PageLayout PrinterPage;
     bool ShowPageFooter = true;
     bool ShowPageHeader = false;
     bool ShrinkToPageWidth = true;
@@ -121,7 +121,7 @@ struct TPrintReportSettings {
     // anew at every print; the page setup shows them read-only.
     bool TitleSidesFixed = false;
 
-    bool operator==(const TPrintReportSettings&) const = default;
+    bool operator==(const ReportSettings&) const = default;
 };
 
 } // namespace merlow::printing

@@ -14,11 +14,11 @@
 namespace merlow::printing {
 namespace {
 
-QPageLayout PageLayoutOf(const TPrinterPage& page) {
+QPageLayout PageLayoutOf(const PageLayout& page) {
     const QSize size = page.PageSize();
     const QPageSize paper(QSizeF(size.width() / 1000.0, size.height() / 1000.0), QPageSize::Millimeter, QString(),
                           QPageSize::FuzzyMatch);
-    const TPageMargins& m = page.Margins;
+    const PageMargins& m = page.Margins;
     const QMarginsF margins(m.Left / 1000.0, m.Top / 1000.0, m.Right / 1000.0, m.Bottom / 1000.0);
     const auto orientation =
         page.Orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -29,12 +29,12 @@ QPageLayout PageLayoutOf(const TPrinterPage& page) {
     return layout;
 }
 
-PageGeometry GeometryOf(const TPrinterPage& page, const QPaintDevice& device) {
+PageGeometry GeometryOf(const PageLayout& page, const QPaintDevice& device) {
     const double px = device.logicalDpiX() / 25400.0, py = device.logicalDpiY() / 25400.0;
     QSizeF paper(page.PageSize().width() * px, page.PageSize().height() * py);
     if (page.Orientation == PageOrientation::Landscape)
         paper = QSizeF(page.PageSize().height() * px, page.PageSize().width() * py);
-    const TPageMargins& m = page.Margins;
+    const PageMargins& m = page.Margins;
     PageGeometry g;
     g.paper = paper;
     g.body = QRectF(QPointF(m.Left * px, m.Top * py), QPointF(paper.width() - m.Right * px, paper.height() - m.Bottom * py));
@@ -71,7 +71,7 @@ PrintReport::Laid PrintReport::LayOut(QPagedPaintDevice& device) {
         Fail(QStringLiteral("There is no document to print."));
         return laid;
     }
-    const TPrinterPage& page = Settings.PrinterPage;
+    const PageLayout& page = Settings.PrinterPage;
     if (const QString reason = NoPrintableAreaReason(page); !reason.isEmpty()) {
         Fail(reason);
         return laid;
@@ -111,7 +111,7 @@ int PrintReport::Print(QPagedPaintDevice& device, int fromPage, int toPage) {
                         .arg(first)
                         .arg(toPage));
 
-    const TPrinterPage& page = Settings.PrinterPage;
+    const PageLayout& page = Settings.PrinterPage;
     QPainter painter;
     if (!painter.begin(&device))
         return Fail(QStringLiteral("The printer or file could not be opened for printing."));

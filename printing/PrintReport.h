@@ -16,7 +16,7 @@ namespace merlow::printing {
 
 class PrintReport {
 public:
-    TPrintReportSettings Settings;
+    ReportSettings Settings;
 
     // The document to print; it must outlive the report's use of it. The
     // selection (character positions) is what prints when SelectionOnly is on.

@@ -11,7 +11,7 @@ void PreparePrint(PrintReport& report, const PrintSettings& print, bool hasSelec
     ApplyPrintSettings(print, report.Settings);
     report.Settings.SelectionOnly = hasSelection;
     report.Settings.TitleSidesFixed = true;
-    TPrinterPage& page = report.Settings.PrinterPage;
+    PageLayout& page = report.Settings.PrinterPage;
     page.PageHeader.LeftTitle.clear();
     page.PageHeader.RightTitle.clear();
     const QString when = QDate::currentDate().toString(Qt::ISODate);

@@ -58,28 +58,28 @@ ExportWindow::ExportWindow(const ExportSettings& settings, const MessageHandler&
     top->addWidget(BuildFolderTree());
     top->addLayout(BuildEntries(), 1);
 
-    RzLabel_Command = NewLabel("RzLabel_Command", QString());
-    RzLabel_Command->setFrameShape(QFrame::StyledPanel);
+    CommandLabel = NewLabel("RzLabel_Command", QString());
+    CommandLabel->setFrameShape(QFrame::StyledPanel);
     QLabel* RzLabel1 = NewLabel(
         "RzLabel1", QStringLiteral("The executed command is:  \"Text_before  Folder/Filename.rtf  Text_after\""), kBlue);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(RzLabel_Command);
+    layout->addWidget(CommandLabel);
     layout->addWidget(RzLabel1);
     layout->addLayout(BuildButtonRow());
     setFixedSize(704, 443);
 
-    connect(RzEdit_ExportFile, &QLineEdit::textChanged, this, &ExportWindow::RzEdit_ExportFileChange);
-    connect(RzEdit_Before, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
-    connect(RzEdit_AFter, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
-    connect(RzDirectoryTree_Export->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ExportWindow::RzDirectoryTree_ExportChange);
-    connect(RzBitBtn_Execute, &QPushButton::clicked, this, &ExportWindow::RzBitBtn_ExecuteClick);
-    connect(RzBitBtn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzBitBtn_Save, &QPushButton::clicked, this, &ExportWindow::RzBitBtn_SaveClick);
-    connect(RzBitBtn_Help, &QPushButton::clicked, this, &ExportWindow::RzBitBtn_HelpClick);
-    RzDirectoryTree_ExportChange();
+    connect(ExportFileEdit, &QLineEdit::textChanged, this, &ExportWindow::ExportFileEdited);
+    connect(BeforeEdit, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
+    connect(AfterEdit, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
+    connect(FolderTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ExportWindow::FolderChosen);
+    connect(ExecuteButton, &QPushButton::clicked, this, &ExportWindow::Execute);
+    connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SaveButton, &QPushButton::clicked, this, &ExportWindow::Save);
+    connect(HelpButton, &QPushButton::clicked, this, &ExportWindow::ShowHelp);
+    FolderChosen();
 }
 
 QLabel* ExportWindow::NewLabel(const char* name, const QString& text, const char* colour) {
@@ -112,16 +112,16 @@ QWidget* ExportWindow::BuildFolderTree() {
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
     folders_->setRootPath(QDir::rootPath());
-    RzDirectoryTree_Export = new QTreeView(this);
+    FolderTree = new QTreeView(this);
     WatchRemovedFolders(); // before the view, which moves its selection on
 
-    RzDirectoryTree_Export->setObjectName(QStringLiteral("RzDirectoryTree_Export"));
-    RzDirectoryTree_Export->setModel(folders_);
+    FolderTree->setObjectName(QStringLiteral("RzDirectoryTree_Export"));
+    FolderTree->setModel(folders_);
     for (int column = 1; column < folders_->columnCount(); ++column)
-        RzDirectoryTree_Export->hideColumn(column);
-    RzDirectoryTree_Export->setHeaderHidden(true);
-    RzDirectoryTree_Export->setSelectionMode(QAbstractItemView::SingleSelection);
-    RzDirectoryTree_Export->setFixedSize(409, 317);
+        FolderTree->hideColumn(column);
+    FolderTree->setHeaderHidden(true);
+    FolderTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    FolderTree->setFixedSize(409, 317);
     // The model fills and sorts folders in the background, which moves rows
     // after the first scroll; each loaded ancestor of the selection scrolls again.
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
@@ -134,22 +134,22 @@ QWidget* ExportWindow::BuildFolderTree() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(NewLabel("Label4", QStringLiteral("Folder")));
-    layout->addWidget(RzDirectoryTree_Export);
+    layout->addWidget(FolderTree);
     layout->addStretch(1);
     return box;
 }
 
 QLayout* ExportWindow::BuildEntries() {
-    RzEdit_ExportFile = NewEdit("RzEdit_ExportFile");
-    RzEdit_Before = NewEdit("RzEdit_Before");
-    RzEdit_AFter = NewEdit("RzEdit_AFter");
+    ExportFileEdit = NewEdit("RzEdit_ExportFile");
+    BeforeEdit = NewEdit("RzEdit_Before");
+    AfterEdit = NewEdit("RzEdit_AFter");
     auto* edits = new QGridLayout;
     edits->addWidget(NewLabel("Label1", QStringLiteral("Filename.rtf")), 0, 0);
-    edits->addWidget(RzEdit_ExportFile, 0, 1);
+    edits->addWidget(ExportFileEdit, 0, 1);
     edits->addWidget(NewLabel("Label2", QStringLiteral("Text_before")), 1, 0);
-    edits->addWidget(RzEdit_Before, 1, 1);
+    edits->addWidget(BeforeEdit, 1, 1);
     edits->addWidget(NewLabel("Label3", QStringLiteral("Text_after")), 2, 0);
-    edits->addWidget(RzEdit_AFter, 2, 1);
+    edits->addWidget(AfterEdit, 2, 1);
 
     auto* layout = new QVBoxLayout;
     layout->addLayout(edits);
@@ -176,15 +176,15 @@ QLayout* ExportWindow::BuildEntries() {
 }
 
 QLayout* ExportWindow::BuildButtonRow() {
-    RzBitBtn_Execute = NewButton("RzBitBtn_Execute", QStringLiteral("Execute"),
+    ExecuteButton = NewButton("RzBitBtn_Execute", QStringLiteral("Execute"),
                                  QStringLiteral("Accept any changes made."));
-    RzBitBtn_Execute->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    RzBitBtn_Exit = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStringLiteral("Reject any changes made."));
-    RzBitBtn_Exit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    RzBitBtn_Save = NewButton("RzBitBtn_Save", QStringLiteral("Save"), QString());
-    RzBitBtn_Save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    RzBitBtn_Help = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QString());
-    RzBitBtn_Help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    ExecuteButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ExitButton = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStringLiteral("Reject any changes made."));
+    ExitButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    SaveButton = NewButton("RzBitBtn_Save", QStringLiteral("Save"), QString());
+    SaveButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    HelpButton = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QString());
+    HelpButton->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
     QLabel* RzLabel2 = NewLabel(
         "RzLabel2", QStringLiteral("The 'Save' button saves the settings on this window as default for this wokstation."),
@@ -192,7 +192,7 @@ QLayout* ExportWindow::BuildButtonRow() {
     RzLabel2->setWordWrap(true);
     auto* row = new QHBoxLayout;
     row->addWidget(RzLabel2, 1);
-    for (QPushButton* button : {RzBitBtn_Execute, RzBitBtn_Exit, RzBitBtn_Save, RzBitBtn_Help})
+    for (QPushButton* button : {ExecuteButton, ExitButton, SaveButton, HelpButton})
         row->addWidget(button);
     return row;
 }
@@ -201,11 +201,11 @@ void ExportWindow::TakeSettings() {
     LaunchTarget.clear();
     LaunchParameters.clear();
     SelectFolder(settings_.Folder);
-    RzEdit_ExportFile->setText(settings_.File);
+    ExportFileEdit->setText(settings_.File);
     // The rule runs even when the text was already there.
-    RzEdit_ExportFileChange();
-    RzEdit_Before->setText(settings_.Before);
-    RzEdit_AFter->setText(settings_.After);
+    ExportFileEdited();
+    BeforeEdit->setText(settings_.Before);
+    AfterEdit->setText(settings_.After);
     UpdateCommandLabel();
 }
 
@@ -218,8 +218,8 @@ void ExportWindow::SelectFolder(const QString& path) {
     }
     missing_.clear();
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        RzDirectoryTree_Export->expand(parent);
-    RzDirectoryTree_Export->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        FolderTree->expand(parent);
+    FolderTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ScrollToSelection();
 }
 
@@ -227,16 +227,16 @@ void ExportWindow::SelectFolder(const QString& path) {
 // and the preview's place says what is wrong.
 void ExportWindow::ShowMissingFolder(const QString& path) {
     missing_ = path;
-    QItemSelectionModel* selection = RzDirectoryTree_Export->selectionModel();
+    QItemSelectionModel* selection = FolderTree->selectionModel();
     selection->clearSelection();
     selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     const QString near = ExistingAncestor(path);
     if (const QModelIndex index = near.isEmpty() ? QModelIndex() : folders_->index(near); index.isValid()) {
         for (QModelIndex parent = index; parent.isValid(); parent = parent.parent())
-            RzDirectoryTree_Export->expand(parent);
-        RzDirectoryTree_Export->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            FolderTree->expand(parent);
+        FolderTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
-    RzDirectoryTree_ExportChange();
+    FolderChosen();
 }
 
 // A selected folder (or one above it) deleted while the window is open is
@@ -264,13 +264,13 @@ void ExportWindow::WatchRemovedFolders() {
 }
 
 void ExportWindow::ScrollToSelection() {
-    const QModelIndex current = RzDirectoryTree_Export->selectionModel()->currentIndex();
+    const QModelIndex current = FolderTree->selectionModel()->currentIndex();
     if (current.isValid())
-        RzDirectoryTree_Export->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        FolderTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 QString ExportWindow::SelectedFolder() const {
-    const QModelIndexList selected = RzDirectoryTree_Export->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = FolderTree->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QString() : folders_->filePath(selected.first());
 }
 
@@ -278,34 +278,34 @@ void ExportWindow::UpdateCommandLabel() {
     const QString folder = SelectedFolder();
     // Without a folder the preview would show the file in the root folder.
     if (folder.isEmpty()) {
-        RzLabel_Command->setText(missing_.isEmpty()
+        CommandLabel->setText(missing_.isEmpty()
                                      ? QStringLiteral("No folder is selected: choose the folder to export into.")
                                      : QStringLiteral("The folder ") + missing_ +
                                            QStringLiteral(" does not exist: choose the folder to export into."));
         return;
     }
-    RzLabel_Command->setText(
-        ExportCommandText(RzEdit_Before->text(), folder, RzEdit_ExportFile->text(), RzEdit_AFter->text()));
+    CommandLabel->setText(
+        ExportCommandText(BeforeEdit->text(), folder, ExportFileEdit->text(), AfterEdit->text()));
 }
 
-void ExportWindow::RzEdit_ExportFileChange() {
-    const ExportFileName fixed = ExportFileNameRule(RzEdit_ExportFile->text());
-    if (fixed.Name != RzEdit_ExportFile->text()) {
+void ExportWindow::ExportFileEdited() {
+    const ExportFileName fixed = ExportFileNameRule(ExportFileEdit->text());
+    if (fixed.Name != ExportFileEdit->text()) {
         // The rule's result is its own fixed point: no second round.
-        const QSignalBlocker quiet(RzEdit_ExportFile);
-        RzEdit_ExportFile->setText(fixed.Name);
+        const QSignalBlocker quiet(ExportFileEdit);
+        ExportFileEdit->setText(fixed.Name);
     }
-    RzEdit_ExportFile->setCursorPosition(fixed.Caret);
+    ExportFileEdit->setCursorPosition(fixed.Caret);
     UpdateCommandLabel();
 }
 
 // Without a folder there is nowhere to save: Execute waits for one.
-void ExportWindow::RzDirectoryTree_ExportChange() {
-    RzBitBtn_Execute->setEnabled(!SelectedFolder().isEmpty());
+void ExportWindow::FolderChosen() {
+    ExecuteButton->setEnabled(!SelectedFolder().isEmpty());
     UpdateCommandLabel();
 }
 
-void ExportWindow::RzBitBtn_ExecuteClick() {
+void ExportWindow::Execute() {
     const QString folder = SelectedFolder();
     if (folder.isEmpty())
         return;
@@ -315,7 +315,7 @@ void ExportWindow::RzBitBtn_ExecuteClick() {
         return;
     }
     const ExportLaunch launch =
-        ComposeExportLaunch(RzEdit_Before->text(), folder, RzEdit_ExportFile->text(), RzEdit_AFter->text());
+        ComposeExportLaunch(BeforeEdit->text(), folder, ExportFileEdit->text(), AfterEdit->text());
     if (QFileInfo::exists(launch.ExportPath)) {
         const QFontMetrics metrics(font());
         const QString shown = ShortenPath(launch.ExportPath, kQuestionPathWidth,
@@ -333,15 +333,15 @@ void ExportWindow::RzBitBtn_ExecuteClick() {
     accept();
 }
 
-void ExportWindow::RzBitBtn_SaveClick() {
+void ExportWindow::Save() {
     settings_.Folder = SelectedFolder();
-    settings_.File = RzEdit_ExportFile->text();
-    settings_.Before = RzEdit_Before->text();
-    settings_.After = RzEdit_AFter->text();
+    settings_.File = ExportFileEdit->text();
+    settings_.Before = BeforeEdit->text();
+    settings_.After = AfterEdit->text();
     KeptSettings = settings_;
 }
 
-void ExportWindow::RzBitBtn_HelpClick() {
+void ExportWindow::ShowHelp() {
     help_.SetChmFile(DataFolder() + help::kSummaryHelpFile);
     help_.ShowContext(help::kHelpSummaryExport);
 }

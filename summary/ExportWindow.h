@@ -42,22 +42,22 @@ public:
     void SelectFolder(const QString& path);
 
     // Handlers.
-    void RzEdit_ExportFileChange();
-    void RzDirectoryTree_ExportChange();
-    void RzBitBtn_ExecuteClick();
-    void RzBitBtn_SaveClick();
-    void RzBitBtn_HelpClick();
+    void ExportFileEdited();
+    void FolderChosen();
+    void Execute();
+    void Save();
+    void ShowHelp();
 
     // Controls, for the handlers and for tests.
-    QTreeView* RzDirectoryTree_Export = nullptr;
-    QLineEdit* RzEdit_ExportFile = nullptr;
-    QLineEdit* RzEdit_Before = nullptr;
-    QLineEdit* RzEdit_AFter = nullptr;
-    QLabel* RzLabel_Command = nullptr;
-    QPushButton* RzBitBtn_Execute = nullptr;
-    QPushButton* RzBitBtn_Exit = nullptr;
-    QPushButton* RzBitBtn_Save = nullptr;
-    QPushButton* RzBitBtn_Help = nullptr;
+    QTreeView* FolderTree = nullptr;
+    QLineEdit* ExportFileEdit = nullptr;
+    QLineEdit* BeforeEdit = nullptr;
+    QLineEdit* AfterEdit = nullptr;
+    QLabel* CommandLabel = nullptr;
+    QPushButton* ExecuteButton = nullptr;
+    QPushButton* ExitButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* HelpButton = nullptr;
     help::HtmlHelp& Help() { return help_; }
 
 protected:

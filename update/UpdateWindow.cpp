@@ -45,7 +45,7 @@ UpdateWindow::UpdateWindow(const QString& tempFolder, const UpdateServices& serv
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(BuildButtonRow());
     // A line of its own, so the whole text shows.
-    layout->addWidget(RzLabel_Looking);
+    layout->addWidget(lookingLabel_);
     layout->addWidget(BuildMainPanel(), 1);
     setFixedSize(602, 378);
 
@@ -72,23 +72,23 @@ QPushButton* UpdateWindow::NewButton(const char* name, const QString& text) {
 }
 
 QLayout* UpdateWindow::BuildButtonRow() {
-    RzBitBtn_LookForUpdate = NewButton("RzBitBtn_LookForUpdate", QStringLiteral("Look for updates"));
-    RzLabel_Looking = NewLabel("RzLabel_Looking", kLookingText);
-    RzLabel_Looking->setVisible(false);
-    KeepPlaceWhenHidden(RzLabel_Looking);
-    RzBitBtn_Help = NewButton("RzBitBtn_Help", QStringLiteral("Help"));
-    RzBitBtn_Help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    RzBitBtn1 = NewButton("RzBitBtn1", QStringLiteral("Exit"));
-    RzBitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(RzBitBtn_LookForUpdate, &QPushButton::clicked, this, &UpdateWindow::RzBitBtn_LookForUpdateClick);
-    connect(RzBitBtn_Help, &QPushButton::clicked, this, &UpdateWindow::RzBitBtn_HelpClick);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    lookButton_ = NewButton("RzBitBtn_LookForUpdate", QStringLiteral("Look for updates"));
+    lookingLabel_ = NewLabel("RzLabel_Looking", kLookingText);
+    lookingLabel_->setVisible(false);
+    KeepPlaceWhenHidden(lookingLabel_);
+    helpButton_ = NewButton("RzBitBtn_Help", QStringLiteral("Help"));
+    helpButton_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    exitButton_ = NewButton("RzBitBtn1", QStringLiteral("Exit"));
+    exitButton_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(lookButton_, &QPushButton::clicked, this, &UpdateWindow::LookForUpdate);
+    connect(helpButton_, &QPushButton::clicked, this, &UpdateWindow::ShowHelp);
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(RzBitBtn_LookForUpdate);
+    row->addWidget(lookButton_);
     row->addStretch(1);
-    row->addWidget(RzBitBtn_Help);
-    row->addWidget(RzBitBtn1);
+    row->addWidget(helpButton_);
+    row->addWidget(exitButton_);
     return row;
 }
 
@@ -100,85 +100,85 @@ QWidget* UpdateWindow::BuildMainPanel() {
     RzLabel1->setFont(heading);
     QLabel* RzLabel3 = NewLabel("RzLabel3", QStringLiteral("Version currently installed:"));
     QLabel* RzLabel4 = NewLabel("RzLabel4", QStringLiteral("Latest version on ") + UpdateSiteWebAddress());
-    RzLabel_AppLocalVersion = NewLabel("RzLabel_AppLocalVersion");
-    RzLabel_AppNewVersion = NewLabel("RzLabel_AppNewVersion");
-    RzLabel_AppReport1 = NewLabel("RzLabel_AppReport1");
-    RzLabel_AppReport2 = NewLabel("RzLabel_AppReport2");
-    RzLabel_AppReport3 = NewLabel("RzLabel_AppReport3");
-    for (QLabel* report : {RzLabel_AppReport1, RzLabel_AppReport2, RzLabel_AppReport3})
+    localVersionLabel_ = NewLabel("RzLabel_AppLocalVersion");
+    newVersionLabel_ = NewLabel("RzLabel_AppNewVersion");
+    reportLabel1_ = NewLabel("RzLabel_AppReport1");
+    reportLabel2_ = NewLabel("RzLabel_AppReport2");
+    reportLabel3_ = NewLabel("RzLabel_AppReport3");
+    for (QLabel* report : {reportLabel1_, reportLabel2_, reportLabel3_})
         report->setWordWrap(true);
-    RzLabel_AppActionMsg = NewLabel("RzLabel_AppActionMsg");
-    RzLabel_AppActionMsg->setStyleSheet(QStringLiteral("color: red;"));
+    actionLabel_ = NewLabel("RzLabel_AppActionMsg");
+    actionLabel_->setStyleSheet(QStringLiteral("color: red;"));
     // A long line is cut at the window's edge instead of widening the layout.
-    for (QLabel* line : {RzLabel_AppLocalVersion, RzLabel_AppNewVersion, RzLabel_AppActionMsg})
+    for (QLabel* line : {localVersionLabel_, newVersionLabel_, actionLabel_})
         line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* versions = new QGridLayout;
     versions->addWidget(RzLabel3, 0, 0);
-    versions->addWidget(RzLabel_AppLocalVersion, 0, 1);
+    versions->addWidget(localVersionLabel_, 0, 1);
     versions->addWidget(RzLabel4, 1, 0);
-    versions->addWidget(RzLabel_AppNewVersion, 1, 1);
+    versions->addWidget(newVersionLabel_, 1, 1);
     versions->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(RzLabel1);
     layout->addLayout(versions);
-    layout->addWidget(RzLabel_AppReport1);
-    layout->addWidget(RzLabel_AppReport2);
-    layout->addWidget(RzLabel_AppReport3);
+    layout->addWidget(reportLabel1_);
+    layout->addWidget(reportLabel2_);
+    layout->addWidget(reportLabel3_);
     layout->addStretch(1);
-    layout->addWidget(RzLabel_AppActionMsg);
+    layout->addWidget(actionLabel_);
     layout->addLayout(BuildDownloadRow());
     return panel;
 }
 
 QLayout* UpdateWindow::BuildDownloadRow() {
-    RzBitBtn_GetUpdateApp = NewButton("RzBitBtn_GetUpdateApp", QStringLiteral("Get program update"));
-    RzBitBtn_CancelApp = NewButton("RzBitBtn_CancelApp", QStringLiteral("Cancel download"));
-    RzLabel_BytesApp = NewLabel("RzLabel_BytesApp");
-    RzPB_App = new QProgressBar(this);
-    RzPB_App->setObjectName(QStringLiteral("RzPB_App"));
-    RzPB_App->setRange(0, 100);
-    for (QWidget* w : std::initializer_list<QWidget*>{RzBitBtn_GetUpdateApp, RzBitBtn_CancelApp, RzPB_App})
+    getButton_ = NewButton("RzBitBtn_GetUpdateApp", QStringLiteral("Get program update"));
+    cancelButton_ = NewButton("RzBitBtn_CancelApp", QStringLiteral("Cancel download"));
+    bytesLabel_ = NewLabel("RzLabel_BytesApp");
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("RzPB_App"));
+    progressBar_->setRange(0, 100);
+    for (QWidget* w : std::initializer_list<QWidget*>{getButton_, cancelButton_, progressBar_})
         KeepPlaceWhenHidden(w);
-    connect(RzBitBtn_GetUpdateApp, &QPushButton::clicked, this, &UpdateWindow::RzBitBtn_GetUpdateAppClick);
-    connect(RzBitBtn_CancelApp, &QPushButton::clicked, this, &UpdateWindow::RzBitBtn_CancelAppClick);
+    connect(getButton_, &QPushButton::clicked, this, &UpdateWindow::GetUpdate);
+    connect(cancelButton_, &QPushButton::clicked, this, &UpdateWindow::CancelDownload);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(RzBitBtn_GetUpdateApp);
-    row->addWidget(RzBitBtn_CancelApp);
-    row->addWidget(RzLabel_BytesApp, 1);
-    row->addWidget(RzPB_App, 1);
+    row->addWidget(getButton_);
+    row->addWidget(cancelButton_);
+    row->addWidget(bytesLabel_, 1);
+    row->addWidget(progressBar_, 1);
     return row;
 }
 
 void UpdateWindow::ShowView() {
     const UpdateView& view = flow_.View();
-    RzLabel_Looking->setVisible(view.lookingVisible);
-    RzBitBtn_LookForUpdate->setEnabled(view.lookEnabled);
-    RzBitBtn_GetUpdateApp->setVisible(view.getVisible);
-    RzBitBtn_CancelApp->setVisible(view.cancelVisible);
-    RzPB_App->setVisible(view.progressVisible);
+    lookingLabel_->setVisible(view.lookingVisible);
+    lookButton_->setEnabled(view.lookEnabled);
+    getButton_->setVisible(view.getVisible);
+    cancelButton_->setVisible(view.cancelVisible);
+    progressBar_->setVisible(view.progressVisible);
     // An installer larger than expected fills the bar and no more.
-    RzPB_App->setValue(qBound(0, view.progress, 100));
-    RzLabel_BytesApp->setText(view.bytesText);
-    QFont bytesFont = RzLabel_BytesApp->font();
+    progressBar_->setValue(qBound(0, view.progress, 100));
+    bytesLabel_->setText(view.bytesText);
+    QFont bytesFont = bytesLabel_->font();
     bytesFont.setBold(view.bytesBold);
-    RzLabel_BytesApp->setFont(bytesFont);
-    RzLabel_AppLocalVersion->setText(Bounded(view.labels.AppLocalVersion));
-    RzLabel_AppNewVersion->setText(Bounded(view.labels.AppNewVersion));
-    RzLabel_AppActionMsg->setText(Bounded(view.labels.AppActionMsg));
-    RzLabel_AppReport1->setText(Bounded(view.labels.AppReport1));
-    RzLabel_AppReport2->setText(Bounded(view.labels.AppReport2));
-    RzLabel_AppReport3->setText(Bounded(view.labels.AppReport3));
+    bytesLabel_->setFont(bytesFont);
+    localVersionLabel_->setText(Bounded(view.labels.AppLocalVersion));
+    newVersionLabel_->setText(Bounded(view.labels.AppNewVersion));
+    actionLabel_->setText(Bounded(view.labels.AppActionMsg));
+    reportLabel1_->setText(Bounded(view.labels.AppReport1));
+    reportLabel2_->setText(Bounded(view.labels.AppReport2));
+    reportLabel3_->setText(Bounded(view.labels.AppReport3));
 }
 
-void UpdateWindow::RzBitBtn_LookForUpdateClick() {
+void UpdateWindow::LookForUpdate() {
     flow_.PrepareUpdate();
     flow_.LookForUpdate();
 }
 
-void UpdateWindow::RzBitBtn_HelpClick() {
+void UpdateWindow::ShowHelp() {
     help_.SetChmFile(DataFolder() + QStringLiteral("Merlow.chm"));
     help_.ShowContext(help::kHelpUpdate);
 }

@@ -31,10 +31,10 @@ public:
     void PrepareUpdate() { flow_.PrepareUpdate(); }
     UpdateFlow& Flow() { return flow_; }
 
-    void RzBitBtn_LookForUpdateClick();
-    void RzBitBtn_GetUpdateAppClick() { flow_.GetUpdate(); }
-    void RzBitBtn_CancelAppClick() { flow_.CancelDownload(); }
-    void RzBitBtn_HelpClick();
+    void LookForUpdate();
+    void GetUpdate() { flow_.GetUpdate(); }
+    void CancelDownload() { flow_.CancelDownload(); }
+    void ShowHelp();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,20 +53,20 @@ private:
     UpdateFlow flow_;
     bool centred_ = false;
 
-    QPushButton* RzBitBtn_LookForUpdate = nullptr;
-    QLabel* RzLabel_Looking = nullptr;
-    QPushButton* RzBitBtn_Help = nullptr;
-    QPushButton* RzBitBtn1 = nullptr;
-    QLabel* RzLabel_AppLocalVersion = nullptr;
-    QLabel* RzLabel_AppNewVersion = nullptr;
-    QLabel* RzLabel_AppReport1 = nullptr;
-    QLabel* RzLabel_AppReport2 = nullptr;
-    QLabel* RzLabel_AppReport3 = nullptr;
-    QLabel* RzLabel_AppActionMsg = nullptr;
-    QPushButton* RzBitBtn_GetUpdateApp = nullptr;
-    QPushButton* RzBitBtn_CancelApp = nullptr;
-    QLabel* RzLabel_BytesApp = nullptr;
-    QProgressBar* RzPB_App = nullptr;
+    QPushButton* lookButton_ = nullptr;
+    QLabel* lookingLabel_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QLabel* localVersionLabel_ = nullptr;
+    QLabel* newVersionLabel_ = nullptr;
+    QLabel* reportLabel1_ = nullptr;
+    QLabel* reportLabel2_ = nullptr;
+    QLabel* reportLabel3_ = nullptr;
+    QLabel* actionLabel_ = nullptr;
+    QPushButton* getButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QLabel* bytesLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
 };
 
 } // namespace merlow::update

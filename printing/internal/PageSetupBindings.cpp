@@ -14,19 +14,19 @@
 
 namespace merlow::printing {
 
-void PageSetupBindings::Show(const TPrintReportSettings& settings) {
+void PageSetupBindings::Show(const ReportSettings& settings) {
     for (const auto& row : rows_)
         row->Show(settings);
 }
 
-void PageSetupBindings::Store(TPrintReportSettings& settings) const {
+void PageSetupBindings::Store(ReportSettings& settings) const {
     for (const auto& row : rows_)
         row->Store(settings);
 }
 
 namespace {
 
-using Settings = TPrintReportSettings;
+using Settings = ReportSettings;
 using Table = PageSetupBindings;
 
 // A setting is named by an accessor that works on a const and a non-const
@@ -68,7 +68,7 @@ template <class Field> Table::Row<QString> Lines(QPlainTextEdit* edit, Field fie
 // else by its size.
 Table::Row<std::pair<int, QSize>> Paper(PageSetupDialog& d) {
     return {[&d](const Settings& s) {
-                const TPrinterPage& page = s.PrinterPage;
+                const PageLayout& page = s.PrinterPage;
                 if (d.Paper->findData(page.DMPaper()) < 0)
                     AddChoice(d.Paper, QStringLiteral("Paper code %1").arg(page.DMPaper()), page.DMPaper());
                 SelectChoice(d.Paper, page.DMPaper());

@@ -27,31 +27,31 @@ class PageSetupBindings {
 public:
     // One row. `Value` is what the control shows, compared to tell a change.
     template <class Value> struct Row {
-        std::function<void(const TPrintReportSettings&)> show; // the setting into the control
+        std::function<void(const ReportSettings&)> show; // the setting into the control
         std::function<Value()> read;                            // what the control shows now
-        std::function<void(TPrintReportSettings&, const Value&)> write; // a changed value into the setting
+        std::function<void(ReportSettings&, const Value&)> write; // a changed value into the setting
     };
 
     template <class Value> void Add(Row<Value> row) { rows_.push_back(std::make_unique<Kept<Value>>(std::move(row))); }
 
     // Shows every setting, row by row.
-    void Show(const TPrintReportSettings& settings);
+    void Show(const ReportSettings& settings);
     // Writes the settings whose controls show something else than Show left.
-    void Store(TPrintReportSettings& settings) const;
+    void Store(ReportSettings& settings) const;
 
 private:
     struct AnyRow {
         virtual ~AnyRow() = default;
-        virtual void Show(const TPrintReportSettings& settings) = 0;
-        virtual void Store(TPrintReportSettings& settings) const = 0;
+        virtual void Show(const ReportSettings& settings) = 0;
+        virtual void Store(ReportSettings& settings) const = 0;
     };
     template <class Value> struct Kept : AnyRow {
         explicit Kept(Row<Value> r) : row(std::move(r)) {}
-        void Show(const TPrintReportSettings& settings) override {
+        void Show(const ReportSettings& settings) override {
             row.show(settings);
             shown = row.read();
         }
-        void Store(TPrintReportSettings& settings) const override {
+        void Store(ReportSettings& settings) const override {
             if (const Value now = row.read(); !(now == shown))
                 row.write(settings, now);
         }

@@ -157,9 +157,9 @@ std::unique_ptr<QTextDocument> MakePrintCopy(const PrintCopyRequest& r) {
     return doc;
 }
 
-PageGrid LayOutPages(QTextDocument& doc, QPaintDevice* device, QSizeF body, const TPrintReportSettings& s) {
+PageGrid LayOutPages(QTextDocument& doc, QPaintDevice* device, QSizeF body, const ReportSettings& s) {
     doc.documentLayout()->setPaintDevice(device);
-    const TPrinterPage& page = s.PrinterPage;
+    const PageLayout& page = s.PrinterPage;
     double scale = 1;
     if (page.Scale == ScaleMode::Fit)
         scale = FitScale(doc, body, std::max(1, page.FitToPagesByWide), std::max(1, page.FitToPagesByTall));
@@ -177,7 +177,7 @@ PageGrid LayOutPages(QTextDocument& doc, QPaintDevice* device, QSizeF body, cons
 }
 
 void PaintTile(QPainter& painter, QTextDocument& doc, const PageGrid& grid, int row, int column, const QRectF& body,
-               const TPrinterPage& page) {
+               const PageLayout& page) {
     const QRectF tile(column * grid.tile.width(), row * grid.tile.height(), grid.tile.width(), grid.tile.height());
     const double w = std::clamp(grid.used.width() - tile.left(), 0.0, tile.width()) * grid.scale;
     const double h = std::clamp(grid.used.height() - tile.top(), 0.0, tile.height()) * grid.scale;

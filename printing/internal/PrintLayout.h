@@ -40,10 +40,10 @@ struct PageGrid {
 };
 
 // Lays `doc` out for pages whose printable area is `body` (device pixels).
-PageGrid LayOutPages(QTextDocument& doc, QPaintDevice* device, QSizeF body, const TPrintReportSettings& s);
+PageGrid LayOutPages(QTextDocument& doc, QPaintDevice* device, QSizeF body, const ReportSettings& s);
 
 // Paints the tile at (row, column) into `body`, centred as the page says.
 void PaintTile(QPainter& painter, QTextDocument& doc, const PageGrid& grid, int row, int column, const QRectF& body,
-               const TPrinterPage& page);
+               const PageLayout& page);
 
 } // namespace merlow::printing

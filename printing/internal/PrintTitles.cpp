@@ -16,7 +16,7 @@ struct Part {
     Qt::Alignment alignX;
 };
 
-double TextHeight(const TPrintTitle& title, QPaintDevice* device) {
+double TextHeight(const PrintTitle& title, QPaintDevice* device) {
     const qsizetype lines =
         std::max({title.LeftTitle.size(), title.CenterTitle.size(), title.RightTitle.size(), qsizetype(1)});
     return QFontMetricsF(TitleFont(title.Font, device), device).lineSpacing() * lines;
@@ -46,7 +46,7 @@ QColor PrintColor(int32_t color, bool grey) {
     return q;
 }
 
-QFont TitleFont(const TPrintFont& font, QPaintDevice* device) {
+QFont TitleFont(const PrintFont& font, QPaintDevice* device) {
     QFont f(font.Name);
     f.setPointSizeF(std::max(1, std::abs(font.Size())));
     f.setBold(font.Style.bold);
@@ -61,7 +61,7 @@ QFont TitleFont(const TPrintFont& font, QPaintDevice* device) {
     return QFont(f, device);
 }
 
-QRectF TitleBand(const TPrintTitle& title, const PageGeometry& g, bool header, QPaintDevice* device) {
+QRectF TitleBand(const PrintTitle& title, const PageGeometry& g, bool header, QPaintDevice* device) {
     const double h = TextHeight(title, device);
     const double left = g.body.left(), right = g.body.right();
     if (header) {
@@ -72,7 +72,7 @@ QRectF TitleBand(const TPrintTitle& title, const PageGeometry& g, bool header, Q
     return QRectF(QPointF(left, std::min(g.body.bottom(), bottom - h)), QPointF(right, bottom));
 }
 
-void PaintTitle(QPainter& painter, const TPrintTitle& title, const QRectF& band, const TitlePage& page) {
+void PaintTitle(QPainter& painter, const PrintTitle& title, const QRectF& band, const TitlePage& page) {
     Part left{&title.LeftTitle, title.LeftTextAlignY, Qt::AlignLeft};
     Part right{&title.RightTitle, title.RightTextAlignY, Qt::AlignRight};
     if (page.swapSides) {

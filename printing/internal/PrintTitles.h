@@ -15,7 +15,7 @@ namespace merlow::printing {
 // A 0x00BBGGRR colour; the system colours (top byte 0xFF) print black.
 QColor PrintColor(int32_t color, bool grey);
 // The title font, sized in points for `device`.
-QFont TitleFont(const TPrintFont& font, QPaintDevice* device);
+QFont TitleFont(const PrintFont& font, QPaintDevice* device);
 
 // Page geometry in device pixels, from the paper's top-left corner.
 struct PageGeometry {
@@ -34,8 +34,8 @@ struct TitlePage {
 // Header: from its distance below the paper's top edge down to the top
 // margin (at least one text height). Footer: from the bottom margin down to
 // its distance above the paper's bottom edge (at least one text height).
-QRectF TitleBand(const TPrintTitle& title, const PageGeometry& g, bool header, QPaintDevice* device);
+QRectF TitleBand(const PrintTitle& title, const PageGeometry& g, bool header, QPaintDevice* device);
 
-void PaintTitle(QPainter& painter, const TPrintTitle& title, const QRectF& band, const TitlePage& page);
+void PaintTitle(QPainter& painter, const PrintTitle& title, const QRectF& band, const TitlePage& page);
 
 } // namespace merlow::printing

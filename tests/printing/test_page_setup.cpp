@@ -30,9 +30,9 @@ merlow::MessageHandler NoBoxes() {
 // Values the controls cannot show exactly or at all: lengths that inches
 // round, a pixel height that is no whole point size, a negative colour,
 // numbers beyond the boxes' ranges, an uninstalled font, an empty line.
-TPrintReportSettings Awkward() {
-    TPrintReportSettings s;
-    TPrinterPage& page = s.PrinterPage;
+ReportSettings Awkward() {
+    ReportSettings s;
+    PageLayout& page = s.PrinterPage;
     page.Units = MeasurementUnits::Inches;
     page.Margins = {21401, 18299, 12703, 12697};
     page.Header = 6101;
@@ -59,7 +59,7 @@ TPrintReportSettings Awkward() {
 } // namespace
 
 TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
-    for (const TPrintReportSettings& given : {TPrintReportSettings(), Awkward()}) {
+    for (const ReportSettings& given : {ReportSettings(), Awkward()}) {
         PageSetupDialog dialog(given, NoBoxes());
         EXPECT_EQ(dialog.Result(), given);
         // Looking at every tab and switching the units back and forth is no change either.
@@ -74,7 +74,7 @@ TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
 
 TEST(PageSetup, EachControlWritesItsSetting) {
     using Edit = std::function<void(PageSetupDialog&)>;
-    using Expect = std::function<void(TPrintReportSettings&)>;
+    using Expect = std::function<void(ReportSettings&)>;
     struct Case {
         const char* name;
         Edit edit;
@@ -82,36 +82,36 @@ TEST(PageSetup, EachControlWritesItsSetting) {
     };
     const Case cases[] = {
         {"landscape", [](PageSetupDialog& d) { SelectChoice(d.Orientation, int(PageOrientation::Landscape)); },
-         [](TPrintReportSettings& s) { s.PrinterPage.Orientation = PageOrientation::Landscape; }},
+         [](ReportSettings& s) { s.PrinterPage.Orientation = PageOrientation::Landscape; }},
         {"left margin in millimetres", [](PageSetupDialog& d) { d.MarginLeft->setValue(30.0); },
-         [](TPrintReportSettings& s) { s.PrinterPage.Margins.Left = 30000; }},
+         [](ReportSettings& s) { s.PrinterPage.Margins.Left = 30000; }},
         {"top margin in inches, others kept",
          [](PageSetupDialog& d) {
              SelectChoice(d.Units, int(MeasurementUnits::Inches));
              d.MarginTop->setValue(1.0);
          },
-         [](TPrintReportSettings& s) {
+         [](ReportSettings& s) {
              s.PrinterPage.Units = MeasurementUnits::Inches;
              s.PrinterPage.Margins.Top = 25400;
          }},
         {"footer distance", [](PageSetupDialog& d) { d.FooterDistance->setValue(10.5); },
-         [](TPrintReportSettings& s) { s.PrinterPage.Footer = 10500; }},
+         [](ReportSettings& s) { s.PrinterPage.Footer = 10500; }},
         {"A3 paper", [](PageSetupDialog& d) { SelectChoice(d.Paper, kPaperA3); },
-         [](TPrintReportSettings& s) { s.PrinterPage.SetDMPaper(kPaperA3); }},
+         [](ReportSettings& s) { s.PrinterPage.SetDMPaper(kPaperA3); }},
         {"typed width", [](PageSetupDialog& d) { d.PaperWidth->setValue(200.0); },
-         [](TPrintReportSettings& s) { s.PrinterPage.SetPageSize(QSize(200000, 297000)); }},
+         [](ReportSettings& s) { s.PrinterPage.SetPageSize(QSize(200000, 297000)); }},
         {"centred both ways",
          [](PageSetupDialog& d) {
              d.CenterH->setChecked(true);
              d.CenterV->setChecked(true);
          },
-         [](TPrintReportSettings& s) { s.PrinterPage.CenterOnPageH = s.PrinterPage.CenterOnPageV = true; }},
+         [](ReportSettings& s) { s.PrinterPage.CenterOnPageH = s.PrinterPage.CenterOnPageV = true; }},
         {"grey, down then over",
          [](PageSetupDialog& d) {
              d.GrayShading->setChecked(true);
              SelectChoice(d.Order, int(PageOrder::DownThenOver));
          },
-         [](TPrintReportSettings& s) {
+         [](ReportSettings& s) {
              s.PrinterPage.GrayShading = true;
              s.PrinterPage.Order = PageOrder::DownThenOver;
          }},
@@ -120,7 +120,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              d.Adjust->setChecked(true);
              d.ScaleFactor->setValue(50);
          },
-         [](TPrintReportSettings& s) {
+         [](ReportSettings& s) {
              s.PrinterPage.Scale = ScaleMode::Adjust;
              s.PrinterPage.ScaleFactor = 50;
          }},
@@ -130,7 +130,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              d.FitTall->setValue(3);
              d.ShrinkToWidth->setChecked(false);
          },
-         [](TPrintReportSettings& s) {
+         [](ReportSettings& s) {
              s.PrinterPage.FitToPagesByWide = 2;
              s.PrinterPage.FitToPagesByTall = 3;
              s.ShrinkToPageWidth = false;
@@ -141,7 +141,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              SelectChoice(d.TitleMode, int(ReportTitleMode::None));
              d.ReverseTitles->setChecked(true);
          },
-         [](TPrintReportSettings& s) {
+         [](ReportSettings& s) {
              s.NumberFormat = PageNumberFormat::UpperRoman;
              s.TitleMode = ReportTitleMode::None;
              s.PrinterPage.ReverseTitlesOnEvenPages = true;
@@ -152,7 +152,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              d.Header->Text[1]->setPlainText("Calibration\n[Page #]");
              SelectChoice(d.Header->AlignY[2], int(TextAlignY::Bottom));
          },
-         [](TPrintReportSettings& s) {
+         [](ReportSettings& s) {
              s.ShowPageHeader = true;
              s.PrinterPage.PageHeader.CenterTitle = {"Calibration", "[Page #]"};
              s.PrinterPage.PageHeader.RightTextAlignY = TextAlignY::Bottom;
@@ -165,8 +165,8 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              d.Footer->StrikeOut->setChecked(true);
              d.Footer->SetColor(0x0000FF);
          },
-         [](TPrintReportSettings& s) {
-             TPrintFont& font = s.PrinterPage.PageFooter.Font;
+         [](ReportSettings& s) {
+             PrintFont& font = s.PrinterPage.PageFooter.Font;
              font.Name = "DejaVu Sans";
              font.SetSize(12);
              font.Style.italic = font.Style.strikeOut = true;
@@ -177,28 +177,28 @@ TEST(PageSetup, EachControlWritesItsSetting) {
              d.Footer->Shown->setChecked(false);
              d.Footer->Text[0]->setPlainText("");
          },
-         [](TPrintReportSettings& s) {
+         [](ReportSettings& s) {
              s.ShowPageFooter = false;
              s.PrinterPage.PageFooter.LeftTitle.clear();
          }},
     };
-    TPrintReportSettings given;
+    ReportSettings given;
     given.PrinterPage.Scale = ScaleMode::Fit;
     given.PrinterPage.PageFooter.LeftTitle = {" Printed by MERLOW"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PageSetupDialog dialog(given, NoBoxes());
         c.edit(dialog);
-        TPrintReportSettings expected = given;
+        ReportSettings expected = given;
         c.expect(expected);
         EXPECT_EQ(dialog.Result(), expected);
     }
 }
 
 TEST(PageSetup, PaperAndSizeFollowEachOther) {
-    PageSetupDialog dialog(TPrintReportSettings(), NoBoxes());
+    PageSetupDialog dialog(ReportSettings(), NoBoxes());
     SelectChoice(dialog.Paper, kPaperLetter);
-    TPrinterPage letter;
+    PageLayout letter;
     letter.SetDMPaper(kPaperLetter);
     EXPECT_EQ(dialog.PaperWidth->Length(), letter.PageSize().width());
     EXPECT_EQ(dialog.PaperHeight->Length(), letter.PageSize().height());
@@ -232,7 +232,7 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.Messages.clear();
-        PageSetupDialog dialog(TPrintReportSettings(), ui.Boxes());
+        PageSetupDialog dialog(ReportSettings(), ui.Boxes());
         dialog.show();
         c.edit(dialog);
         dialog.accept();
@@ -250,9 +250,9 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
 }
 
 TEST(PageSetup, PagesCountInWordsAndTheProgramsTitleSidesAreReadOnly) {
-    TPrintReportSettings summary;
+    ReportSettings summary;
     summary.TitleSidesFixed = true;
-    for (const TPrintReportSettings& given : {TPrintReportSettings(), summary}) {
+    for (const ReportSettings& given : {ReportSettings(), summary}) {
         PageSetupDialog dialog(given, NoBoxes());
         dialog.FitWide->setValue(1);
         dialog.FitTall->setValue(2);

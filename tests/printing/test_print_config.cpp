@@ -23,7 +23,7 @@ PrintSettings StoredDefaults() {
 }
 
 PrintSettings ApplyThenCapture(const PrintSettings& stored) {
-    TPrintReportSettings report;
+    ReportSettings report;
     ApplyPrintSettings(stored, report);
     PrintSettings captured;
     CapturePrintSettings(report, captured);
@@ -125,9 +125,9 @@ TEST(PrintApply, StoredTextsAndNumbersAsTheReportSeesThem) {
     p.DMPaper = 1;             // Letter, then an explicit A4 size
     p.PageFooterFontHeight = -11;
     p.PageFooterFontSize = 12; // the size comes after the height and decides
-    TPrintReportSettings report;
+    ReportSettings report;
     ApplyPrintSettings(p, report);
-    const TPrinterPage& page = report.PrinterPage;
+    const PageLayout& page = report.PrinterPage;
     EXPECT_EQ(page.Scale, ScaleMode::Adjust);
     EXPECT_EQ(page.PageHeader.Font.Style, (FontStyles{true, true, false, false}));
     EXPECT_EQ(page.PageFooter.Font.Style, (FontStyles{true, false, false, false}));

@@ -92,7 +92,7 @@ TEST_F(PrintPagesTest, EvenPagesSwapTheTitlesSidesWhenAsked) {
     Lines(120, "Line %1");
     for (bool reversed : {false, true}) {
         const int pages = Print([&](PrintReport& r) {
-            TPrinterPage& p = r.Settings.PrinterPage;
+            PageLayout& p = r.Settings.PrinterPage;
             r.Settings.ShowPageHeader = true;
             p.ReverseTitlesOnEvenPages = reversed;
             p.PageHeader.LeftTitle = {"West"};
@@ -211,29 +211,29 @@ TEST_F(PrintPagesTest, NoPrintableAreaIsRefusedWithItsReason) {
     doc_.setPlainText("Body");
     struct Case {
         const char* name;
-        std::function<void(TPrinterPage&)> change;
+        std::function<void(PageLayout&)> change;
         const char* reason; // empty: it prints
     } cases[] = {
-        {"A4 as it is", [](TPrinterPage&) {}, ""},
-        {"200 mm left margin", [](TPrinterPage& p) { p.Margins.Left = 200000; }, "left and right margins"},
-        {"top and bottom meet", [](TPrinterPage& p) { p.Margins.Top = p.Margins.Bottom = 150000; },
+        {"A4 as it is", [](PageLayout&) {}, ""},
+        {"200 mm left margin", [](PageLayout& p) { p.Margins.Left = 200000; }, "left and right margins"},
+        {"top and bottom meet", [](PageLayout& p) { p.Margins.Top = p.Margins.Bottom = 150000; },
          "top and bottom margins"},
         {"landscape A5 with 103 mm sides",
-         [](TPrinterPage& p) {
+         [](PageLayout& p) {
              p.SetDMPaper(kPaperA5);
              p.Orientation = PageOrientation::Landscape;
              p.Margins.Left = p.Margins.Right = 103000;
          },
          "which is 210.0 mm wide"},
-        {"paper of 100 m", [](TPrinterPage& p) { p.SetPageSize(QSize(100000000, 150000000)); }, "at most 2000.0 mm"},
-        {"paper of no size", [](TPrinterPage& p) { p.SetPageSize(QSize(0, 297000)); }, "more than 0"},
+        {"paper of 100 m", [](PageLayout& p) { p.SetPageSize(QSize(100000000, 150000000)); }, "at most 2000.0 mm"},
+        {"paper of no size", [](PageLayout& p) { p.SetPageSize(QSize(0, 297000)); }, "more than 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int pages = Print([&](PrintReport& r) { c.change(r.Settings.PrinterPage); });
         EXPECT_EQ(pages > 0, *c.reason == 0);
         EXPECT_TRUE(error_.contains(QLatin1String(c.reason))) << error_.toStdString();
-        TPrinterPage page;
+        PageLayout page;
         c.change(page);
         EXPECT_EQ(NoPrintableAreaReason(page), error_);
     }

@@ -79,12 +79,12 @@ TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
     EXPECT_EQ(window.windowTitle(), " Export the summary as a *.RTF file to another program");
     EXPECT_EQ(window.size(), QSize(704, 443));
     EXPECT_EQ(window.SelectedFolder(), home);
-    EXPECT_EQ(window.RzEdit_ExportFile->text(), "TempSummary.rtf");
-    EXPECT_EQ(window.RzLabel_Command->text(), " " + home + "/TempSummary.rtf ");
-    EXPECT_EQ(window.RzBitBtn_Execute->toolTip(), "Accept any changes made.");
-    EXPECT_EQ(window.RzBitBtn_Exit->toolTip(), "Reject any changes made.");
+    EXPECT_EQ(window.ExportFileEdit->text(), "TempSummary.rtf");
+    EXPECT_EQ(window.CommandLabel->text(), " " + home + "/TempSummary.rtf ");
+    EXPECT_EQ(window.ExecuteButton->toolTip(), "Accept any changes made.");
+    EXPECT_EQ(window.ExitButton->toolTip(), "Reject any changes made.");
 
-    window.RzBitBtn_Execute->click();
+    window.ExecuteButton->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.ExportPath, home + "/TempSummary.rtf");
     EXPECT_EQ(window.LaunchTarget, home + "/TempSummary.rtf");
@@ -98,22 +98,22 @@ TEST_F(ExportTest, EntriesFollowTheFileNameRuleAndThePreviewFollowsThem) {
     ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
-    window.RzEdit_ExportFile->clear();
-    window.RzEdit_ExportFile->setFocus();
-    Type(window.RzEdit_ExportFile, "summary");
-    EXPECT_EQ(window.RzEdit_ExportFile->text(), "summary.rtf");
-    EXPECT_EQ(window.RzEdit_ExportFile->cursorPosition(), 7);
-    EXPECT_FALSE(window.RzEdit_ExportFile->hasSelectedText());
+    window.ExportFileEdit->clear();
+    window.ExportFileEdit->setFocus();
+    Type(window.ExportFileEdit, "summary");
+    EXPECT_EQ(window.ExportFileEdit->text(), "summary.rtf");
+    EXPECT_EQ(window.ExportFileEdit->cursorPosition(), 7);
+    EXPECT_FALSE(window.ExportFileEdit->hasSelectedText());
 
-    window.RzEdit_ExportFile->setText("report.doc");
-    EXPECT_EQ(window.RzEdit_ExportFile->text(), "report.rtf");
-    window.RzEdit_ExportFile->setText("a.b.c");
-    EXPECT_EQ(window.RzEdit_ExportFile->text(), "a.rtf");
-    window.RzEdit_Before->setText("winword");
-    window.RzEdit_AFter->setText("/n");
-    EXPECT_EQ(window.RzLabel_Command->text(), "winword " + home + "/a.rtf /n");
+    window.ExportFileEdit->setText("report.doc");
+    EXPECT_EQ(window.ExportFileEdit->text(), "report.rtf");
+    window.ExportFileEdit->setText("a.b.c");
+    EXPECT_EQ(window.ExportFileEdit->text(), "a.rtf");
+    window.BeforeEdit->setText("winword");
+    window.AfterEdit->setText("/n");
+    EXPECT_EQ(window.CommandLabel->text(), "winword " + home + "/a.rtf /n");
 
-    window.RzBitBtn_Execute->click();
+    window.ExecuteButton->click();
     EXPECT_EQ(window.LaunchTarget, "winword");
     EXPECT_EQ(window.LaunchParameters, "\"" + home + "/a.rtf\" /n");
 }
@@ -133,14 +133,14 @@ TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
 
         Messages.clear();
         AnswerQuestions(MessageAnswer::No);
-        window.RzBitBtn_Execute->click();
+        window.ExecuteButton->click();
         ASSERT_EQ(Messages.size(), 1);
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
         EXPECT_TRUE(window.ExportPath.isEmpty());
 
         AnswerQuestions(MessageAnswer::Yes);
-        window.RzBitBtn_Execute->click();
+        window.ExecuteButton->click();
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.ExportPath, path);
         EXPECT_EQ(ReadAll(path), "");
@@ -170,7 +170,7 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
     ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
-    QTreeView* tree = window.RzDirectoryTree_Export;
+    QTreeView* tree = window.FolderTree;
     const auto inView = [&] {
         const QModelIndex current = tree->selectionModel()->currentIndex();
         return current.isValid() && tree->viewport()->rect().contains(tree->visualRect(current));
@@ -187,20 +187,20 @@ TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.SelectedFolder(), "");
-    EXPECT_FALSE(window.RzBitBtn_Execute->isEnabled());
+    EXPECT_FALSE(window.ExecuteButton->isEnabled());
     // Said in place of a preview that would point at the root folder, with
     // the tree open where the folder was.
-    EXPECT_EQ(window.RzLabel_Command->text(),
+    EXPECT_EQ(window.CommandLabel->text(),
               "The folder " + home + "/gone/deeper does not exist: choose the folder to export into.");
-    auto* model = qobject_cast<QFileSystemModel*>(window.RzDirectoryTree_Export->model());
+    auto* model = qobject_cast<QFileSystemModel*>(window.FolderTree->model());
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(window.RzDirectoryTree_Export->isExpanded(model->index(home)));
-    window.RzBitBtn_Execute->click();
+    EXPECT_TRUE(window.FolderTree->isExpanded(model->index(home)));
+    window.ExecuteButton->click();
     EXPECT_TRUE(window.isVisible());
 
     window.SelectFolder(Dir.path());
-    EXPECT_TRUE(window.RzBitBtn_Execute->isEnabled());
-    EXPECT_EQ(window.RzLabel_Command->text(), " " + Dir.path() + "/TempSummary.rtf ");
+    EXPECT_TRUE(window.ExecuteButton->isEnabled());
+    EXPECT_EQ(window.CommandLabel->text(), " " + Dir.path() + "/TempSummary.rtf ");
 }
 
 // A chosen folder deleted while the window is open: nothing else is chosen
@@ -219,19 +219,19 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
         ASSERT_EQ(window.SelectedFolder(), folder);
         // The tree hears of a deletion only in a folder it has listed (and so
         // watches); the neighbour's row shows that it has.
-        auto* model = qobject_cast<QFileSystemModel*>(window.RzDirectoryTree_Export->model());
+        auto* model = qobject_cast<QFileSystemModel*>(window.FolderTree->model());
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return model->rowCount(model->index(home)) >= 2; }, 5000));
         ASSERT_TRUE(QDir(folder).removeRecursively());
         if (waitForTheTree)
-            EXPECT_TRUE(WaitUntil([&] { return window.RzLabel_Command->text().startsWith("The folder"); }, 5000));
+            EXPECT_TRUE(WaitUntil([&] { return window.CommandLabel->text().startsWith("The folder"); }, 5000));
         else
-            window.RzBitBtn_Execute->click();
+            window.ExecuteButton->click();
         EXPECT_EQ(window.SelectedFolder(), "");
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.ExportPath.isEmpty());
-        EXPECT_FALSE(window.RzBitBtn_Execute->isEnabled());
-        EXPECT_EQ(window.RzLabel_Command->text(),
+        EXPECT_FALSE(window.ExecuteButton->isEnabled());
+        EXPECT_EQ(window.CommandLabel->text(),
                   "The folder " + folder + " does not exist: choose the folder to export into.");
     }
 }
@@ -241,8 +241,8 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
     {
         ExportWindow window(stored.SummaryExport, Boxes());
         window.TakeSettings();
-        window.RzEdit_Before->setText("lowriter");
-        window.RzBitBtn_Exit->click();
+        window.BeforeEdit->setText("lowriter");
+        window.ExitButton->click();
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
         EXPECT_TRUE(window.ExportPath.isEmpty());
         EXPECT_FALSE(window.KeptSettings);
@@ -256,12 +256,12 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
         window.TakeSettings();
         window.show();
         window.SelectFolder(folder);
-        window.RzEdit_ExportFile->setText("station4");
-        window.RzEdit_Before->setText("lowriter");
-        window.RzEdit_AFter->setText("--norestore");
-        window.RzBitBtn_Save->click();
+        window.ExportFileEdit->setText("station4");
+        window.BeforeEdit->setText("lowriter");
+        window.AfterEdit->setText("--norestore");
+        window.SaveButton->click();
         EXPECT_TRUE(window.isVisible());
-        window.RzBitBtn_Exit->click();
+        window.ExitButton->click();
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
         ASSERT_TRUE(window.KeptSettings);
         kept = *window.KeptSettings;
@@ -274,7 +274,7 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
     ExportWindow next(kept, Boxes());
     next.TakeSettings();
     EXPECT_EQ(next.SelectedFolder(), folder);
-    EXPECT_EQ(next.RzLabel_Command->text(), "lowriter " + folder + "/station4.rtf --norestore");
+    EXPECT_EQ(next.CommandLabel->text(), "lowriter " + folder + "/station4.rtf --norestore");
     EXPECT_TRUE(Messages.isEmpty());
 }
 
@@ -282,7 +282,7 @@ TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
     ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
-    window.RzBitBtn_Help->click();
+    window.HelpButton->click();
     ASSERT_NE(window.Help().Viewer(), nullptr);
     EXPECT_TRUE(window.Help().ChmFile().endsWith("/Dazezira.chm"));
     EXPECT_EQ(window.Help().Viewer()->CurrentTopic(), "/export.htm");
@@ -318,9 +318,9 @@ TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
     ArgumentRecorder recorder(Dir.path());
     editor.ShowExportWindow = [&](ExportWindow& window) {
         window.SelectFolder(folder);
-        window.RzEdit_Before->setText(recorder.Program);
-        window.RzEdit_AFter->setText("/n");
-        window.RzBitBtn_Execute->click();
+        window.BeforeEdit->setText(recorder.Program);
+        window.AfterEdit->setText("/n");
+        window.ExecuteButton->click();
     };
     ASSERT_TRUE(editor.ExportButton->isEnabled());
     editor.ExportButton->trigger();
@@ -338,7 +338,7 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
     OnNextModal([](QWidget* modal) {
         auto* window = qobject_cast<ExportWindow*>(modal);
         ASSERT_NE(window, nullptr);
-        window->RzBitBtn_Execute->click();
+        window->ExecuteButton->click();
     });
     editor.ExportButton->trigger();
     const QString path = home + "/TempSummary.rtf";
@@ -348,7 +348,7 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
 }
 
 TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
-    editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Exit->click(); };
+    editor.ShowExportWindow = [](ExportWindow& window) { window.ExitButton->click(); };
     editor.ExportButton->trigger();
     EXPECT_FALSE(QFile::exists(home + "/TempSummary.rtf"));
 
@@ -375,7 +375,7 @@ TEST_F(EditorExportTest, AnExportedFileWithTheExecuteBitIsOpenedAsADocument) {
     // Kept by the save, as a FAT mount would give it anyway.
     old.setPermissions(old.permissions() | QFile::ExeOwner | QFile::ExeUser);
     AnswerQuestions(MessageAnswer::Yes);
-    editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Execute->click(); };
+    editor.ShowExportWindow = [](ExportWindow& window) { window.ExecuteButton->click(); };
     editor.ExportButton->trigger();
     ASSERT_TRUE(QFileInfo(path).isExecutable());
     ASSERT_EQ(opened.size(), 1);
@@ -396,7 +396,7 @@ TEST_F(EditorExportTest, AnExportOntoAFullDiskKeepsTheOldFile) {
         old.close();
         Messages.clear();
         AnswerQuestions(MessageAnswer::Yes);
-        editor.ShowExportWindow = [](ExportWindow& window) { window.RzBitBtn_Execute->click(); };
+        editor.ShowExportWindow = [](ExportWindow& window) { window.ExecuteButton->click(); };
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         const rlimit saved = limit;

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     exportWindow.TakeSettings();
     exportWindow.show();
     // The folder tree fills in the background before it settles on the folder.
-    QTreeView* tree = exportWindow.RzDirectoryTree_Export;
+    QTreeView* tree = exportWindow.FolderTree;
     WaitUntil([&] { return false; }, 500);
     WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }, 3000);
     Save(exportWindow, out, "summary-export.png");
