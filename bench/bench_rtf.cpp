@@ -103,11 +103,11 @@ void BM_ReadAndLayOutShape(benchmark::State& state) {
     const QByteArray rtf = Shape(static_cast<int>(state.range(0)));
     RtfReadOptions options;
     options.MaxLength = 1000000;
+    options.MaxHeight = 8'000'000; // the editor's limit
     bool refused = false;
     for (auto _ : state) {
         QTextDocument doc;
-        ReadRtf(rtf, doc, options);
-        refused = TallerThan(doc, 730, 8'000'000); // the editor's limit
+        refused = ReadRtf(rtf, doc, options) == RtfRead::TooTall || TallerThan(doc, 730, options.MaxHeight);
         benchmark::DoNotOptimize(refused);
     }
     state.counters["file_mb"] = rtf.size() / 1048576.0;

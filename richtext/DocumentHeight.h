@@ -3,11 +3,17 @@
 // layout: Qt's layout of a very long document takes seconds, and one taller
 // than its fixed-point coordinates can hold never ends.
 
+#include <QFont>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 #include <optional>
 
 namespace merlow::richtext {
+
+// One line of text in the format's font, the default font filling in what
+// the format leaves unset: no paragraph starting with it stands lower.
+qreal LineHeight(const QTextCharFormat& format, const QFont& defaultFont);
 
 // A height the document reaches at least, whatever the width: every
 // paragraph takes at least one line as tall as its first character's font.

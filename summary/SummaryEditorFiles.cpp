@@ -150,18 +150,22 @@ void SummaryEditor::OpenFile(const QString& name) {
     // Set now, before there is a layout: changed later, it lays everything out again.
     doc->setDocumentMargin(Editor->document()->documentMargin());
     bool whole = false;
+    bool tooTall = false;
     {
         const BusyLoading busy(*this);
         if (richtext::IsRtf(read.Bytes)) {
             richtext::RtfReadOptions options;
             options.MaxLength = kEditorMaxLength;
+            options.MaxHeight = kMaxShownHeight;
             options.Pulse = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-            whole = richtext::ReadRtf(read.Bytes, *doc, options);
+            const richtext::RtfRead result = richtext::ReadRtf(read.Bytes, *doc, options);
+            whole = result == richtext::RtfRead::Whole;
+            tooTall = result == richtext::RtfRead::TooTall;
         } else {
             whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }
     }
-    if (TooTallToShow(*doc, Editor->viewport()->width())) {
+    if (tooTall || TooTallToShow(*doc, Editor->viewport()->width())) {
         ShowFileError(QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
         return;
     }
