@@ -523,7 +523,7 @@ void RtfDocumentBuilder::EndParagraph() {
     if (Measuring)
         MeasureBlockEnd(CharFormat(State().Char));
     else
-        Cursor.insertBlock(BlockFormat(State().Para), CharFormat(State().Char));
+        Cursor.insertBlock(NextBlockFormat, CharFormat(State().Char));
     ++Paragraph;
 }
 
@@ -593,56 +593,79 @@ QTextBlockFormat RtfDocumentBuilder::BlockFormat(const RtfParaState& p) {
 // A new paragraph starts with the format its predecessor ended with; most
 // keep it, and leaving it alone spares Qt's work for runs of paragraphs.
 void RtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
+    const ListStep step = p.List == RtfListKind::None ? ListStep::None : NextListStep(p.List);
     if (!Measuring) {
-        const QTextBlockFormat f = BlockFormat(p);
-        if (Cursor.blockFormat() != f)
-            Cursor.setBlockFormat(f);
+        NextBlockFormat = step == ListStep::Number ? NumberedItemFormat(BlockFormat(p)) : BlockFormat(p);
+        if (Cursor.blockFormat() != NextBlockFormat)
+            Cursor.setBlockFormat(NextBlockFormat);
     }
-    if (p.List != RtfListKind::None)
-        JoinList(p);
+    switch (step) {
+    case ListStep::None:
+        break;
+    case ListStep::Join:
+        if (!Measuring)
+            LastList->add(Cursor.block());
+        break;
+    case ListStep::Number: {
+        // The number goes in before the paragraph's text.
+        const QString number = QString::number(LastListItems) + QStringLiteral(".\t");
+        if (Measuring) {
+            BlockTextLine = LineHeightOf(CharFormat(RunChar));
+            Counted += static_cast<int>(number.size());
+        } else {
+            QTextCursor(Cursor.block()).insertText(number, CharFormat(RunChar));
+        }
+        break;
+    }
+    case ListStep::Piece:
+    case ListStep::Start: {
+        if (Measuring) {
+            ListOpen = true;
+            break;
+        }
+        QTextListFormat list = step == ListStep::Piece ? LastList->format() : QTextListFormat();
+        if (step == ListStep::Start) {
+            list.setStyle(p.List == RtfListKind::Decimal ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+            list.setIndent(p.Left + p.First < kBulletRoomTwips ? 1 : 0);
+        }
+        LastList = Cursor.createList(list);
+        break;
+    }
+    }
 }
 
 // Consecutive items of one kind form one list, so numbers run on. Long
 // lists are kept in pieces: bullets look the same whatever list holds them;
 // items of a numbered list past its first piece carry their number as text.
-void RtfDocumentBuilder::JoinList(const RtfParaState& p) {
-    const RtfListKind kind = p.List;
+RtfDocumentBuilder::ListStep RtfDocumentBuilder::NextListStep(RtfListKind kind) {
     const bool continues =
         (Measuring ? ListOpen : LastList != nullptr) && LastListKind == kind && LastListParagraph == Paragraph - 1;
     LastListParagraph = Paragraph;
     if (continues && LastListItems < (kind == RtfListKind::Decimal ? kMaxNumberedItems : kMaxBulletItems)) {
-        if (!Measuring)
-            LastList->add(Cursor.block());
         ++LastListItems;
-        return;
+        return ListStep::Join;
     }
     if (continues && kind == RtfListKind::Decimal) {
-        const QString number = QString::number(++LastListItems) + QStringLiteral(".\t");
-        if (Measuring) {
-            // The number goes in before the paragraph's text.
-            BlockTextLine = LineHeightOf(CharFormat(RunChar));
-            Counted += static_cast<int>(number.size());
-            return;
-        }
-        QTextBlockFormat item = Cursor.blockFormat();
-        item.setIndent(LastList->format().indent());
-        Cursor.setBlockFormat(item);
-        QTextCursor(Cursor.block()).insertText(number, CharFormat(RunChar));
-        return;
+        ++LastListItems;
+        return ListStep::Number;
     }
     LastListItems = 1;
-    if (Measuring) {
-        LastListKind = kind;
-        ListOpen = true;
-        return;
+    if (continues)
+        return ListStep::Piece;
+    LastListKind = kind;
+    return ListStep::Start;
+}
+
+// An item whose number is written out stands where the list's items stand.
+QTextBlockFormat RtfDocumentBuilder::NumberedItemFormat(const QTextBlockFormat& format) {
+    const int indent = LastList->format().indent();
+    if (!(CachedItemBase == format) || CachedItemIndent != indent) {
+        CachedItemBase = format;
+        CachedItemIndent = indent;
+        CachedItem = format;
+        CachedItem.setIndent(indent);
     }
-    QTextListFormat list = continues ? LastList->format() : QTextListFormat();
-    if (!continues) {
-        list.setStyle(kind == RtfListKind::Decimal ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
-        list.setIndent(p.Left + p.First < kBulletRoomTwips ? 1 : 0);
-        LastListKind = kind;
-    }
-    LastList = Cursor.createList(list);
+    return CachedItem;
 }
 
 namespace {

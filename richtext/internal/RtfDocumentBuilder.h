@@ -113,8 +113,17 @@ private:
     void EndParagraph();
     void TrimToMaxLength();
     QTextBlockFormat BlockFormat(const RtfParaState& p);
+    // What a paragraph's list marking makes of it.
+    enum class ListStep : uint8_t {
+        None,
+        Join,   // the next item of the list before
+        Number, // the same, past the list's first piece: its number written out
+        Piece,  // the list before goes on in a new piece
+        Start,  // a list of its own
+    };
     void FormatBlock(const RtfParaState& p);
-    void JoinList(const RtfParaState& p);
+    ListStep NextListStep(RtfListKind kind);
+    QTextBlockFormat NumberedItemFormat(const QTextBlockFormat& format);
     QTextCharFormat CharFormat(const RtfCharState& state);
     int Position() const { return Measuring ? Counted : Cursor.position(); }
     void MeasureText(const QTextCharFormat& format, int length);
@@ -155,6 +164,11 @@ private:
     QTextCharFormat CachedFormat;
     std::optional<RtfParaState> CachedBlockState;
     QTextBlockFormat CachedBlockFormat;
+    QTextBlockFormat CachedItemBase, CachedItem;
+    int CachedItemIndent = 0;
+    // What the paragraph last formatted got, before joining a list: the
+    // next one most likely keeps it.
+    QTextBlockFormat NextBlockFormat;
 
     // Measuring instead of building.
     bool Measuring = false;
