@@ -492,6 +492,12 @@ void RtfDocumentBuilder::FlushBytes() {
 }
 
 void RtfDocumentBuilder::FlushRun() {
+    TrimRun();
+    InsertRun();
+}
+
+// Takes out what the document cannot hold.
+void RtfDocumentBuilder::TrimRun() {
     Run.removeIf(IsStructureOrControl);
     if (Run.isEmpty())
         return;
@@ -501,29 +507,35 @@ void RtfDocumentBuilder::FlushRun() {
         Run.truncate(std::max(room, 0));
         Overflowed = true;
     }
-    if (!Run.isEmpty()) {
-        if (Measuring)
-            MeasureText(CharFormat(RunChar), static_cast<int>(Run.size()));
-        else
-            Cursor.insertText(Run, CharFormat(RunChar));
-    }
+}
+
+void RtfDocumentBuilder::InsertRun() {
+    if (Run.isEmpty())
+        return;
+    if (Measuring)
+        MeasureText(CharFormat(RunChar), static_cast<int>(Run.size()));
+    else
+        Cursor.insertText(Run, CharFormat(RunChar));
     Run.clear();
 }
 
 void RtfDocumentBuilder::EndParagraph() {
     FlushBytes();
-    FlushRun();
-    if (Overflowed)
-        return;
-    if (Position() >= Capacity) {
+    // The paragraph's last run waits for its list step: a number written
+    // out goes in with it.
+    TrimRun();
+    if (Overflowed || Position() + Run.size() >= Capacity) {
+        InsertRun();
         Overflowed = true;
         return;
     }
     FormatBlock(State().Para);
+    InsertRun();
     if (Measuring)
         MeasureBlockEnd(CharFormat(State().Char));
     else
         Cursor.insertBlock(NextBlockFormat, CharFormat(State().Char));
+    BlockStart = Position();
     ++Paragraph;
 }
 
@@ -540,7 +552,7 @@ void RtfDocumentBuilder::MeasureBlockEnd(const QTextCharFormat& nextBlockFormat)
     Height.Add(BlockTextLine ? *BlockTextLine : BlockMarkLine);
     BlockTextLine.reset();
     BlockMarkLine = LineHeightOf(nextBlockFormat);
-    BlockStart = ++Counted;
+    ++Counted;
     if (Height.Settled() > HeightLimit)
         Taller = true;
 }
@@ -612,6 +624,10 @@ void RtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
         if (Measuring) {
             BlockTextLine = LineHeightOf(CharFormat(RunChar));
             Counted += static_cast<int>(number.size());
+        } else if (Position() == BlockStart) {
+            // Nothing of the paragraph is in the document yet.
+            Cursor.insertText(number + Run, CharFormat(RunChar));
+            Run.clear();
         } else {
             QTextCursor(Cursor.block()).insertText(number, CharFormat(RunChar));
         }

@@ -110,6 +110,8 @@ private:
     int CodePage();
     void FlushBytes();
     void FlushRun();
+    void TrimRun();
+    void InsertRun();
     void EndParagraph();
     void TrimToMaxLength();
     QTextBlockFormat BlockFormat(const RtfParaState& p);
@@ -155,6 +157,7 @@ private:
     QByteArray Bytes;    // body bytes waiting for their code page
     QString Run;         // body text waiting for its format
     RtfCharState RunChar;
+    int BlockStart = 0; // where the current paragraph begins
     QTextList* LastList = nullptr;
     RtfListKind LastListKind = RtfListKind::None;
     int LastListItems = 0;
@@ -176,7 +179,6 @@ private:
     qreal HeightLimit = 0;
     RtfHeightTally Height;
     int Counted = 0;                      // what Cursor.position() would be
-    int BlockStart = 0;                   // where the current paragraph begins
     bool ListOpen = false;                // what LastList would be
     std::optional<qreal> BlockTextLine;   // the current paragraph's first character's line
     qreal BlockMarkLine = 0;              // its line when it holds no text
