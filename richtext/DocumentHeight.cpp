@@ -1,5 +1,7 @@
 #include "richtext/DocumentHeight.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextBlock>
@@ -37,10 +39,27 @@ std::optional<qreal> HeightAtLeast(const QTextDocument& doc) {
     return height;
 }
 
-bool TallerThan(QTextDocument& doc, int width, qreal limit) {
+bool TallerThan(QTextDocument& doc, int width, qreal limit, const std::function<void()>& pulse) {
     if (const std::optional<qreal> atLeast = HeightAtLeast(doc); atLeast && *atLeast > limit)
         return true;
     doc.setTextWidth(width);
+    // Qt lays a document out in steps as far as a block asked for: a few
+    // thousand characters at a time leave room for the pulse, and a
+    // document is known too tall as soon as a block ends below the limit.
+    constexpr int kCharactersBetweenLooks = 20000;
+    constexpr qint64 kPulseMs = 100;
+    QAbstractTextDocumentLayout* const layout = doc.documentLayout();
+    QElapsedTimer sincePulse;
+    sincePulse.start();
+    const int end = doc.characterCount() - 1;
+    for (int at = 0; at < end; at += kCharactersBetweenLooks) {
+        if (layout->blockBoundingRect(doc.findBlock(at)).bottom() > limit)
+            return true;
+        if (pulse && sincePulse.elapsed() >= kPulseMs) {
+            pulse();
+            sincePulse.restart();
+        }
+    }
     return doc.size().height() > limit;
 }
 

@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 
+#include <functional>
 #include <optional>
 
 namespace merlow::richtext {
@@ -23,7 +24,9 @@ std::optional<qreal> HeightAtLeast(const QTextDocument& doc);
 
 // Whether the document, laid out at `width`, stands taller than `limit`:
 // decided by the bound when it already exceeds the limit, else by laying
-// the document out.
-bool TallerThan(QTextDocument& doc, int width, qreal limit);
+// the document out, up to where it passes the limit. `pulse`, if any, is
+// called every few tenths of a second meanwhile, so that a window can
+// paint; it must leave the document alone.
+bool TallerThan(QTextDocument& doc, int width, qreal limit, const std::function<void()>& pulse = {});
 
 } // namespace merlow::richtext

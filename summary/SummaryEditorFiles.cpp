@@ -50,8 +50,11 @@ constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
 constexpr qreal kMaxShownHeight = 8'000'000;
 
 // The height the document will take in the editing area, bounded or laid
-// out here without a view, where Qt's layout ends.
-bool TooTallToShow(QTextDocument& doc, int width) { return richtext::TallerThan(doc, width, kMaxShownHeight); }
+// out here without a view, where Qt's layout ends; the window paints meanwhile.
+bool TooTallToShow(QTextDocument& doc, int width) {
+    return richtext::TallerThan(doc, width, kMaxShownHeight,
+                                [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
 
 void ShowFileError(const QString& text) { ShowMessage({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok}); }
 
@@ -164,8 +167,9 @@ void SummaryEditor::OpenFile(const QString& name) {
         } else {
             whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }
+        tooTall = tooTall || TooTallToShow(*doc, Editor->viewport()->width());
     }
-    if (tooTall || TooTallToShow(*doc, Editor->viewport()->width())) {
+    if (tooTall) {
         ShowFileError(QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
         return;
     }

@@ -67,7 +67,7 @@ TEST(DocumentHeight, ReadingAloneFindsTheBoundOfTheBuiltDocument) {
     // A number written out takes the format of the text last read, which
     // need not be the paragraph's first.
     const char* const items[] = {"{\\fs60 big} small\\par ", "small {\\fs60 big}\\par ", "x\\par "};
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < 67; ++i) // the last three past the list's first piece
         numbered += items[i % 3];
     const struct {
         const char* name;
@@ -107,5 +107,21 @@ TEST(DocumentHeight, ReadingAloneFindsTheBoundOfTheBuiltDocument) {
                 }
             }
         }
+    }
+}
+
+// Laid out in steps, with a pulse between them, the answer is the one a
+// whole layout gives.
+TEST(DocumentHeight, TallerThanInStepsAgreesWithTheWholeLayout) {
+    const QByteArray rtf = "{\\rtf1 " + QByteArray("a line of words\\par ").repeated(10000) + "}";
+    QTextDocument laidOut;
+    ReadRtf(rtf, laidOut);
+    laidOut.setTextWidth(400);
+    const qreal height = laidOut.size().height();
+    for (const qreal limit : {height / 3, height - 1, height + 1}) {
+        SCOPED_TRACE(limit);
+        QTextDocument doc;
+        ReadRtf(rtf, doc);
+        EXPECT_EQ(TallerThan(doc, 400, limit, [] {}), height > limit);
     }
 }
