@@ -61,8 +61,10 @@ QByteArray Shape(int shape) {
         return Repeated("{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}", "x\\par ", 800000);
     case 4: // 900 000 empty paragraphs
         return Repeated("", "\\par", 900000);
-    default: // 2 000 000 empty paragraphs (10 MB), beyond the editor's million characters
+    case 5: // 2 000 000 empty paragraphs (10 MB), beyond the editor's million characters
         return Repeated("", "\\par", 2000000);
+    default: // an ordinary document of 5 MB, more than the editor's million characters
+        return MixedRtf();
     }
 }
 
@@ -97,23 +99,23 @@ BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
 
 // What opening a file in the editor costs: read, cut to the editor's
 // million characters, then measured as the editor measures it before
-// showing it (bounded, or laid out at the window's width); `refused` is 1
-// where the editor refuses the file as too tall to show.
+// showing it (bounded while reading, or laid out at the window's width);
+// `refused` is 1 where the editor refuses the file as too tall to show.
 void BM_ReadAndLayOutShape(benchmark::State& state) {
     const QByteArray rtf = Shape(static_cast<int>(state.range(0)));
     RtfReadOptions options;
     options.MaxLength = 1000000;
+    options.MaxHeight = 8'000'000; // the editor's limit
     bool refused = false;
     for (auto _ : state) {
         QTextDocument doc;
-        ReadRtf(rtf, doc, options);
-        refused = TallerThan(doc, 730, 8'000'000); // the editor's limit
+        refused = ReadRtf(rtf, doc, options) == RtfRead::TooTall || TallerThan(doc, 730, options.MaxHeight);
         benchmark::DoNotOptimize(refused);
     }
     state.counters["file_mb"] = rtf.size() / 1048576.0;
     state.counters["refused"] = refused ? 1 : 0;
 }
-BENCHMARK(BM_ReadAndLayOutShape)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndLayOutShape)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 void BM_WriteShape(benchmark::State& state) {
     QTextDocument doc;

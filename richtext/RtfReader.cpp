@@ -18,26 +18,43 @@ bool IsRtf(QByteArrayView bytes) {
 
 void ReadRtf(QByteArrayView rtf, QTextDocument& doc) { ReadRtf(rtf, doc, RtfReadOptions()); }
 
-bool ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options) {
+namespace {
+
+void Feed(RtfDocumentBuilder& builder, QByteArrayView rtf, const std::function<void()>& pulse) {
     constexpr int kTokensBetweenClockLooks = 4096;
     constexpr qint64 kPulseMs = 100;
-    RtfDocumentBuilder builder(doc, options.MaxLength);
     RtfTokenizer tokens(rtf);
     QElapsedTimer sincePulse;
     sincePulse.start();
     for (int n = 1; builder.Feed(tokens.Next()); ++n) {
-        if (options.Pulse && n % kTokensBetweenClockLooks == 0 && sincePulse.elapsed() >= kPulseMs) {
-            options.Pulse();
+        if (pulse && n % kTokensBetweenClockLooks == 0 && sincePulse.elapsed() >= kPulseMs) {
+            pulse();
             sincePulse.restart();
         }
     }
     builder.Finish();
+}
+
+} // namespace
+
+RtfRead ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options) {
+    // Reading twice costs far less than Qt's taking in the paragraphs once.
+    if (options.MaxHeight < std::numeric_limits<qreal>::infinity()) {
+        RtfDocumentBuilder measure(doc, options.MaxLength, options.MaxHeight);
+        Feed(measure, rtf, options.Pulse);
+        if (measure.TooTall()) {
+            doc.setModified(false);
+            return RtfRead::TooTall;
+        }
+    }
+    RtfDocumentBuilder builder(doc, options.MaxLength);
+    Feed(builder, rtf, options.Pulse);
     // Tabs past the last stop a paragraph sets fall on RTF's default grid of
     // half an inch, not on Qt's wider one; the summary's tables rely on it.
     QTextOption option = doc.defaultTextOption();
     option.setTabStopDistance(TwipsToPixels(kRtfDefaultTabTwips));
     doc.setDefaultTextOption(option);
-    return !builder.Cut();
+    return builder.Cut() ? RtfRead::Cut : RtfRead::Whole;
 }
 
 } // namespace merlow::richtext

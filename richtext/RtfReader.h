@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 
 class QTextDocument;
 
@@ -25,12 +26,20 @@ struct RtfReadOptions {
     // Characters the document may hold (paragraph breaks count one each);
     // reading stops once the text goes past them.
     int MaxLength = INT_MAX;
+    // A document whose HeightAtLeast (DocumentHeight.h), as read, would pass
+    // this height is not built: the answer comes from reading alone, in a
+    // fraction of the time building takes.
+    qreal MaxHeight = std::numeric_limits<qreal>::infinity();
     // Called every few tenths of a second while reading, so that a window
     // can paint; it must leave the document alone.
     std::function<void()> Pulse;
 };
-// As above; false when the text went on past MaxLength: the document then
-// holds its first MaxLength characters.
-bool ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options);
+
+enum class RtfRead {
+    Whole,
+    Cut,     // the text went on past MaxLength: the document holds its first MaxLength characters
+    TooTall, // past MaxHeight: the document is left empty
+};
+RtfRead ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options);
 
 } // namespace merlow::richtext

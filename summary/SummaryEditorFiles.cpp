@@ -50,8 +50,11 @@ constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
 constexpr qreal kMaxShownHeight = 8'000'000;
 
 // The height the document will take in the editing area, bounded or laid
-// out here without a view, where Qt's layout ends.
-bool TooTallToShow(QTextDocument& doc, int width) { return richtext::TallerThan(doc, width, kMaxShownHeight); }
+// out here without a view, where Qt's layout ends; the window paints meanwhile.
+bool TooTallToShow(QTextDocument& doc, int width) {
+    return richtext::TallerThan(doc, width, kMaxShownHeight,
+                                [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
 
 void ShowFileError(const MessageHandler& messages, const QString& text) {
     messages({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
@@ -152,18 +155,23 @@ void SummaryEditor::OpenFile(const QString& name) {
     // Set now, before there is a layout: changed later, it lays everything out again.
     doc->setDocumentMargin(Editor->document()->documentMargin());
     bool whole = false;
+    bool tooTall = false;
     {
         const BusyLoading busy(*this);
         if (richtext::IsRtf(read.Bytes)) {
             richtext::RtfReadOptions options;
             options.MaxLength = kEditorMaxLength;
+            options.MaxHeight = kMaxShownHeight;
             options.Pulse = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-            whole = richtext::ReadRtf(read.Bytes, *doc, options);
+            const richtext::RtfRead result = richtext::ReadRtf(read.Bytes, *doc, options);
+            whole = result == richtext::RtfRead::Whole;
+            tooTall = result == richtext::RtfRead::TooTall;
         } else {
             whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }
+        tooTall = tooTall || TooTallToShow(*doc, Editor->viewport()->width());
     }
-    if (TooTallToShow(*doc, Editor->viewport()->width())) {
+    if (tooTall) {
         ShowFileError(messages_, QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
         return;
     }

@@ -1,5 +1,6 @@
 #include "richtext/internal/RtfDocumentBuilder.h"
 
+#include "richtext/DocumentHeight.h"
 #include "richtext/internal/RtfCodePage.h"
 #include "richtext/internal/RtfUnits.h"
 
@@ -66,6 +67,31 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& doc, int maxLength)
     Stack.emplace_back();
 }
 
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& doc, int maxLength, qreal heightLimit)
+    : Doc(doc), Capacity(maxLength < INT_MAX ? std::max(maxLength, 0) + 1 : INT_MAX),
+      DocCodePage(kRtfDefaultCodePage), Measuring(true), HeightLimit(heightLimit) {
+    Doc.clear();
+    BlockMarkLine = LineHeightOf(Doc.begin().charFormat());
+    Stack.emplace_back();
+}
+
+void RtfHeightTally::Add(qreal line) {
+    if (RecentCount < 2) {
+        Recent[RecentCount++] = line;
+        return;
+    }
+    SettledSum += Recent[0];
+    Recent[0] = Recent[1];
+    Recent[1] = line;
+}
+
+qreal RtfHeightTally::Total() const {
+    qreal total = SettledSum;
+    for (int i = 0; i < RecentCount; ++i)
+        total += Recent[i];
+    return total;
+}
+
 bool RtfDocumentBuilder::Feed(const RtfToken& token) {
     const bool ignorable = std::exchange(IgnorableNext, false);
     switch (token.kind) {
@@ -90,12 +116,27 @@ bool RtfDocumentBuilder::Feed(const RtfToken& token) {
         OnBytes(QByteArrayView(token.text.data(), static_cast<qsizetype>(token.text.size())));
         break;
     }
-    return !Overflowed;
+    return !Overflowed && !Taller;
 }
 
 void RtfDocumentBuilder::Finish() {
     FlushBytes();
     FlushRun();
+    if (Measuring) {
+        // As below: a last paragraph without text merges into the one
+        // before; cutting the end to the length may take the last
+        // paragraph's text or its break too.
+        if (Paragraph == 0 || BlockTextLine) {
+            FormatBlock(ClosingPara ? *ClosingPara : State().Para);
+            const int maxLength = Capacity == INT_MAX ? INT_MAX : Capacity - 1;
+            if (Counted <= maxLength || maxLength > BlockStart)
+                Height.Add(BlockTextLine ? *BlockTextLine : BlockMarkLine);
+            else if (maxLength == BlockStart)
+                Height.Add(BlockMarkLine);
+        }
+        Taller = Taller || Height.Total() > HeightLimit;
+        return;
+    }
     // A document ends with the mark of its last paragraph; nothing after it
     // forms a paragraph of its own.
     if (Paragraph > 0 && Cursor.block().length() == 1) {
@@ -451,32 +492,79 @@ void RtfDocumentBuilder::FlushBytes() {
 }
 
 void RtfDocumentBuilder::FlushRun() {
+    TrimRun();
+    InsertRun();
+}
+
+// Takes out what the document cannot hold.
+void RtfDocumentBuilder::TrimRun() {
     Run.removeIf(IsStructureOrControl);
     if (Run.isEmpty())
         return;
     // The cursor always stands at the end of the text.
-    const int room = Capacity - Cursor.position();
+    const int room = Capacity - Position();
     if (Run.size() > room) {
         Run.truncate(std::max(room, 0));
         Overflowed = true;
     }
-    if (!Run.isEmpty())
+}
+
+void RtfDocumentBuilder::InsertRun() {
+    if (Run.isEmpty())
+        return;
+    if (Measuring)
+        MeasureText(CharFormat(RunChar), static_cast<int>(Run.size()));
+    else
         Cursor.insertText(Run, CharFormat(RunChar));
     Run.clear();
 }
 
 void RtfDocumentBuilder::EndParagraph() {
     FlushBytes();
-    FlushRun();
-    if (Overflowed)
-        return;
-    if (Cursor.position() >= Capacity) {
+    // The paragraph's last run waits for its list step: a number written
+    // out goes in with it.
+    TrimRun();
+    if (Overflowed || Position() + Run.size() >= Capacity) {
+        InsertRun();
         Overflowed = true;
         return;
     }
     FormatBlock(State().Para);
-    Cursor.insertBlock(BlockFormat(State().Para), CharFormat(State().Char));
+    InsertRun();
+    if (Measuring)
+        MeasureBlockEnd(CharFormat(State().Char));
+    else
+        Cursor.insertBlock(NextBlockFormat, CharFormat(State().Char));
+    BlockStart = Position();
     ++Paragraph;
+}
+
+// What the document's first character would be set in, paragraph by
+// paragraph: the first text a paragraph takes, else the format its mark got
+// when the paragraph began (HeightAtLeast's rule).
+void RtfDocumentBuilder::MeasureText(const QTextCharFormat& format, int length) {
+    if (!BlockTextLine)
+        BlockTextLine = LineHeightOf(format);
+    Counted += length;
+}
+
+void RtfDocumentBuilder::MeasureBlockEnd(const QTextCharFormat& nextBlockFormat) {
+    Height.Add(BlockTextLine ? *BlockTextLine : BlockMarkLine);
+    BlockTextLine.reset();
+    BlockMarkLine = LineHeightOf(nextBlockFormat);
+    ++Counted;
+    if (Height.Settled() > HeightLimit)
+        Taller = true;
+}
+
+qreal RtfDocumentBuilder::LineHeightOf(const QTextCharFormat& format) {
+    // A document uses few formats, mostly the same one many times over.
+    for (auto& known : LineHeights) {
+        if (known.first == format)
+            return known.second;
+    }
+    LineHeights.emplace_back(format, LineHeight(format, Doc.defaultFont()));
+    return LineHeights.back().second;
 }
 
 // Only the final paragraph break can stand past the limit here: a character
@@ -517,41 +605,83 @@ QTextBlockFormat RtfDocumentBuilder::BlockFormat(const RtfParaState& p) {
 // A new paragraph starts with the format its predecessor ended with; most
 // keep it, and leaving it alone spares Qt's work for runs of paragraphs.
 void RtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
-    const QTextBlockFormat f = BlockFormat(p);
-    if (Cursor.blockFormat() != f)
-        Cursor.setBlockFormat(f);
-    if (p.List != RtfListKind::None)
-        JoinList(p);
+    const ListStep step = p.List == RtfListKind::None ? ListStep::None : NextListStep(p.List);
+    if (!Measuring) {
+        NextBlockFormat = step == ListStep::Number ? NumberedItemFormat(BlockFormat(p)) : BlockFormat(p);
+        if (Cursor.blockFormat() != NextBlockFormat)
+            Cursor.setBlockFormat(NextBlockFormat);
+    }
+    switch (step) {
+    case ListStep::None:
+        break;
+    case ListStep::Join:
+        if (!Measuring)
+            LastList->add(Cursor.block());
+        break;
+    case ListStep::Number: {
+        // The number goes in before the paragraph's text.
+        const QString number = QString::number(LastListItems) + QStringLiteral(".\t");
+        if (Measuring) {
+            BlockTextLine = LineHeightOf(CharFormat(RunChar));
+            Counted += static_cast<int>(number.size());
+        } else if (Position() == BlockStart) {
+            // Nothing of the paragraph is in the document yet.
+            Cursor.insertText(number + Run, CharFormat(RunChar));
+            Run.clear();
+        } else {
+            QTextCursor(Cursor.block()).insertText(number, CharFormat(RunChar));
+        }
+        break;
+    }
+    case ListStep::Piece:
+    case ListStep::Start: {
+        if (Measuring) {
+            ListOpen = true;
+            break;
+        }
+        QTextListFormat list = step == ListStep::Piece ? LastList->format() : QTextListFormat();
+        if (step == ListStep::Start) {
+            list.setStyle(p.List == RtfListKind::Decimal ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+            list.setIndent(p.Left + p.First < kBulletRoomTwips ? 1 : 0);
+        }
+        LastList = Cursor.createList(list);
+        break;
+    }
+    }
 }
 
 // Consecutive items of one kind form one list, so numbers run on. Long
 // lists are kept in pieces: bullets look the same whatever list holds them;
 // items of a numbered list past its first piece carry their number as text.
-void RtfDocumentBuilder::JoinList(const RtfParaState& p) {
-    const RtfListKind kind = p.List;
-    const bool continues = LastList && LastListKind == kind && LastListParagraph == Paragraph - 1;
+RtfDocumentBuilder::ListStep RtfDocumentBuilder::NextListStep(RtfListKind kind) {
+    const bool continues =
+        (Measuring ? ListOpen : LastList != nullptr) && LastListKind == kind && LastListParagraph == Paragraph - 1;
     LastListParagraph = Paragraph;
     if (continues && LastListItems < (kind == RtfListKind::Decimal ? kMaxNumberedItems : kMaxBulletItems)) {
-        LastList->add(Cursor.block());
         ++LastListItems;
-        return;
+        return ListStep::Join;
     }
     if (continues && kind == RtfListKind::Decimal) {
-        const QString number = QString::number(++LastListItems) + QStringLiteral(".\t");
-        QTextBlockFormat item = Cursor.blockFormat();
-        item.setIndent(LastList->format().indent());
-        Cursor.setBlockFormat(item);
-        QTextCursor(Cursor.block()).insertText(number, CharFormat(RunChar));
-        return;
+        ++LastListItems;
+        return ListStep::Number;
     }
-    QTextListFormat list = continues ? LastList->format() : QTextListFormat();
-    if (!continues) {
-        list.setStyle(kind == RtfListKind::Decimal ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
-        list.setIndent(p.Left + p.First < kBulletRoomTwips ? 1 : 0);
-        LastListKind = kind;
-    }
-    LastList = Cursor.createList(list);
     LastListItems = 1;
+    if (continues)
+        return ListStep::Piece;
+    LastListKind = kind;
+    return ListStep::Start;
+}
+
+// An item whose number is written out stands where the list's items stand.
+QTextBlockFormat RtfDocumentBuilder::NumberedItemFormat(const QTextBlockFormat& format) {
+    const int indent = LastList->format().indent();
+    if (!(CachedItemBase == format) || CachedItemIndent != indent) {
+        CachedItemBase = format;
+        CachedItemIndent = indent;
+        CachedItem = format;
+        CachedItem.setIndent(indent);
+    }
+    return CachedItem;
 }
 
 namespace {

@@ -50,15 +50,40 @@ struct RtfGroupState {
     int UnicodeSkip = 1;
 };
 
+// The height a built document would reach at least (HeightAtLeast), found
+// by reading without building: a document far too tall to show is known as
+// such before Qt spends seconds taking in its paragraphs. The sum runs in
+// the document's order, as HeightAtLeast's does, so that the two agree to
+// the last bit; until the end it leaves out the last two paragraphs, which
+// may still change or merge.
+class RtfHeightTally {
+public:
+    void Add(qreal line);
+    // The paragraphs that can no longer change.
+    qreal Settled() const { return SettledSum; }
+    qreal Total() const;
+
+private:
+    qreal SettledSum = 0;
+    qreal Recent[2] = {};
+    int RecentCount = 0;
+};
+
 class RtfDocumentBuilder {
 public:
     // The document holds at most maxLength characters.
     explicit RtfDocumentBuilder(QTextDocument& doc, int maxLength = INT_MAX);
+    // Reads without building: the document, left as it is (empty), only
+    // lends its default font. Feeding stops once the document would stand
+    // taller than heightLimit.
+    RtfDocumentBuilder(QTextDocument& doc, int maxLength, qreal heightLimit);
     // False once the document's outermost group has closed or it is full.
     bool Feed(const RtfToken& token);
     void Finish();
     // Whether text past the document's length had to be left out.
     bool Cut() const { return Overflowed; }
+    // Measuring: whether the built document's HeightAtLeast would pass the limit.
+    bool TooTall() const { return Taller; }
 
 private:
     struct FontEntry {
@@ -85,12 +110,27 @@ private:
     int CodePage();
     void FlushBytes();
     void FlushRun();
+    void TrimRun();
+    void InsertRun();
     void EndParagraph();
     void TrimToMaxLength();
     QTextBlockFormat BlockFormat(const RtfParaState& p);
+    // What a paragraph's list marking makes of it.
+    enum class ListStep : uint8_t {
+        None,
+        Join,   // the next item of the list before
+        Number, // the same, past the list's first piece: its number written out
+        Piece,  // the list before goes on in a new piece
+        Start,  // a list of its own
+    };
     void FormatBlock(const RtfParaState& p);
-    void JoinList(const RtfParaState& p);
+    ListStep NextListStep(RtfListKind kind);
+    QTextBlockFormat NumberedItemFormat(const QTextBlockFormat& format);
     QTextCharFormat CharFormat(const RtfCharState& state);
+    int Position() const { return Measuring ? Counted : Cursor.position(); }
+    void MeasureText(const QTextCharFormat& format, int length);
+    void MeasureBlockEnd(const QTextCharFormat& nextBlockFormat);
+    qreal LineHeightOf(const QTextCharFormat& format);
 
     QTextDocument& Doc;
     // Room for one more character than the limit: the break after the last
@@ -117,6 +157,7 @@ private:
     QByteArray Bytes;    // body bytes waiting for their code page
     QString Run;         // body text waiting for its format
     RtfCharState RunChar;
+    int BlockStart = 0; // where the current paragraph begins
     QTextList* LastList = nullptr;
     RtfListKind LastListKind = RtfListKind::None;
     int LastListItems = 0;
@@ -126,6 +167,22 @@ private:
     QTextCharFormat CachedFormat;
     std::optional<RtfParaState> CachedBlockState;
     QTextBlockFormat CachedBlockFormat;
+    QTextBlockFormat CachedItemBase, CachedItem;
+    int CachedItemIndent = 0;
+    // What the paragraph last formatted got, before joining a list: the
+    // next one most likely keeps it.
+    QTextBlockFormat NextBlockFormat;
+
+    // Measuring instead of building.
+    bool Measuring = false;
+    bool Taller = false;
+    qreal HeightLimit = 0;
+    RtfHeightTally Height;
+    int Counted = 0;                      // what Cursor.position() would be
+    bool ListOpen = false;                // what LastList would be
+    std::optional<qreal> BlockTextLine;   // the current paragraph's first character's line
+    qreal BlockMarkLine = 0;              // its line when it holds no text
+    std::vector<std::pair<QTextCharFormat, qreal>> LineHeights;
 };
 
 } // namespace merlow::richtext

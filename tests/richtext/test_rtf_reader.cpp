@@ -173,7 +173,7 @@ TEST(RtfReader, HoldsTheDocumentToItsLength) {
         QTextDocument doc;
         RtfReadOptions options;
         options.MaxLength = c.maxLength;
-        EXPECT_EQ(ReadRtf(c.rtf, doc, options), c.whole);
+        EXPECT_EQ(ReadRtf(c.rtf, doc, options) == RtfRead::Whole, c.whole);
         EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text));
         EXPECT_FALSE(doc.isModified());
     }
