@@ -80,6 +80,11 @@ TfrmMain::TfrmMain(QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     decimalSeparator_ = link::UserDecimalSeparator();
     connect(&Poller, &link::SerialWorker::Polled, this, &TfrmMain::ShowPoll);
+    // Polls come several to a hand-over: only the newest of them is shown.
+    connect(&Poller, &link::SerialWorker::Delivered, this, [this] {
+        if (viewPending_)
+            ShowView(pendingView_);
+    });
     connect(&Poller, &link::SerialWorker::PortFailed, this, &TfrmMain::ShowPortFailure);
     connect(&Poller, &link::SerialWorker::PortReopened, this, &TfrmMain::ShowPortInUse);
     connect(&Poller, &link::SerialWorker::OpenFinished, this, &TfrmMain::ShowPortOpened);
@@ -307,7 +312,8 @@ void TfrmMain::ResetDisplay() {
 
 void TfrmMain::ShowPoll(const link::PollOutcome& outcome) {
     lastPoll_ = outcome;
-    ShowView(outcome.View);
+    pendingView_ = outcome.View;
+    viewPending_ = true;
     if (outcome.StatusChanged)
         RzStatusPane_left->setText(outcome.Status);
 }
