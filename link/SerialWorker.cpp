@@ -1,13 +1,10 @@
 #include "link/SerialWorker.h"
 
-#include "link/WorkerDispatcher.h"
-
 namespace merlow::link {
 
 SerialWorker::SerialWorker(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent)
     : QObject(parent), deliveryMs_(timing.deliveryMs), poller_(new MeterPoller(port, timing, decimalSeparator)) {
     thread_.setObjectName(QStringLiteral("serial"));
-    thread_.setEventDispatcher(new WorkerDispatcher); // the thread's from here on
     poller_->moveToThread(&thread_);
     // Taken on the worker's thread, handed over by Deliver on this one.
     connect(
