@@ -81,6 +81,11 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     decimalSeparator_ = link::UserDecimalSeparator();
     connect(&serialWorker, &link::SerialWorker::Polled, this, &MainWindow::ShowPoll);
+    // Polls come several to a hand-over: only the newest of them is shown.
+    connect(&serialWorker, &link::SerialWorker::Delivered, this, [this] {
+        if (viewPending_)
+            ShowView(pendingView_);
+    });
     connect(&serialWorker, &link::SerialWorker::PortFailed, this, &MainWindow::ShowPortFailure);
     connect(&serialWorker, &link::SerialWorker::PortReopened, this, &MainWindow::ShowPortInUse);
     connect(&serialWorker, &link::SerialWorker::OpenFinished, this, &MainWindow::ShowPortOpened);
@@ -308,7 +313,8 @@ void MainWindow::ResetDisplay() {
 
 void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
     lastPoll_ = outcome;
-    ShowView(outcome.View);
+    pendingView_ = outcome.View;
+    viewPending_ = true;
     if (outcome.StatusChanged)
         statusLeft_->setText(outcome.Status);
 }

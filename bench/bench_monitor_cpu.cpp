@@ -3,8 +3,12 @@
 // offscreen platform, each a child process with private settings. The
 // counter cpu_percent is the share of one core (all the child's threads)
 // over the measured seconds; the goals are 0.5 % for the monitor and 1.5 %
-// for the window. MERLOW_BENCH_BIN names another build's program folder,
-// to compare.
+// for the window. serial_percent is the serial worker's thread alone, and
+// switches_per_s how often the child's threads were switched in, which
+// moves less than the time when other work shares the cores. The
+// simulator's own time does not count. Each case runs five times: the
+// aggregates give the middle and the spread (min, max). MERLOW_BENCH_BIN
+// names another build's program folder, to compare.
 #include "tests/support/ToolProcess.h"
 
 #include <QCoreApplication>
@@ -16,6 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kWarmUpMs = 2000;
@@ -25,16 +32,30 @@ QString Program(const QString& name) {
     return folder.isEmpty() ? ToolPath(name) : QDir(folder).filePath(name);
 }
 
-// Nanoseconds on a CPU of every thread of process `pid` so far.
-qint64 ProcessCpuNs(qint64 pid) {
-    qint64 total = 0;
+// What the threads of process `pid` used so far: nanoseconds on a CPU, and
+// how often they were switched in.
+struct ThreadUse {
+    qint64 cpuNs = 0;
+    qint64 serialNs = 0; // the serial worker's thread
+    qint64 switches = 0;
+};
+
+ThreadUse ProcessUse(qint64 pid) {
+    ThreadUse use;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
-        if (stat.open(QIODevice::ReadOnly))
-            total += stat.readAll().split(' ').value(0).toLongLong();
+        auto read = [&](const char* name) {
+            QFile f(tasks.filePath(task + QLatin1Char('/') + QLatin1String(name)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QList<QByteArray> sched = read("schedstat").split(' ');
+        const qint64 ns = sched.value(0).toLongLong();
+        use.cpuNs += ns;
+        use.switches += sched.value(2).trimmed().toLongLong();
+        if (read("comm").trimmed() == "serial")
+            use.serialNs += ns;
     }
-    return total;
+    return use;
 }
 
 // A user of its own: settings naming the simulator's port, empty folders.
@@ -73,12 +94,13 @@ void MeasureChild(benchmark::State& state, const QString& program, const QString
             return;
         }
         QThread::msleep(kWarmUpMs);
-        const qint64 before = ProcessCpuNs(child.processId());
+        const ThreadUse before = ProcessUse(child.processId());
         QElapsedTimer wall;
         wall.start();
         QThread::msleep(static_cast<unsigned long>(seconds) * 1000);
-        const qint64 used = ProcessCpuNs(child.processId()) - before;
-        const qint64 elapsed = wall.nsecsElapsed();
+        const ThreadUse after = ProcessUse(child.processId());
+        const qint64 used = after.cpuNs - before.cpuNs;
+        const double elapsed = static_cast<double>(wall.nsecsElapsed());
         const bool running = child.state() == QProcess::Running;
         child.terminate();
         if (!child.waitForFinished(3000))
@@ -88,19 +110,29 @@ void MeasureChild(benchmark::State& state, const QString& program, const QString
             return;
         }
         state.SetIterationTime(static_cast<double>(used) / 1e9);
-        state.counters["cpu_percent"] = 100.0 * static_cast<double>(used) / static_cast<double>(elapsed);
+        state.counters["cpu_percent"] = 100.0 * static_cast<double>(used) / elapsed;
+        state.counters["serial_percent"] = 100.0 * static_cast<double>(after.serialNs - before.serialNs) / elapsed;
+        state.counters["switches_per_s"] = static_cast<double>(after.switches - before.switches) * 1e9 / elapsed;
     }
 }
 
 void BM_MonitorCpu(benchmark::State& state) {
     MeasureChild(state, QStringLiteral("merlowctl"), {QStringLiteral("monitor")}, true);
 }
-BENCHMARK(BM_MonitorCpu)->Arg(10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The spread of the repetitions next to their middle.
+void Measured(benchmark::internal::Benchmark* b) {
+    b->Arg(10)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MonitorCpu)->Apply(Measured);
 
 void BM_MainWindowCpu(benchmark::State& state) {
     MeasureChild(state, QStringLiteral("merlow"), {}, false);
 }
-BENCHMARK(BM_MainWindowCpu)->Arg(10)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowCpu)->Apply(Measured);
 
 } // namespace
 

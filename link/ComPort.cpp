@@ -20,9 +20,11 @@ namespace {
 // How long a byte may wait for room in the output queue before the write
 // gives up: one byte at 9600 baud takes about a millisecond.
 constexpr int kWriteDrainMs = 1000;
-// What one read from the system takes at most; the frame reader keeps
-// nothing larger than a line.
+// What one read from the system takes at most.
 constexpr int kReadChunk = 256;
+// What the input count takes in from the system before it only counts the
+// rest: the line's own input buffer.
+constexpr qsizetype kInputHeld = 4096;
 // A line that gave nothing for this long is checked for a device gone at
 // every input count: a few frames' time.
 constexpr qint64 kQuietMs = 50;
@@ -152,16 +154,28 @@ void ComPort::CheckStillThere() {
         throw Gone(QStringLiteral("its name now leads to another device"));
 }
 
-// Bytes coming in show that the device is there: only a line quiet for a
-// while is checked for a device gone, which costs two more calls.
+// What is waiting is taken in here at once: the read that counts it is the
+// read of it, and the lines are then cut from it without asking the system
+// again. Bytes coming in show that the device is there: only a line quiet
+// for a while is checked for a device gone, which costs two more calls.
 int ComPort::InputCount() {
     RequireOpen();
-    int waiting = 0;
-    if (ioctl(fd_, FIONREAD, &waiting) != 0)
+    while (buffer_.size() < kInputHeld && FillBuffer() == kReadChunk) {
+    }
+    int beyond = 0;
+    if (buffer_.size() >= kInputHeld && ioctl(fd_, FIONREAD, &beyond) != 0)
         Fail(errno);
     if (!lastRead_.isValid() || lastRead_.hasExpired(kQuietMs))
         CheckStillThere();
-    return waiting + static_cast<int>(buffer_.size());
+    return beyond + static_cast<int>(buffer_.size());
+}
+
+// Bytes already taken in that came lately need no system call.
+bool ComPort::InputHolds(int count) {
+    RequireOpen();
+    if (buffer_.size() >= count && lastRead_.isValid() && !lastRead_.hasExpired(kQuietMs))
+        return true;
+    return InputCount() >= count;
 }
 
 // True when `events` came before `wait` ran out; a hang-up is an error.
@@ -181,20 +195,20 @@ bool ComPort::WaitFor(short events, QDeadlineTimer wait) {
     }
 }
 
-// False when nothing was waiting.
-bool ComPort::FillBuffer() {
+// The bytes taken; 0 when nothing was waiting.
+int ComPort::FillBuffer() {
     char chunk[kReadChunk];
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n > 0) {
         buffer_.append(chunk, n);
         lastRead_.start();
-        return true;
+        return static_cast<int>(n);
     }
     if (n == 0)
         throw Gone(QStringLiteral("the line hung up"));
     if (errno != EAGAIN && errno != EINTR)
         Fail(errno);
-    return false;
+    return 0;
 }
 
 QByteArray ComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline) {
@@ -216,7 +230,7 @@ QByteArray ComPort::ReadUntil(char terminator, int maxBytes, QDeadlineTimer dead
         line.append(buffer_);
         buffer_.clear();
         // What is waiting already is taken without asking first.
-        if (FillBuffer())
+        if (FillBuffer() > 0)
             continue;
         QDeadlineTimer wait(readTimeout_);
         if (deadline < wait)

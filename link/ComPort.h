@@ -2,8 +2,8 @@
 // The module's serial line over the terminal interface of the system. Calls
 // block the calling thread (the serial worker's); nothing runs in the
 // background, so nothing reads the line between polls. A poll at full line
-// rate costs input counts and one read: the checks for a device gone run
-// only while the line is quiet.
+// rate costs two reads (the second finds nothing more): the checks for a
+// device gone run only while the line is quiet.
 
 #include "link/SerialPort.h"
 
@@ -33,6 +33,7 @@ public:
     void SetReadTimeout(int milliseconds) override { readTimeout_ = milliseconds; }
     int ReadTimeout() const override { return readTimeout_; }
     int InputCount() override;
+    bool InputHolds(int count) override;
     QByteArray ReadLine(char terminator) override;
     QByteArray ReadBoundedLine(char terminator, int maxBytes, QDeadlineTimer deadline) override;
     void PurgeInput() override;
@@ -42,7 +43,7 @@ private:
     void RequireOpen() const;
     void CheckStillThere();
     bool WaitFor(short events, QDeadlineTimer wait);
-    bool FillBuffer();
+    int FillBuffer();
     QByteArray ReadUntil(char terminator, int maxBytes, QDeadlineTimer deadline);
     [[noreturn]] void Fail(int error);
 

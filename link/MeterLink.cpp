@@ -37,11 +37,11 @@ bool MeterLink::FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline)
     if (ParseMeterLine(line, fwd, ref))
         return true;
     line.clear();
-    return port_.InputCount() >= kFrameThreshold;
+    return port_.InputHolds(kFrameThreshold);
 }
 
 PollResult MeterLink::ReadMeterFrame(int32_t& fwd, int32_t& ref) {
-    if (port_.InputCount() < kFrameThreshold)
+    if (!port_.InputHolds(kFrameThreshold))
         return TooFewBytes();
     // One deadline for the whole read: bytes that trickle in keep no poll
     // reading for longer than a single read may wait.
@@ -59,7 +59,7 @@ PollResult MeterLink::ReadMeterFrame(int32_t& fwd, int32_t& ref) {
     try {
         // Keep only the newest line; a short tail (maybe a whole short frame)
         // stays for the next poll.
-        while (line.isEmpty() || (!deadline.hasExpired() && port_.InputCount() >= kFrameThreshold))
+        while (line.isEmpty() || (!deadline.hasExpired() && port_.InputHolds(kFrameThreshold)))
             line = port_.ReadBoundedLine(kFrameTerminator, kMaxFrameLine, deadline);
         return ParseMeterLine(line, fwd, ref) ? PollResult::FrameRead : PollResult::BadFrame;
     } catch (const SerialPortError&) {

@@ -101,17 +101,37 @@ QString Compose(bool negative, const std::string& integerPart, const std::string
 
 // Exact for every double when 0 <= kept <= 3 and the result fits 64 bits:
 // the 53-bit mantissa times 10^kept fits the 64-bit mantissa of long double.
+// Every poll formats three numbers this way: the text is put together in
+// place, without the general path's strings.
 QString FormatFixedScaled(double magnitude, bool negative, int kept, int decimals, QChar separator) {
     long double scale = 1;
     for (int i = 0; i < kept; ++i)
         scale *= 10;
     const long double scaled = magnitude * scale;
     const long double whole = std::floor(scaled);
-    auto n = static_cast<unsigned long long>(whole) + (scaled - whole >= 0.5L ? 1 : 0);
+    const auto n = static_cast<unsigned long long>(whole) + (scaled - whole >= 0.5L ? 1 : 0);
     const auto unit = static_cast<unsigned long long>(scale);
-    std::string fraction = kept > 0 ? std::to_string(n % unit) : std::string();
-    fraction.insert(0, static_cast<std::size_t>(kept) - fraction.size(), '0');
-    return Compose(negative, std::to_string(n / unit), fraction, decimals, separator);
+    char16_t digits[24]; // the integer part backwards
+    int count = 0;
+    for (unsigned long long integer = n / unit; count == 0 || integer > 0; integer /= 10)
+        digits[count++] = static_cast<char16_t>(u'0' + integer % 10);
+    QString out;
+    out.reserve(count + 2 + decimals);
+    if (negative && n != 0)
+        out += QLatin1Char('-');
+    while (count > 0)
+        out += QChar(digits[--count]);
+    if (decimals > 0) {
+        out += separator;
+        unsigned long long fraction = n % unit;
+        for (unsigned long long place = unit / 10; place > 0; place /= 10) {
+            out += QChar(static_cast<char16_t>(u'0' + fraction / place));
+            fraction %= place;
+        }
+        for (int i = kept; i < decimals; ++i)
+            out += QLatin1Char('0');
+    }
+    return out;
 }
 
 // Any magnitude: rounds the exact decimal expansion.

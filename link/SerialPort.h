@@ -47,6 +47,9 @@ public:
 
     // Received bytes not yet read.
     virtual int InputCount() = 0;
+    // Whether at least `count` received bytes are not yet read; a port that
+    // holds that many already may answer without asking the system.
+    virtual bool InputHolds(int count) { return InputCount() >= count; }
     // Bytes up to and including the terminator. Throws "Timeout" when a byte
     // does not come within the read time-out; the bytes read so far are lost.
     virtual QByteArray ReadLine(char terminator) = 0;

@@ -171,7 +171,11 @@ TEST(ComPort, InputCountSeesNewBytesWhileAPartLineIsBuffered) {
     int32_t fwd = 0, ref = 0;
     ASSERT_EQ(link.ReadMeterFrame(fwd, ref), PollResult::FrameRead);
     ASSERT_EQ(line.port.InputCount(), 10);
+    EXPECT_TRUE(line.port.InputHolds(10));
+    EXPECT_FALSE(line.port.InputHolds(11));
     line.pty.Send("$$F514R39\r");
+    EXPECT_TRUE(line.port.InputHolds(20)) << "the new bytes count before they are taken in";
+    EXPECT_FALSE(line.port.InputHolds(21));
     EXPECT_EQ(line.port.InputCount(), 20);
     EXPECT_EQ(link.ReadMeterFrame(fwd, ref), PollResult::FrameRead);
     EXPECT_EQ(fwd, 513);

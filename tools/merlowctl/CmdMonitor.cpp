@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QEventLoop>
 
+#include <cstdio>
+
 using namespace merlow;
 using namespace merlow::config;
 
@@ -66,7 +68,8 @@ QByteArray CsvLine(const QByteArray& time, const link::PollOutcome& out) {
 
 // A poll's local time as ISO text with milliseconds. Asking the system for
 // the local time reads the time zone file's state each time; at 60 lines a
-// second the offset from UTC is looked up again only once a second.
+// second the offset from UTC is looked up again only once a second, and the
+// text is put together here rather than through the locale's formatter.
 class LocalClock {
 public:
     QByteArray Text(qint64 msecsSinceEpoch) {
@@ -76,9 +79,15 @@ public:
             offsetSecs_ = utc.toLocalTime().offsetFromUtc();
         }
         const QDateTime local = utc.addSecs(offsetSecs_);
-        return (local.date().toString(Qt::ISODate) + QLatin1Char('T') +
-                local.time().toString(QStringLiteral("HH:mm:ss.zzz")))
-            .toUtf8();
+        const QDate date = local.date();
+        const QTime time = local.time();
+        if (date.year() < 0 || date.year() > 9999)
+            return (date.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss.zzz")))
+                .toUtf8();
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(),
+                                    date.day(), time.hour(), time.minute(), time.second(), time.msec());
+        return QByteArray(text, n);
     }
 
 private:
@@ -86,19 +95,37 @@ private:
     int offsetSecs_ = 0;
 };
 
+QByteArray OrDash(const QString& text) { return text.isEmpty() ? QByteArrayLiteral("-") : text.toUtf8(); }
+
 QByteArray PollLine(LocalClock& clock, const link::PollOutcome& out, bool csv) {
     const QByteArray time = clock.Text(out.PolledAtMs);
     if (csv)
         return CsvLine(time, out);
     const link::MeterView& v = out.View;
-    return QStringLiteral("%1  %2  %3  fwd %4  ref %5  %6  %7  SWR %8  bars %9/%10/%11/%12")
-        .arg(QString::fromUtf8(time), QChar::fromLatin1(link::PollResultCode(out.Result)), out.Status, v.ADfwd, v.ADref,
-             v.Wfwd.isEmpty() ? "-" : v.Wfwd, v.Wref.isEmpty() ? "-" : v.Wref, v.swr.isEmpty() ? "-" : v.swr)
-        .arg(v.Bars[0])
-        .arg(v.Bars[1])
-        .arg(v.Bars[2])
-        .arg(v.Bars[3])
-        .toUtf8();
+    QByteArray line;
+    line.reserve(128);
+    line += time;
+    line += "  ";
+    line += link::PollResultCode(out.Result);
+    line += "  ";
+    line += out.Status.toUtf8();
+    line += "  fwd ";
+    line += v.ADfwd.toUtf8();
+    line += "  ref ";
+    line += v.ADref.toUtf8();
+    line += "  ";
+    line += OrDash(v.Wfwd);
+    line += "  ";
+    line += OrDash(v.Wref);
+    line += "  SWR ";
+    line += OrDash(v.swr);
+    line += "  bars ";
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            line += '/';
+        line += QByteArray::number(v.Bars[i]);
+    }
+    return line;
 }
 
 } // namespace
@@ -121,9 +148,14 @@ int RunMonitor(const QStringList& args) {
     if (!o.refFile.isEmpty())
         refCal = LoadRecordOrFail(o.refFile);
 
-    // The port is polled on its own thread, as in the program.
+    // The port is polled on its own thread, as in the program. Its lines
+    // are handed over a fifth of a second's worth at a time (a new status at
+    // once): each hand-over wakes this thread, and no reader keeps up with
+    // sixty lines a second anyway.
     link::ComPort port;
-    link::SerialWorker serial(port, link::PollerTiming(), link::UserDecimalSeparator());
+    link::PollerTiming timing;
+    timing.deliveryMs = 200;
+    link::SerialWorker serial(port, timing, link::UserDecimalSeparator());
     serial.SetCalibrations(fwdCal, refCal);
     bool opened = false;
     QString error, hint;
@@ -148,7 +180,7 @@ int RunMonitor(const QStringList& args) {
 
     // A port that fails is waited for, as in the program: the lines go on
     // with the status, and the error goes to standard error.
-    // The polls come a few at a time; their lines go out together.
+    // The polls come several at a time; their lines go out together.
     int printed = 0;
     LocalClock clock;
     QByteArray lines;
