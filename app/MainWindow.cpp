@@ -294,11 +294,11 @@ void MainWindow::ApplyView() {
     viewPending_ = false;
     lastApplied_.start();
     const link::MeterView& view = pendingView_;
-    fwdWattsLabel_->setText(view.Wfwd);
-    refWattsLabel_->setText(view.Wref);
-    swrLabel_->setText(view.swr);
-    fwdAdcCounter_->SetText(view.ADfwd);
-    refAdcCounter_->SetText(view.ADref);
+    fwdWattsLabel_->setText(view.FwdText);
+    refWattsLabel_->setText(view.RefText);
+    swrLabel_->setText(view.SwrText);
+    fwdAdcCounter_->SetText(view.FwdAdcText);
+    refAdcCounter_->SetText(view.RefAdcText);
     fwdMeter_->SetLevel(view.Bars[link::BarFwd]);
     refMeter_->SetLevel(view.Bars[link::BarRef]);
     refFineMeter_->SetLevel(view.Bars[link::BarRefS]);

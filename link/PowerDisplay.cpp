@@ -191,12 +191,12 @@ MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationReco
     view.RefWatts = CountToWatts(refAdc, refCal.Table);
     view.Swr = ComputeSwr(view.FwdWatts, view.RefWatts);
     if (view.Swr != 0) {
-        view.Wfwd = FormatFixed(view.FwdWatts, 2, decimalSeparator) + QStringLiteral(" W");
-        view.Wref = FormatFixed(view.RefWatts, 2, decimalSeparator) + QStringLiteral(" W");
-        view.swr = FormatFixed(view.Swr, 2, decimalSeparator);
+        view.FwdText = FormatFixed(view.FwdWatts, 2, decimalSeparator) + QStringLiteral(" W");
+        view.RefText = FormatFixed(view.RefWatts, 2, decimalSeparator) + QStringLiteral(" W");
+        view.SwrText = FormatFixed(view.Swr, 2, decimalSeparator);
     }
-    view.ADfwd = QString::number(fwdAdc);
-    view.ADref = QString::number(refAdc);
+    view.FwdAdcText = QString::number(fwdAdc);
+    view.RefAdcText = QString::number(refAdc);
     view.Bars[BarFwd] = BarLevel(fwdAdc, fwdCal.LedThresholds);
     view.Bars[BarRef] = BarLevel(refAdc, refCal.LedThresholds);
     view.Bars[BarRefS] = BarLevel(refAdc, refCal.LedThresholdsX10);
@@ -206,10 +206,10 @@ MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationReco
 
 void BlankMeterView(MeterView& view) {
     view.Bars.fill(0);
-    view.ADfwd = view.ADref = kNoReadingText;
-    view.Wfwd.clear();
-    view.Wref.clear();
-    view.swr.clear();
+    view.FwdAdcText = view.RefAdcText = kNoReadingText;
+    view.FwdText.clear();
+    view.RefText.clear();
+    view.SwrText.clear();
 }
 
 } // namespace merlow::link

@@ -51,8 +51,8 @@ struct MeterView {
     float FwdWatts = 0;
     float RefWatts = 0;
     float Swr = 0;
-    QString Wfwd, Wref, swr; // value labels
-    QString ADfwd, ADref;    // LED counters
+    QString FwdText, RefText, SwrText; // value labels
+    QString FwdAdcText, RefAdcText;    // LED counters
     std::array<int, 4> Bars{};
 };
 

@@ -104,14 +104,14 @@ TEST(Polling, SilenceGivesTimeoutOnTheTwentySecondPoll) {
         out = link.Poll({}, {}, '.');
         ASSERT_EQ(out.Result, PollResult::TooFewBytes) << "poll " << poll;
         EXPECT_FALSE(out.StatusChanged);
-        EXPECT_EQ(out.View.ADfwd, "512") << "redrawn from the last counts";
+        EXPECT_EQ(out.View.FwdAdcText, "512") << "redrawn from the last counts";
     }
     out = link.Poll({}, {}, '.');
     EXPECT_EQ(out.Result, PollResult::LinkTimeout);
     EXPECT_EQ(link.StatusText, kStatusTimeout);
     EXPECT_EQ(link.IntervalMs, 700);
     EXPECT_TRUE(link.NoValidData);
-    EXPECT_EQ(out.View.ADfwd, "----");
+    EXPECT_EQ(out.View.FwdAdcText, "----");
     EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::LinkTimeout) << "stays timed out until data comes";
     EXPECT_EQ(link.FwdAdc, 512) << "a timeout before reading keeps the counts";
 }
@@ -126,7 +126,7 @@ TEST(Polling, BadFrameThenGoodFrame) {
     EXPECT_EQ(link.IntervalMs, 700);
     EXPECT_TRUE(link.NoValidData);
     EXPECT_EQ(link.FwdAdc, 0);
-    EXPECT_EQ(out.View.ADref, "----");
+    EXPECT_EQ(out.View.RefAdcText, "----");
     EXPECT_EQ(line.port.InputCount(), 0) << "the input is discarded after a bad line";
 
     line.pty.Send(Repeat("$$F600R40\r", 3));
@@ -135,7 +135,7 @@ TEST(Polling, BadFrameThenGoodFrame) {
     EXPECT_EQ(link.StatusText, kStatusDataOk);
     EXPECT_EQ(link.IntervalMs, 15);
     EXPECT_EQ(link.FwdAdc, 600);
-    EXPECT_EQ(out.View.ADfwd, "600");
+    EXPECT_EQ(out.View.FwdAdcText, "600");
 }
 
 TEST(ComPort, NamesAndOpenFailures) {

@@ -140,13 +140,13 @@ TEST_F(MemoryLoop, SuspendStopsEveryTimerAndResumeRestartsWhatRan) {
 
 TEST_F(MemoryLoop, APortLostIsReportedOnceAndReopenedQuietlyWhenBack) {
     OpenWithFrames();
-    EXPECT_EQ(seen.lastView.ADfwd, "100");
+    EXPECT_EQ(seen.lastView.FwdAdcText, "100");
     EXPECT_EQ(port.ReadTimeout(), 50) << "the read time-out is set on every open";
 
     LoseThePort();
     EXPECT_EQ(seen.failures, QStringList{"The serial device is gone: the line hung up"});
     EXPECT_EQ(seen.statuses.last(), kStatusPortLost);
-    EXPECT_EQ(seen.lastView.ADfwd, "----");
+    EXPECT_EQ(seen.lastView.FwdAdcText, "----");
     EXPECT_FALSE(poller.PortOpen());
     EXPECT_TRUE(poller.Link().NoValidData);
     EXPECT_TRUE(poller.WaitingForPort());
@@ -214,14 +214,14 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     EXPECT_EQ(port.ReadTimeout(), 200);
     module->Send(kFrames);
     ASSERT_TRUE(WaitUntil([&] { return seen.statuses.contains(kStatusDataOk); }, kWaitMs));
-    EXPECT_EQ(seen.lastView.ADfwd, "100");
+    EXPECT_EQ(seen.lastView.FwdAdcText, "100");
 
     module->CloseMaster();
     ASSERT_TRUE(WaitUntil([&] { return !seen.failures.isEmpty(); }, kWaitMs)) << "a hang-up is a failure";
     EXPECT_TRUE(seen.failures[0].startsWith("The serial device is gone")) << seen.failures[0].toStdString();
     EXPECT_EQ(seen.statuses.last(), kStatusPortLost);
-    EXPECT_EQ(seen.lastView.ADfwd, "----");
-    EXPECT_TRUE(seen.lastView.Wfwd.isEmpty());
+    EXPECT_EQ(seen.lastView.FwdAdcText, "----");
+    EXPECT_TRUE(seen.lastView.FwdText.isEmpty());
     EXPECT_TRUE(poller.Link().NoValidData);
     EXPECT_FALSE(poller.PortOpen());
     EXPECT_FALSE(poller.Polling());
@@ -231,7 +231,7 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     ASSERT_TRUE(WaitUntil([&] { return seen.results.count(PollResult::PortLost) >= lost + 3; }, kWaitMs));
     EXPECT_EQ(seen.failures.size(), 1) << "reopening while the port is absent is quiet";
     EXPECT_EQ(seen.reopened, 0);
-    EXPECT_EQ(seen.lastView.ADfwd, "----") << "no reading while the port is gone";
+    EXPECT_EQ(seen.lastView.FwdAdcText, "----") << "no reading while the port is gone";
 
     module = std::make_unique<PtyPair>(link); // replugged
     ASSERT_TRUE(WaitUntil([&] { return seen.reopened == 1; }, kWaitMs));

@@ -118,14 +118,14 @@ TEST(ScaleLabels, FromWattsPerLed) {
 TEST(ComposeMeterView, LabelsCountersAndBars) {
     CalibrationRecord fwd = WorkedExampleConverted(), ref = WorkedExampleConverted();
     MeterView v = ComposeMeterView(100, 20, fwd, ref, '.');
-    EXPECT_EQ(v.Wfwd, "10.18 W");
-    EXPECT_EQ(v.Wref, "2.00 W");
-    EXPECT_EQ(v.ADfwd, "100");
-    EXPECT_EQ(v.ADref, "20");
+    EXPECT_EQ(v.FwdText, "10.18 W");
+    EXPECT_EQ(v.RefText, "2.00 W");
+    EXPECT_EQ(v.FwdAdcText, "100");
+    EXPECT_EQ(v.RefAdcText, "20");
     EXPECT_EQ(v.Bars[BarFwd], 5);
     EXPECT_EQ(v.Bars[BarRef], 1);
     EXPECT_EQ(v.Bars[BarRefS], 10);
-    EXPECT_EQ(v.swr, "2.59");
+    EXPECT_EQ(v.SwrText, "2.59");
     EXPECT_EQ(v.Bars[BarSwr], 7);
 
     // Forward 100 W and reflected 4 W by flat tables.
@@ -133,30 +133,30 @@ TEST(ComposeMeterView, LabelsCountersAndBars) {
     flat100.Table.fill(10000);
     flat4.Table.fill(400);
     v = ComposeMeterView(500, 500, flat100, flat4, '.');
-    EXPECT_EQ(v.swr, "1.50");
+    EXPECT_EQ(v.SwrText, "1.50");
     EXPECT_EQ(v.Bars[BarSwr], 2);
     v = ComposeMeterView(500, 500, flat4, flat100, '.');
-    EXPECT_EQ(v.swr, "99.00");
+    EXPECT_EQ(v.SwrText, "99.00");
     EXPECT_EQ(v.Bars[BarSwr], 12);
 
     // No forward power: the labels stay empty whatever is reflected.
     v = ComposeMeterView(0, 900, fwd, ref, '.');
-    EXPECT_TRUE(v.Wfwd.isEmpty() && v.Wref.isEmpty() && v.swr.isEmpty());
-    EXPECT_EQ(v.ADref, "900");
+    EXPECT_TRUE(v.FwdText.isEmpty() && v.RefText.isEmpty() && v.SwrText.isEmpty());
+    EXPECT_EQ(v.RefAdcText, "900");
     v = ComposeMeterView(-5, 3, fwd, ref, '.');
-    EXPECT_EQ(v.ADfwd, "-5");
+    EXPECT_EQ(v.FwdAdcText, "-5");
 
     BlankMeterView(v);
-    EXPECT_EQ(v.ADfwd, "----");
-    EXPECT_EQ(v.ADref, "----");
+    EXPECT_EQ(v.FwdAdcText, "----");
+    EXPECT_EQ(v.RefAdcText, "----");
     EXPECT_EQ(v.Bars, (std::array<int, 4>{}));
 }
 
 TEST(ComposeMeterView, NoCalibrationLoaded) {
     const MeterView v = ComposeMeterView(512, 37, {}, {}, '.');
     EXPECT_EQ(v.FwdWatts, 0.0f);
-    EXPECT_TRUE(v.Wfwd.isEmpty() && v.swr.isEmpty());
-    EXPECT_EQ(v.ADfwd, "512");
+    EXPECT_TRUE(v.FwdText.isEmpty() && v.SwrText.isEmpty());
+    EXPECT_EQ(v.FwdAdcText, "512");
     EXPECT_EQ(v.Bars[BarFwd], 12);
     EXPECT_EQ(v.Bars[BarRef], 12);
     EXPECT_EQ(v.Bars[BarRefS], 12);

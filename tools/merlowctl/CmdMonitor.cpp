@@ -110,15 +110,15 @@ QByteArray PollLine(LocalClock& clock, const link::PollOutcome& out, bool csv) {
     line += "  ";
     line += out.Status.toUtf8();
     line += "  fwd ";
-    line += v.ADfwd.toUtf8();
+    line += v.FwdAdcText.toUtf8();
     line += "  ref ";
-    line += v.ADref.toUtf8();
+    line += v.RefAdcText.toUtf8();
     line += "  ";
-    line += OrDash(v.Wfwd);
+    line += OrDash(v.FwdText);
     line += "  ";
-    line += OrDash(v.Wref);
+    line += OrDash(v.RefText);
     line += "  SWR ";
-    line += OrDash(v.swr);
+    line += OrDash(v.SwrText);
     line += "  bars ";
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
