@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -19,6 +20,13 @@ QString Unligature(QString text) {
 }
 
 } // namespace
+
+QString PdfToolsMissing() {
+    for (const char* tool : {"pdfinfo", "pdftotext", "pdffonts", "pdftoppm"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed (poppler-utils)").arg(QLatin1String(tool));
+    return {};
+}
 
 PdfInfo ReadPdfInfo(const QString& path) {
     const QString out = Run("pdfinfo", {path});

@@ -6,6 +6,15 @@
 #include <QSizeF>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+// Why PDFs cannot be read back here (poppler's tools are not installed), or
+// empty; tests that read PDFs back skip with it.
+QString PdfToolsMissing();
+#define SKIP_WITHOUT_PDF_TOOLS()                                                   \
+    if (const QString missing = PdfToolsMissing(); !missing.isEmpty())            \
+    GTEST_SKIP() << missing.toStdString()
+
 struct PdfInfo {
     int pages = 0;
     QSizeF pageSize; // points

@@ -30,6 +30,7 @@ namespace {
 class PrintPagesTest : public testing::Test {
 protected:
     void SetUp() override {
+        SKIP_WITHOUT_PDF_TOOLS();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
         doc_.setDefaultFont(QFont("DejaVu Sans", 10));
     }

@@ -46,6 +46,7 @@ QTextDocument* NumberedLines(int count, QTextDocument* doc) {
 class PrintPdfTest : public testing::Test {
 protected:
     void SetUp() override {
+        SKIP_WITHOUT_PDF_TOOLS();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
     }
     // Prints `doc` prepared as the summary editor prepares it, after `adjust`
@@ -310,6 +311,7 @@ TEST(SummaryPdfCommand, FailuresSayWhyAndLeaveNothingBroken) {
 // A pipe as the RTF output: the PDF is made from the summary in memory, so
 // the command ends once the pipe's reader has the summary.
 TEST(SummaryPdfCommand, APipeForTheSummaryDoesNotHang) {
+    SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir dir;
     const QString fifo = dir.filePath("summary.fifo"), pdf = dir.filePath("summary.pdf");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -327,6 +329,7 @@ TEST(SummaryPdfCommand, APipeForTheSummaryDoesNotHang) {
 }
 
 TEST(SummaryPdfCommand, PrintsWithoutADisplay) {
+    SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("summary.pdf");
     QProcess p;

@@ -189,6 +189,7 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
 
 // The range chosen in the print dialog is what reaches the printer.
 TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
+    SKIP_WITHOUT_PDF_TOOLS();
     StoreAdjustedToFullSize();
     QStringList lines;
     for (int i = 1; i <= 300; ++i)
@@ -404,6 +405,7 @@ TEST_F(SummaryPrintTest, SelectionDecidesSelectionOnly) {
 // What the print dialog's printer receives: the selection or everything;
 // nothing when the dialog is cancelled.
 TEST_F(SummaryPrintTest, PrintSendsTheSelectionOrTheWholeDocument) {
+    SKIP_WITHOUT_PDF_TOOLS();
     struct Case {
         int from, to;
         bool confirm;

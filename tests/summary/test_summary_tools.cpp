@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -146,12 +147,15 @@ TEST(MerlowctlSummary, FailuresWriteNothing) {
 // LibreOffice (headless, with a profile of its own) converts our summary to
 // text: the title, every value and the 0..992 column come out, cell by cell.
 TEST(SummaryLibreOffice, ReadsTheTitleAndEveryValue) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "soffice is not installed (LibreOffice)";
     QTemporaryDir dir, profile;
     const CalibrationRecord fwd = DefaultCalibration("fwd"), ref = DefaultCalibration("ref");
     const QString rtf = dir.filePath("summary.rtf");
     WriteFile(rtf, WriteSummaryBytes(fwd, ref));
     QProcess soffice;
-    soffice.start(QStringLiteral(MERLOW_SOFFICE),
+    soffice.start(office,
                   {"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
                    "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), rtf});
     ASSERT_TRUE(soffice.waitForFinished(120000));
@@ -193,6 +197,9 @@ TEST(SummaryLibreOffice, ReadsTheTitleAndEveryValue) {
 // In locales beyond code page 1252 LibreOffice shows the date and the decimal
 // separator as the locale writes them, never a '?'.
 TEST(SummaryLibreOffice, ReadsDatesAndSeparatorsOfOtherScripts) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "soffice is not installed (LibreOffice)";
     QTemporaryDir dir, profile;
     const CalibrationRecord fwd = DefaultCalibration("fwd"), ref = DefaultCalibration("ref");
     const QDate today = QDate::currentDate();
@@ -205,7 +212,7 @@ TEST(SummaryLibreOffice, ReadsDatesAndSeparatorsOfOtherScripts) {
         WriteFile(files.last(), WriteSummaryBytes(fwd, ref, options));
     }
     QProcess soffice;
-    soffice.start(QStringLiteral(MERLOW_SOFFICE),
+    soffice.start(office,
                   QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
                               "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path()} +
                       files);
