@@ -82,6 +82,18 @@ function(merlow_pch_host name tier test)
       list(APPEND headers ${MERLOW_PCH_test})
     endif()
     target_precompile_headers(${host} PRIVATE ${headers})
+    merlow_pch_ccache(${host})
+  endif()
+endfunction()
+
+# ccache caches a compile that uses a precompiled header only when told
+# to overlook what it cannot see through one (macros defined in the header,
+# __TIME__); otherwise every such compile would run uncached.
+function(merlow_pch_ccache target)
+  get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+  if(launcher MATCHES "ccache" AND NOT launcher MATCHES "CCACHE_SLOPPINESS")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      env CCACHE_SLOPPINESS=pch_defines,time_macros ${launcher})
   endif()
 endfunction()
 
@@ -162,5 +174,6 @@ function(merlow_precompile_headers)
     endif()
     merlow_pch_host(${name} ${tier} ${test})
     target_precompile_headers(${target} REUSE_FROM merlow_pch_${name})
+    merlow_pch_ccache(${target})
   endforeach()
 endfunction()
