@@ -137,7 +137,8 @@ function(merlow_needs_moc target out)
   set(${out} OFF PARENT_SCOPE)
 endfunction()
 
-# Called once, after every target is defined.
+# Called once, after every target is defined: moc only where it has work,
+# and the precompiled headers.
 function(merlow_precompile_headers)
   merlow_pch_targets_in(${CMAKE_SOURCE_DIR} targets)
   set(pch ON)
