@@ -81,7 +81,7 @@ std::string FullUsage() {
 std::string VerbUsage(const Verb& verb) {
     std::string text;
     for (const Usage& u : verb.usage)
-        text += std::string(text.empty() ? "usage: " : "       ") + "merlowctl " + u.synopsis + '\n';
+        text.append(text.empty() ? "usage: " : "       ").append("merlowctl ").append(u.synopsis).append(1, '\n');
     for (const Usage& u : verb.usage)
         AppendUsage(text, u);
     return text;
