@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
                         MessageIcon::Warning, MessageButtons::Abort});
         return 1; // this copy did not run
     }
-    MainWindow frmMain(MessageBoxes());
-    if (const QString why = ListenAsInstance(&frmMain, "TfrmMain", frmMain.windowTitle()); !why.isEmpty())
+    MainWindow window(MessageBoxes());
+    if (const QString why = ListenAsInstance(&window, "TfrmMain", window.windowTitle()); !why.isEmpty())
         std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));
-    frmMain.show();
+    window.show();
     return QApplication::exec();
 }

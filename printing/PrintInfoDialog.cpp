@@ -49,7 +49,7 @@ PrintInfoDialog::PrintInfoDialog(help::HtmlHelp& help, QWidget* parent) : QDialo
     buttons->addStretch(1);
     connect(ProceedButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, &PrintInfoDialog::HelpButtonClick);
+    connect(HelpButton, &QPushButton::clicked, this, &PrintInfoDialog::ShowHelp);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -76,7 +76,7 @@ QPushButton* PrintInfoDialog::NewButton(const char* name, const QString& text, i
     return button;
 }
 
-void PrintInfoDialog::HelpButtonClick() {
+void PrintInfoDialog::ShowHelp() {
     const QString ownersFile = help_.ChmFile();
     help_.SetChmFile(DataFolder() + help::kSummaryHelpFile);
     help_.ShowContext(help::kHelpPrintSetup);

@@ -25,7 +25,7 @@ public:
     // it had is given back afterwards, so its owner's help stays its own.
     explicit PrintInfoDialog(help::HtmlHelp& help, QWidget* parent = nullptr);
 
-    void HelpButtonClick();
+    void ShowHelp();
 
     QLabel* Paragraph1 = nullptr;
     QLabel* Paragraph2 = nullptr;

@@ -152,9 +152,9 @@ void SummaryEditor::BuildToolBar() {
     UnderlineButton = AddButton("UnderlineButton", "Underline", "underline", "U");
     for (QAction* toggle : {BoldButton, ItalicButton, UnderlineButton})
         toggle->setCheckable(true);
-    connect(BoldButton, &QAction::triggered, this, &SummaryEditor::BoldButtonClick);
-    connect(ItalicButton, &QAction::triggered, this, &SummaryEditor::ItalicButtonClick);
-    connect(UnderlineButton, &QAction::triggered, this, &SummaryEditor::UnderlineButtonClick);
+    connect(BoldButton, &QAction::triggered, this, &SummaryEditor::ToggleBold);
+    connect(ItalicButton, &QAction::triggered, this, &SummaryEditor::ToggleItalic);
+    connect(UnderlineButton, &QAction::triggered, this, &SummaryEditor::ToggleUnderline);
     ToolBar->addSeparator();
     LeftAlign = AddButton("LeftAlign", "Align Left", "align-left", "Left");
     CenterAlign = AddButton("CenterAlign", "Center", "align-center", "Center");
@@ -165,18 +165,18 @@ void SummaryEditor::BuildToolBar() {
     for (const auto& [toggle, value] : alignments) {
         toggle->setCheckable(true);
         alignGroup_->addAction(toggle);
-        connect(toggle, &QAction::triggered, this, [this, value = value] { AlignClick(value); });
+        connect(toggle, &QAction::triggered, this, [this, value = value] { AlignChosen(value); });
     }
     LeftAlign->setChecked(true);
     ToolBar->addSeparator();
     BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "bullets", "Bullets");
     BulletsButton->setCheckable(true);
-    connect(BulletsButton, &QAction::triggered, this, &SummaryEditor::BulletsButtonClick);
+    connect(BulletsButton, &QAction::triggered, this, &SummaryEditor::ToggleBullets);
     ToolBar->addSeparator();
     ExportButton = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
-    connect(ExportButton, &QAction::triggered, this, &SummaryEditor::ExportButtonClick);
+    connect(ExportButton, &QAction::triggered, this, &SummaryEditor::OpenExport);
     HelpButton = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
-    connect(HelpButton, &QAction::triggered, this, &SummaryEditor::HelpButtonClick);
+    connect(HelpButton, &QAction::triggered, this, &SummaryEditor::ShowHelp);
 }
 
 void SummaryEditor::BuildFontControls() {
@@ -267,7 +267,7 @@ void SummaryEditor::EditorChange() {
 
 void SummaryEditor::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
 
-void SummaryEditor::HelpButtonClick() { help_.ShowContext(help::kHelpSummaryEditor); }
+void SummaryEditor::ShowHelp() { help_.ShowContext(help::kHelpSummaryEditor); }
 
 void SummaryEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -96,18 +96,18 @@ public:
     // Handlers.
     void EditorSelectionChange();
     void EditorChange();
-    void BoldButtonClick();
-    void ItalicButtonClick();
-    void UnderlineButtonClick();
-    void AlignClick(int value); // 0 left, 1 right, 2 centre
-    void BulletsButtonClick();
+    void ToggleBold();
+    void ToggleItalic();
+    void ToggleUnderline();
+    void AlignChosen(int value); // 0 left, 1 right, 2 centre
+    void ToggleBullets();
     void FontNameChange();
     void FontSizeChange();
     void FileOpen();
     void FileSave();
     void FileSaveAs();
-    void HelpButtonClick();
-    void ExportButtonClick();
+    void ShowHelp();
+    void OpenExport();
 
     // Controls, for the handlers and for tests.
     IndentRuler* Ruler = nullptr;

@@ -11,7 +11,7 @@
 #include <QTextEdit>
 
 namespace merlow::summary {
-void SummaryEditor::ExportButtonClick() {
+void SummaryEditor::OpenExport() {
     QString target;
     QString parameters;
     QString path;

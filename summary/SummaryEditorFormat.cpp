@@ -112,7 +112,7 @@ void SummaryEditor::EditorSelectionChange() {
         CenterAlign->setChecked(true);
 }
 
-void SummaryEditor::BoldButtonClick() {
+void SummaryEditor::ToggleBold() {
     if (Updating)
         return;
     QTextCharFormat format;
@@ -120,7 +120,7 @@ void SummaryEditor::BoldButtonClick() {
     MergeFormat(format);
 }
 
-void SummaryEditor::ItalicButtonClick() {
+void SummaryEditor::ToggleItalic() {
     if (Updating)
         return;
     QTextCharFormat format;
@@ -128,7 +128,7 @@ void SummaryEditor::ItalicButtonClick() {
     MergeFormat(format);
 }
 
-void SummaryEditor::UnderlineButtonClick() {
+void SummaryEditor::ToggleUnderline() {
     if (Updating)
         return;
     QTextCharFormat format;
@@ -136,13 +136,13 @@ void SummaryEditor::UnderlineButtonClick() {
     MergeFormat(format);
 }
 
-void SummaryEditor::AlignClick(int value) {
+void SummaryEditor::AlignChosen(int value) {
     if (Updating)
         return;
     Editor->setAlignment(value == 0 ? Qt::AlignLeft : value == 1 ? Qt::AlignRight : Qt::AlignHCenter);
 }
 
-void SummaryEditor::BulletsButtonClick() {
+void SummaryEditor::ToggleBullets() {
     if (Updating)
         return;
     QTextCursor cursor = Editor->textCursor();

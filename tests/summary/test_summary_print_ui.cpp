@@ -290,7 +290,7 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     EXPECT_FALSE(QFile::exists(StorePath()));
     // The editor's own help is still the program's.
     EXPECT_EQ(help.ChmFile(), ownersHelp);
-    editor->HelpButtonClick();
+    editor->ShowHelp();
     ASSERT_NE(help.Viewer(), nullptr);
     EXPECT_EQ(help.Viewer()->CurrentTopic(), "/summary.htm");
     help.Close();
