@@ -45,6 +45,29 @@ void Publish(FtpServer& server, const PublisherKey& key, Tamper tamper) {
         server.Put("update/merlowsetup.exe.sig", signature);
 }
 
+// A site whose key names `name` as the installer, with questions answered
+// Yes, serving that file signed by a publisher key the flow trusts.
+struct SignedSite {
+    explicit SignedSite(const QString& installerName) : name(installerName) {
+        site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
+                       "\nftplogin=merlow\ninstallername=" + name.toUtf8() + "\n");
+        site.flow.PrepareUpdate();
+        site.messages.SetQuestionAnswer(MessageAnswer::Yes);
+        const QString pem = keyDir.filePath("publisher.pem");
+        key.WritePublicPem(pem);
+        site.seams.SetPublisherKey(pem);
+        site.PutInfo("2,0,0,0");
+    }
+    void Serve(const QByteArray& bytes) {
+        site.server.Put("update/" + name, bytes);
+        site.server.Put("update/" + name + ".sig", key.Sign(bytes));
+    }
+    QString name;
+    UpdateSite site;
+    const PublisherKey key;
+    QTemporaryDir keyDir;
+};
+
 } // namespace
 
 TEST(Signature, OnlyAVerifiedInstallerStarts) {
@@ -119,20 +142,9 @@ TEST(Signature, ThePublishersScriptSignsWhatTheProgramVerifies) {
 // A Debian package is no program: once verified, the desktop opens it with
 // the system's package installer; it is never made executable or run.
 TEST(Signature, AVerifiedPackageIsOpenedNotExecuted) {
-    UpdateSite site;
-    site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
-                   "\nftplogin=merlow\ninstallername=merlow_1.2.0.0_amd64.deb\n");
-    site.flow.PrepareUpdate();
-    site.messages.SetQuestionAnswer(MessageAnswer::Yes);
-    const PublisherKey key;
-    QTemporaryDir keyDir;
-    const QString pem = keyDir.filePath("publisher.pem");
-    key.WritePublicPem(pem);
-    site.seams.SetPublisherKey(pem);
-    site.PutInfo("2,0,0,0");
-    const QByteArray package = TestInstaller(5300000);
-    site.server.Put("update/merlow_1.2.0.0_amd64.deb", package);
-    site.server.Put("update/merlow_1.2.0.0_amd64.deb.sig", key.Sign(package));
+    SignedSite signedSite("merlow_1.2.0.0_amd64.deb");
+    UpdateSite& site = signedSite.site;
+    signedSite.Serve(TestInstaller(5300000));
     ASSERT_TRUE(site.Look());
     ASSERT_TRUE(site.Get());
     const QString path = site.TempFile("merlow_1.2.0.0_amd64.deb");
@@ -148,21 +160,10 @@ TEST(Signature, AVerifiedPackageIsOpenedNotExecuted) {
 TEST(Signature, AFailedLaunchIsReportedAndTheProgramGoesOn) {
     for (const QString& name : {QStringLiteral("merlowsetup.exe"), QStringLiteral("merlow_1.2.0.0_amd64.deb")}) {
         SCOPED_TRACE(name.toStdString());
-        UpdateSite site;
-        site.key.Write("[ftpupdate]\nftphost=" + site.server.HostAndPort().toUtf8() +
-                       "\nftplogin=merlow\ninstallername=" + name.toUtf8() + "\n");
-        site.flow.PrepareUpdate();
-        site.messages.SetQuestionAnswer(MessageAnswer::Yes);
-        const PublisherKey key;
-        QTemporaryDir keyDir;
-        const QString pem = keyDir.filePath("publisher.pem");
-        key.WritePublicPem(pem);
-        site.seams.SetPublisherKey(pem);
+        SignedSite signedSite(name);
+        UpdateSite& site = signedSite.site;
         site.seams.SetLaunchFails(true);
-        site.PutInfo("2,0,0,0");
-        const QByteArray installer = TestInstaller(5300000);
-        site.server.Put("update/" + name, installer);
-        site.server.Put("update/" + name + ".sig", key.Sign(installer));
+        signedSite.Serve(TestInstaller(5300000));
         int terminations = 0;
         QObject::connect(&site.flow, &UpdateFlow::terminateRequested, [&] { ++terminations; });
         ASSERT_TRUE(site.Look());
