@@ -77,15 +77,6 @@ public:
     void ChangePort(const QString& name);
     void OnStartupTimer();
 
-    // Menu commands.
-    void OpenForwardCalibration();
-    void OpenReflectedCalibration();
-    void OpenCalibrationSummary();
-    void ChoosePort();
-    void OpenInternetUpdates();
-    void ShowHelp();
-    void ShowAbout();
-
     // The settings, read from the store when the window is made; each window
     // it opens is handed its part and hands it back to be stored.
     const config::ProgramSettings& Settings() const { return settings_; }
@@ -100,6 +91,15 @@ protected:
     void closeEvent(QCloseEvent* event) override; // stores the settings
 
 private:
+    // Menu commands: reached through the menu's actions only.
+    void OpenForwardCalibration();
+    void OpenReflectedCalibration();
+    void OpenCalibrationSummary();
+    void ChoosePort();
+    void OpenInternetUpdates();
+    void ShowHelp();
+    void ShowAbout();
+
     void BuildMenu();
     void PlaceFrameAsStored();
     QWidget* BuildMeterPanel();

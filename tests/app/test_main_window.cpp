@@ -14,6 +14,7 @@
 #include "tests/support/WorkedExample.h"
 #include "widgets/BarMeter.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -205,7 +206,7 @@ TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     });
     bool reopened = false;
     QObject::connect(&w.serialWorker, &link::SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
-    w.ChoosePort();
+    w.findChild<QAction*>("Menu_comsel")->trigger();
     EXPECT_EQ(selected, pty.SlavePath()) << "the stored port is selected";
     ASSERT_TRUE(WaitUntil([&] { return reopened; }, 3000));
     EXPECT_TRUE(w.serialWorker.PortOpen());
@@ -298,7 +299,7 @@ TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
         qobject_cast<calibration::CalibrationEditor*>(editor)->Session().Settings.CalFile = Path("new.fwd");
         editor->close();
     });
-    w.OpenForwardCalibration();
+    w.findChild<QAction*>("Menu_Forwardcalibration")->trigger();
     EXPECT_EQ(heading, "Forward power calibration");
     EXPECT_TRUE(Text(w, "RzLabel_FwdCalFile").endsWith("new.fwd"));
     EXPECT_EQ(Text(w, "RzLabel_F12"), "24.0") << "scale labels follow the new file";

@@ -7,6 +7,7 @@
 #include "config/ProgramSettings.h"
 #include "tests/support/UiHelpers.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -38,7 +39,7 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
             dialog->close();
         });
         if (which == 0) {
-            w.ShowAbout();
+            w.findChild<QAction*>("About1")->trigger();
             EXPECT_EQ(caption, "About Merlow");
         } else {
             link::PortDialog dialog(w.Settings().comport, &w);
