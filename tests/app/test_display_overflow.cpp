@@ -67,12 +67,10 @@ TEST(MainWindowDisplay, HugeValuesAndCountsAreShownWholeOrMarked) {
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     auto label = [&](const QString& name) { return w.findChild<QLabel*>(name); };
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            pty.Send("$$F12345R-1000\r$$F12345R-1000\r");
-            return label("RzLabel_Wfwd")->text() == "-21474800.00 W";
-        },
-        5000));
+    // Sent once: a sender that keeps writing while the port's thread reads
+    // waits in Send for bytes already taken, and starves the window.
+    pty.Send("$$F12345R-1000\r$$F12345R-1000\r");
+    ASSERT_TRUE(WaitUntil([&] { return label("RzLabel_Wfwd")->text() == "-21474800.00 W"; }, 5000));
     EXPECT_EQ(label("RzLabel_Wref")->text(), "21474800.00 W");
     EXPECT_EQ(label("RzLabel_F12")->text(), "214748000.0");
     EXPECT_EQ(label("RzLabel_R12")->text(), "-214748000.0");
