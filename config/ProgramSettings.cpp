@@ -16,6 +16,47 @@ const QString kFiles = QStringLiteral("Files");
 const QString kDisplay = QStringLiteral("Display");
 const QString kSummaries = QStringLiteral("Summaries");
 const QString kCoordinates = QStringLiteral("coordinates");
+const QString kBench = QStringLiteral("MerlowBench");
+
+// A stored number that does not read, or lies outside its range, gives the
+// default: a hand-edited value never sets an alarm nobody can meet.
+double ReadBounded(KeyStore& key, const QString& name, double fallback, double low, double high) {
+    bool ok = false;
+    const double value = ReadText(key, kBench, name, QString()).toDouble(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+int32_t ReadBounded(KeyStore& key, const QString& name, int32_t fallback, int32_t low, int32_t high) {
+    const int32_t value = ReadInteger(key, kBench, name, fallback);
+    return value >= low && value <= high ? value : fallback;
+}
+
+void ReadBench(KeyStore& key, readings::BenchSettings& bench) {
+    const readings::BenchSettings defaults;
+    bench.AlarmOn = ReadInteger(key, kBench, "AlarmOn", defaults.AlarmOn) != 0;
+    bench.AlarmSwr = ReadBounded(key, "AlarmSwr", defaults.AlarmSwr, 1.1, 10.0);
+    bench.AlarmArmWatts = ReadBounded(key, "AlarmArmWatts", defaults.AlarmArmWatts, 0.0, 1e7);
+    bench.PeakHoldMs = ReadBounded(key, "PeakHoldMs", defaults.PeakHoldMs, -1, 10000);
+    if (bench.PeakHoldMs > 0 && bench.PeakHoldMs < 500)
+        bench.PeakHoldMs = defaults.PeakHoldMs;
+    bench.HistoryMinutes = ReadBounded(key, "HistoryMinutes", defaults.HistoryMinutes, 1, 60);
+    bench.LogFolder = ReadText(key, kBench, "LogFolder", defaults.LogFolder);
+    bench.LogMaxMegabytes = ReadBounded(key, "LogMaxMegabytes", defaults.LogMaxMegabytes, 1, 1 << 20);
+    bench.DbmFwd = ReadInteger(key, kBench, "DbmFwd", defaults.DbmFwd) != 0;
+    bench.DbmRef = ReadInteger(key, kBench, "DbmRef", defaults.DbmRef) != 0;
+}
+
+void WriteBench(KeyStore& key, const readings::BenchSettings& bench) {
+    WriteInteger(key, kBench, "AlarmOn", bench.AlarmOn);
+    key.SetValue(kBench, "AlarmSwr", QString::number(bench.AlarmSwr));
+    key.SetValue(kBench, "AlarmArmWatts", QString::number(bench.AlarmArmWatts));
+    WriteInteger(key, kBench, "PeakHoldMs", bench.PeakHoldMs);
+    WriteInteger(key, kBench, "HistoryMinutes", bench.HistoryMinutes);
+    key.SetValue(kBench, "LogFolder", bench.LogFolder);
+    WriteInteger(key, kBench, "LogMaxMegabytes", bench.LogMaxMegabytes);
+    WriteInteger(key, kBench, "DbmFwd", bench.DbmFwd);
+    WriteInteger(key, kBench, "DbmRef", bench.DbmRef);
+}
 
 // Screen clamp: each check strict; a change is stored at once.
 QString ClampToScreen(ProgramSettings& data, QSize screen) {
@@ -77,6 +118,7 @@ void ReadSettings(ProgramSettings& data) {
     data.SummaryExport.File = ReadText(*key, kSummaries, "SummaryExportFile", "TempSummary.rtf");
     data.SummaryExport.Before = ReadText(*key, kSummaries, "SummaryExportBefore", "");
     data.SummaryExport.After = ReadText(*key, kSummaries, "SummaryExportAfter", "");
+    ReadBench(*key, data.Bench);
 }
 
 QString WriteSettings(const ProgramSettings& data) {
@@ -90,6 +132,7 @@ QString WriteSettings(const ProgramSettings& data) {
     key->SetValue(kSummaries, "SummaryExportFile", data.SummaryExport.File);
     key->SetValue(kSummaries, "SummaryExportBefore", data.SummaryExport.Before);
     key->SetValue(kSummaries, "SummaryExportAfter", data.SummaryExport.After);
+    WriteBench(*key, data.Bench);
     return FlushOrSay(*key);
 }
 

@@ -6,6 +6,7 @@
 // as the text the owner shows.
 
 #include "printing/PrintSettings.h"
+#include "readings/BenchSettings.h"
 #include "summary/ExportSettings.h"
 
 #include <QSize>
@@ -31,6 +32,7 @@ struct ProgramSettings {
     bool PrintInColor = false;
     summary::ExportSettings SummaryExport;
     printing::PrintSettings Print; // one print profile at a time
+    readings::BenchSettings Bench;
 
     bool operator==(const ProgramSettings&) const = default;
 };

@@ -8,6 +8,7 @@
 #include "link/SerialWorker.h"
 #include "link/ComPort.h"
 #include "config/ProgramSettings.h"
+#include "readings/ReadingCsv.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -54,53 +55,12 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
     return o;
 }
 
-// While the status is not "Vantor data ok" there is no reading: the CSV's
-// count, watts and SWR columns stay empty rather than repeat the last one.
-QByteArray CsvLine(const QByteArray& time, const link::PollOutcome& out) {
-    const link::MeterView& v = out.View;
-    QByteArray line = time + ',' + out.Status.toUtf8();
-    if (out.Status != link::kStatusDataOk)
-        return line + ",,,,,";
-    return line + ',' + QByteArray::number(out.FwdAdc) + ',' + QByteArray::number(out.RefAdc) + ',' +
-           JsonOut::FloatText(v.FwdWatts) + ',' + JsonOut::FloatText(v.RefWatts) + ',' +
-           JsonOut::FloatText(v.Swr);
-}
-
-// A poll's local time as ISO text with milliseconds. Asking the system for
-// the local time reads the time zone file's state each time; at 60 lines a
-// second the offset from UTC is looked up again only once a second, and the
-// text is put together here rather than through the locale's formatter.
-class LocalClock {
-public:
-    QByteArray Text(qint64 msecsSinceEpoch) {
-        const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
-        if (!checked_.isValid() || checked_.secsTo(utc) != 0 || utc < checked_) {
-            checked_ = utc;
-            offsetSecs_ = utc.toLocalTime().offsetFromUtc();
-        }
-        const QDateTime local = utc.addSecs(offsetSecs_);
-        const QDate date = local.date();
-        const QTime time = local.time();
-        if (date.year() < 0 || date.year() > 9999)
-            return (date.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss.zzz")))
-                .toUtf8();
-        char text[32];
-        const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(),
-                                    date.day(), time.hour(), time.minute(), time.second(), time.msec());
-        return QByteArray(text, n);
-    }
-
-private:
-    QDateTime checked_;
-    int offsetSecs_ = 0;
-};
-
 QByteArray OrDash(const QString& text) { return text.isEmpty() ? QByteArrayLiteral("-") : text.toUtf8(); }
 
-QByteArray PollLine(LocalClock& clock, const link::PollOutcome& out, bool csv) {
+QByteArray PollLine(readings::LocalClock& clock, const link::PollOutcome& out, bool csv) {
     const QByteArray time = clock.Text(out.PolledAtMs);
     if (csv)
-        return CsvLine(time, out);
+        return readings::CsvRow(time, out);
     const link::MeterView& v = out.View;
     QByteArray line;
     line.reserve(128);
@@ -174,7 +134,7 @@ int RunMonitor(const QStringList& args) {
     if (!opened)
         Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error), hint));
     if (o.csv)
-        PrintLine("time,status,fwd_adc,ref_adc,fwd_w,ref_w,swr");
+        PrintLine(readings::CsvHeader(false));
     if (o.count == 0)
         return 0;
 
@@ -182,7 +142,7 @@ int RunMonitor(const QStringList& args) {
     // with the status, and the error goes to standard error.
     // The polls come several at a time; their lines go out together.
     int printed = 0;
-    LocalClock clock;
+    readings::LocalClock clock;
     QByteArray lines;
     QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
         if (out.Result == link::PollResult::TooFewBytes || (o.count >= 0 && printed >= o.count))

@@ -1,7 +1,6 @@
 #include "JsonOut.h"
 
-#include <charconv>
-#include <cmath>
+#include "readings/ReadingCsv.h"
 
 JsonOut& JsonOut::Add(const char* key, const QByteArray& json) {
     if (!body_.isEmpty())
@@ -25,13 +24,7 @@ QByteArray JsonOut::Quote(const QString& text) {
 }
 
 // The shortest text that reads back as the same single-precision value.
-QByteArray JsonOut::FloatText(float value) {
-    if (!std::isfinite(value))
-        return "null";
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QByteArray(buffer, result.ptr - buffer);
-}
+QByteArray JsonOut::FloatText(float value) { return merlow::readings::FloatText(value); }
 
 JsonOut& JsonOut::Int(const char* key, long long value) { return Add(key, QByteArray::number(value)); }
 JsonOut& JsonOut::Float(const char* key, float value) { return Add(key, FloatText(value)); }
