@@ -10,7 +10,7 @@ set -euo pipefail
 
 program=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev libgl-dev
+    qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
     libchm-dev fp-utils
     libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
     fonts-liberation2 libqt6svg6
