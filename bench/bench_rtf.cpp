@@ -63,6 +63,10 @@ QByteArray Shape(int shape) {
         return Repeated("", "\\par", 900000);
     case 5: // 2 000 000 empty paragraphs (10 MB), beyond the editor's million characters
         return Repeated("", "\\par", 2000000);
+    case 7: // 500 000 one-character paragraphs in a tiny font (not too tall to show)
+        return Repeated("\\fs2 ", "x\\par ", 500000);
+    case 8: // 49 999 of them: the most paragraphs the editor shows
+        return Repeated("\\fs2 ", "x\\par ", 49999);
     default: // an ordinary document of 5 MB, more than the editor's million characters
         return MixedRtf();
     }
@@ -100,22 +104,25 @@ BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
 // What opening a file in the editor costs: read, cut to the editor's
 // million characters, then measured as the editor measures it before
 // showing it (bounded while reading, or laid out at the window's width);
-// `refused` is 1 where the editor refuses the file as too tall to show.
+// `refused` is 1 where the editor refuses the file as too long to show.
 void BM_ReadAndLayOutShape(benchmark::State& state) {
     const QByteArray rtf = Shape(static_cast<int>(state.range(0)));
     RtfReadOptions options;
     options.MaxLength = 1000000;
-    options.MaxHeight = 8'000'000; // the editor's limit
+    options.MaxHeight = 8'000'000; // the editor's limits
+    options.MaxParagraphs = 50'000;
     bool refused = false;
     for (auto _ : state) {
         QTextDocument doc;
-        refused = ReadRtf(rtf, doc, options) == RtfRead::TooTall || TallerThan(doc, 730, options.MaxHeight);
+        const RtfRead read = ReadRtf(rtf, doc, options);
+        refused = read == RtfRead::TooTall || read == RtfRead::TooManyParagraphs ||
+                  TallerThan(doc, 730, options.MaxHeight);
         benchmark::DoNotOptimize(refused);
     }
     state.counters["file_mb"] = rtf.size() / 1048576.0;
     state.counters["refused"] = refused ? 1 : 0;
 }
-BENCHMARK(BM_ReadAndLayOutShape)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndLayOutShape)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 void BM_WriteShape(benchmark::State& state) {
     QTextDocument doc;

@@ -39,12 +39,12 @@ void Feed(RtfDocumentBuilder& builder, QByteArrayView rtf, const std::function<v
 
 RtfRead ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options) {
     // Reading twice costs far less than Qt's taking in the paragraphs once.
-    if (options.MaxHeight < std::numeric_limits<qreal>::infinity()) {
-        RtfDocumentBuilder measure(doc, options.MaxLength, options.MaxHeight);
+    if (options.MaxHeight < std::numeric_limits<qreal>::infinity() || options.MaxParagraphs < INT_MAX) {
+        RtfDocumentBuilder measure(doc, options.MaxLength, options.MaxHeight, options.MaxParagraphs);
         Feed(measure, rtf, options.Pulse);
-        if (measure.TooTall()) {
+        if (measure.TooTall() || measure.TooManyParagraphs()) {
             doc.setModified(false);
-            return RtfRead::TooTall;
+            return measure.TooTall() ? RtfRead::TooTall : RtfRead::TooManyParagraphs;
         }
     }
     RtfDocumentBuilder builder(doc, options.MaxLength);

@@ -49,6 +49,17 @@ constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
 // height (less, to leave room for edits) is refused instead of shown.
 constexpr qreal kMaxShownHeight = 8'000'000;
 
+// Qt takes in and lays out a paragraph in some ten microseconds: past this
+// many (a thousand pages of short lines) opening a file would cost seconds.
+constexpr int kMaxShownParagraphs = 50'000;
+
+// Counted as the plain-text load will take the text: line breaks within the
+// characters the editor holds.
+bool TooManyLines(QByteArrayView bytes) {
+    const QString text = richtext::DecodePlainText(bytes);
+    return QStringView(text).left(kEditorMaxLength).count(u'\n') >= kMaxShownParagraphs;
+}
+
 // The height the document will take in the editing area, bounded or laid
 // out here without a view, where Qt's layout ends; the window paints meanwhile.
 bool TooTallToShow(QTextDocument& doc, int width) {
@@ -155,23 +166,26 @@ void SummaryEditor::OpenFile(const QString& name) {
     // Set now, before there is a layout: changed later, it lays everything out again.
     doc->setDocumentMargin(Editor->document()->documentMargin());
     bool whole = false;
-    bool tooTall = false;
+    bool tooLong = false;
     {
         const BusyLoading busy(*this);
         if (richtext::IsRtf(read.Bytes)) {
             richtext::RtfReadOptions options;
             options.MaxLength = kEditorMaxLength;
             options.MaxHeight = kMaxShownHeight;
+            options.MaxParagraphs = kMaxShownParagraphs;
             options.Pulse = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
             const richtext::RtfRead result = richtext::ReadRtf(read.Bytes, *doc, options);
             whole = result == richtext::RtfRead::Whole;
-            tooTall = result == richtext::RtfRead::TooTall;
+            tooLong = result == richtext::RtfRead::TooTall || result == richtext::RtfRead::TooManyParagraphs;
+        } else if (TooManyLines(read.Bytes)) {
+            tooLong = true;
         } else {
             whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }
-        tooTall = tooTall || TooTallToShow(*doc, Editor->viewport()->width());
+        tooLong = tooLong || TooTallToShow(*doc, Editor->viewport()->width());
     }
-    if (tooTall) {
+    if (tooLong) {
         ShowFileError(messages_, QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
         return;
     }

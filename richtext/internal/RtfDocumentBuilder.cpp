@@ -67,9 +67,10 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& doc, int maxLength)
     Stack.emplace_back();
 }
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& doc, int maxLength, qreal heightLimit)
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& doc, int maxLength, qreal heightLimit, int paragraphLimit)
     : Doc(doc), Capacity(maxLength < INT_MAX ? std::max(maxLength, 0) + 1 : INT_MAX),
-      DocCodePage(kRtfDefaultCodePage), Measuring(true), HeightLimit(heightLimit) {
+      DocCodePage(kRtfDefaultCodePage), Measuring(true), HeightLimit(heightLimit),
+      ParagraphLimit(std::max(paragraphLimit, 1)) {
     Doc.clear();
     BlockMarkLine = LineHeightOf(Doc.begin().charFormat());
     Stack.emplace_back();
@@ -116,7 +117,7 @@ bool RtfDocumentBuilder::Feed(const RtfToken& token) {
         OnBytes(QByteArrayView(token.text.data(), static_cast<qsizetype>(token.text.size())));
         break;
     }
-    return !Overflowed && !Taller;
+    return !Overflowed && !Taller && !TooManyParagraphs();
 }
 
 void RtfDocumentBuilder::Finish() {

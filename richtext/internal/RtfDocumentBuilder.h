@@ -75,8 +75,8 @@ public:
     explicit RtfDocumentBuilder(QTextDocument& doc, int maxLength = INT_MAX);
     // Reads without building: the document, left as it is (empty), only
     // lends its default font. Feeding stops once the document would stand
-    // taller than heightLimit.
-    RtfDocumentBuilder(QTextDocument& doc, int maxLength, qreal heightLimit);
+    // taller than heightLimit or hold more than paragraphLimit paragraphs.
+    RtfDocumentBuilder(QTextDocument& doc, int maxLength, qreal heightLimit, int paragraphLimit = INT_MAX);
     // False once the document's outermost group has closed or it is full.
     bool Feed(const RtfToken& token);
     void Finish();
@@ -84,6 +84,8 @@ public:
     bool Cut() const { return Overflowed; }
     // Measuring: whether the built document's HeightAtLeast would pass the limit.
     bool TooTall() const { return Taller; }
+    // Measuring: whether the built document would hold more paragraphs than the limit.
+    bool TooManyParagraphs() const { return Paragraph >= ParagraphLimit; }
 
 private:
     struct FontEntry {
@@ -177,6 +179,7 @@ private:
     bool Measuring = false;
     bool Taller = false;
     qreal HeightLimit = 0;
+    int ParagraphLimit = INT_MAX;
     RtfHeightTally Height;
     int Counted = 0;                      // what Cursor.position() would be
     bool ListOpen = false;                // what LastList would be

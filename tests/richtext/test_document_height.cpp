@@ -110,6 +110,29 @@ TEST(DocumentHeight, ReadingAloneFindsTheBoundOfTheBuiltDocument) {
     }
 }
 
+// A paragraph limit counts the breaks that the document keeps: those cut
+// off by the length limit do not count.
+TEST(DocumentHeight, ParagraphLimitCountsTheBreaksKept) {
+    const QByteArray rtf = "{\\rtf1 " + QByteArray("ab\\par ").repeated(10) + "}";
+    const struct {
+        int maxParagraphs, maxLength;
+        RtfRead read;
+    } cases[] = {
+        {10, INT_MAX, RtfRead::TooManyParagraphs}, {11, INT_MAX, RtfRead::Whole},
+        {1, INT_MAX, RtfRead::TooManyParagraphs},  {4, 9, RtfRead::Cut}, // 9 characters: three breaks kept
+        {3, 9, RtfRead::TooManyParagraphs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxParagraphs << " paragraphs, " << c.maxLength << " characters");
+        RtfReadOptions options;
+        options.MaxParagraphs = c.maxParagraphs;
+        options.MaxLength = c.maxLength;
+        QTextDocument doc;
+        EXPECT_EQ(ReadRtf(rtf, doc, options), c.read);
+        EXPECT_EQ(doc.isEmpty(), c.read == RtfRead::TooManyParagraphs);
+    }
+}
+
 // Laid out in steps, with a pulse between them, the answer is the one a
 // whole layout gives.
 TEST(DocumentHeight, TallerThanInStepsAgreesWithTheWholeLayout) {

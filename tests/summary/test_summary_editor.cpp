@@ -567,6 +567,11 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
     ASSERT_TRUE(QFile::resize(big, qint64(100) * 1024 * 1024)); // sparse: nothing to read, all to refuse
     const QString tall = Path("tall.rtf");
     WriteFile(tall, "{\\rtf1 " + QByteArray("\\par ").repeated(600000) + "}");
+    // Short enough to show, but Qt would take seconds over so many paragraphs.
+    const QString manyParagraphs = Path("many.rtf");
+    WriteFile(manyParagraphs, "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(50000) + "}");
+    const QString manyLines = Path("many.txt");
+    WriteFile(manyLines, QByteArray("x\r\n").repeated(50000));
     const struct {
         QString path;
         QString message;
@@ -577,6 +582,8 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
         {big, "Cannot open " + big + ": the file is larger than 16 MB"},
         // Taller than Qt's layout can measure: shown, it froze the window for good.
         {tall, "Cannot open " + tall + ": it is too long for the editor to show"},
+        {manyParagraphs, "Cannot open " + manyParagraphs + ": it is too long for the editor to show"},
+        {manyLines, "Cannot open " + manyLines + ": it is too long for the editor to show"},
         {Path("missing.rtf"), "Cannot open " + Path("missing.rtf") + ": No such file or directory"},
     };
     Type("kept");
@@ -642,8 +649,10 @@ TEST_F(SummaryEditorTest, EscapeLeavesTheWindowOpenAndTheEditsKept) {
 
 TEST_F(SummaryEditorTest, TheWindowPaintsAndStaysWhileABigFileLoads) {
     QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}";
-    while (rtf.size() < 4 * 1024 * 1024)
-        rtf += "\\pard\\qc\\li200 {\\b b}{\\i i}\\par "; // well under a million characters
+    while (rtf.size() < 2 * 1024 * 1024)
+        // Well under a million characters and the editor's paragraphs.
+        rtf += "\\pard\\qc\\li200 {\\b b}{\\i i}{\\ul u}{\\strike s}{\\b\\i bi}{\\b b}{\\i i}{\\ul u}{\\strike s}"
+               "{\\b\\i bi}{\\b b}{\\i i}{\\ul u}{\\strike s}{\\b\\i bi}\\par ";
     WriteFile(Path("large.rtf"), rtf + "}");
     editor->show();
     int ticks = 0;
