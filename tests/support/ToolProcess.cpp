@@ -22,22 +22,28 @@ QString WaitForLine(QProcess& process, int timeoutMs,
     return {};
 }
 
-SimProcess::SimProcess(const QStringList& args) {
+SimulatorProcess::SimulatorProcess(const QString& program, const QStringList& args) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(ToolPath("tolvex-sim"), args);
-    path_ = WaitForLine(process_, 5000, [](const QString& l) { return l.startsWith('/'); });
-    if (path_.isEmpty())
-        throw std::runtime_error("tolvex-sim did not start");
+    process_.start(ToolPath(program), args);
+    first_ = WaitForLine(process_, 5000, [](const QString& l) { return !l.isEmpty(); });
+    if (first_.isEmpty())
+        throw std::runtime_error(program.toStdString() + " did not start");
 }
 
-SimProcess::~SimProcess() {
+SimulatorProcess::~SimulatorProcess() {
     process_.terminate();
     if (!process_.waitForFinished(3000))
         process_.kill();
     process_.waitForFinished(1000);
 }
 
-void SimProcess::Command(const QByteArray& line) {
+void SimulatorProcess::Command(const QByteArray& line) {
     process_.write(line + '\n');
     process_.waitForBytesWritten(1000);
+}
+
+void RefMeterProcess::Apply(const QByteArray& line) {
+    Command(line);
+    if (WaitForLine(Process(), 3000, [](const QString& l) { return l == QLatin1String("ok"); }).isEmpty())
+        throw std::runtime_error("refmeter-sim did not take: " + line.toStdString());
 }

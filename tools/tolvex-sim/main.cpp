@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <deque>
 #include <string>
 #include <fcntl.h>
@@ -34,6 +35,7 @@ struct Options {
     ReplyMode reply = ReplyMode::Ok;
     QString uploadFile;
     QString linkPath;
+    QString countFile;
     bool quiet = false;
 };
 
@@ -54,6 +56,7 @@ private:
     void ReceiveFromHost();
     void FinishUpload();
     void Say(const QString& text) const;
+    void ShareCounts(int fwd, int ref);
 
     Options o_;
     int master_;
@@ -66,7 +69,23 @@ private:
     int badFramesToSend_ = 0;
     UploadReceiver upload_;
     QByteArray stdinLine_;
+    std::optional<std::pair<int, int>> shared_;
 };
+
+// The counts for whoever plays other instruments on the same bench (a
+// reference meter): replaced whole, so a reader never sees half a line.
+void Simulator::ShareCounts(int fwd, int ref) {
+    if (o_.countFile.isEmpty() || shared_ == std::pair(fwd, ref))
+        return;
+    shared_ = std::pair(fwd, ref);
+    const QString part = o_.countFile + QStringLiteral(".part");
+    QFile file(part);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        file.write(QByteArray::number(fwd) + ' ' + QByteArray::number(ref) + '\n') > 0) {
+        file.close();
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(o_.countFile).constData());
+    }
+}
 
 void Simulator::Say(const QString& text) const {
     if (o_.quiet)
@@ -77,9 +96,10 @@ void Simulator::Say(const QString& text) const {
 
 void Simulator::QueueFrame() {
     const double t = clock_.elapsed() / 1000.0;
+    const int fwd = o_.fwd.CountAt(t), ref = o_.ref.CountAt(t);
+    ShareCounts(fwd, ref);
     QByteArray frame = badFramesToSend_ > 0 ? QByteArray("$$F512R37 \r")
-                                     : "$$F" + QByteArray::number(o_.fwd.CountAt(t)) + "R" +
-                                           QByteArray::number(o_.ref.CountAt(t)) + "\r";
+                                     : "$$F" + QByteArray::number(fwd) + "R" + QByteArray::number(ref) + "\r";
     badFramesToSend_ = std::max(0, badFramesToSend_ - 1);
     out_.insert(out_.end(), frame.begin(), frame.end());
 }
@@ -216,7 +236,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
     p.setApplicationDescription(QStringLiteral(
         "Plays the TOLVEX metering module on a pseudo-terminal. Prints the device path to open,\n"
         "streams \"$$F<fwd>R<ref>\" + CR frames at the line rate and answers calibration uploads.\n"
-        "Profiles: fixed:N, ramp:A:B:SECONDS, sine:A:B:SECONDS.\n"
+        "Profiles: fixed:N, ramp:A:B:SECONDS, sine:A:B:SECONDS, steps:A:B:N:SECONDS.\n"
         "Commands on standard input, one per line: bad [N], pause [MS], partial, burst [N],\n"
         "fwd PROFILE, ref PROFILE, quit."));
     const QCommandLineOption help = p.addHelpOption();
@@ -231,6 +251,8 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         {"link", "Also make a symbolic link to the device at this path.", "path"},
         {"reply", "Answer to an upload: ok, wrong or none (default ok).", "mode", "ok"},
         {"upload-file", "Write each received upload message to this file.", "path"},
+        {"count-file", "Keep the counts being sent in this file (\"FWD REF\"), for a simulated reference meter.",
+         "path"},
         {"quiet", "Print nothing but the device path."},
     });
     if (!p.parse(app.arguments()))
@@ -258,6 +280,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
     o.reply = reply == "ok" ? ReplyMode::Ok : reply == "wrong" ? ReplyMode::Wrong : ReplyMode::None;
     o.uploadFile = p.value("upload-file");
     o.linkPath = p.value("link");
+    o.countFile = p.value("count-file");
     o.quiet = p.isSet("quiet");
     return 0;
 }

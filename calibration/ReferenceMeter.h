@@ -1,0 +1,56 @@
+#pragma once
+// A reference power meter read over SCPI: asked who it is on connecting,
+// then one query per reading, answered with one number in watts or dBm.
+
+#include "calibration/ScpiChannel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace merlow::calibration {
+
+enum class ReferenceUnit { Watts, Dbm };
+
+struct ReferenceSettings {
+    QString Url;
+    QString Query = QStringLiteral("MEAS:POW?");
+    ReferenceUnit Unit = ReferenceUnit::Watts;
+    double SettleSeconds = 1.0;
+
+    bool operator==(const ReferenceSettings&) const = default;
+};
+
+// How long the meter has for each answer.
+constexpr int kReferenceAnswerMs = 2000;
+
+// A decimal or scientific number ("+1.234E+01"), nothing for anything else,
+// for what is not finite and for SCPI's markers of no value (9.9E37 and up).
+std::optional<double> ParseScpiNumber(QByteArrayView answer);
+double DbmToWatts(double dbm);
+
+class ReferenceMeter {
+public:
+    explicit ReferenceMeter(const ReferenceSettings& settings);
+    ~ReferenceMeter();
+
+    // Connects (again) and returns the answer to *IDN?. Each call throws
+    // ReferenceError with a text naming the meter and what went wrong, and
+    // leaves the meter disconnected: the next call connects afresh.
+    QString Connect();
+    double ReadWatts();
+    void Disconnect();
+    bool Connected() const;
+    const QString& Url() const { return settings_.Url; }
+
+private:
+    QByteArray Ask(const QByteArray& command);
+    [[noreturn]] void Fail(const QString& what);
+
+    ReferenceSettings settings_;
+    std::unique_ptr<ScpiChannel> channel_;
+};
+
+} // namespace merlow::calibration

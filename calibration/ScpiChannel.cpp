@@ -1,0 +1,195 @@
+#include "calibration/ScpiChannel.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/usb/tmc.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace merlow::calibration {
+namespace {
+
+// Far longer than any answer to *IDN? or a measurement.
+constexpr qsizetype kMaxAnswer = 4096;
+
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+speed_t Speed(int baud) {
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return B9600;
+    }
+}
+
+} // namespace
+
+void ScpiChannel::Fail(const QString& reason) {
+    Close();
+    throw ReferenceError(reason);
+}
+
+void ScpiChannel::Open(QDeadlineTimer deadline) {
+    Close();
+    buffer_.clear();
+    switch (url_.kind) {
+    case ReferenceUrl::Kind::Tcp:
+        OpenTcp(deadline);
+        break;
+    case ReferenceUrl::Kind::Serial:
+        OpenSerial();
+        break;
+    case ReferenceUrl::Kind::Usbtmc:
+        OpenUsbtmc();
+        break;
+    }
+}
+
+void ScpiChannel::OpenTcp(QDeadlineTimer deadline) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int lookup = getaddrinfo(url_.host.toUtf8().constData(), QByteArray::number(url_.port).constData(),
+                                   &hints, &found);
+    if (lookup != 0)
+        Fail(QStringLiteral("cannot find host %1: %2").arg(url_.host, QString::fromLocal8Bit(gai_strerror(lookup))));
+    int error = ECONNREFUSED;
+    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+        fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd_ < 0) {
+            error = errno;
+            continue;
+        }
+        if (::connect(fd_, a->ai_addr, a->ai_addrlen) != 0 && errno == EINPROGRESS) {
+            error = ETIMEDOUT;
+            socklen_t size = sizeof error;
+            if (WaitFor(POLLOUT, deadline) && getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = errno;
+        } else {
+            error = errno == EISCONN ? 0 : errno;
+        }
+        if (error != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    freeaddrinfo(found);
+    if (fd_ < 0)
+        Fail(QStringLiteral("cannot connect: %1").arg(SystemText(error)));
+}
+
+void ScpiChannel::OpenSerial() {
+    fd_ = ::open(QFile::encodeName(url_.device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        Fail(QStringLiteral("cannot open %1: %2").arg(url_.device, SystemText(errno)));
+    termios t{};
+    if (!isatty(fd_) || tcgetattr(fd_, &t) != 0)
+        Fail(QStringLiteral("%1 is not a serial line").arg(url_.device));
+    cfmakeraw(&t);
+    cfsetispeed(&t, Speed(url_.baud));
+    cfsetospeed(&t, Speed(url_.baud));
+    t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    if (tcsetattr(fd_, TCSANOW, &t) != 0 || tcflush(fd_, TCIOFLUSH) != 0)
+        Fail(QStringLiteral("cannot set up %1: %2").arg(url_.device, SystemText(errno)));
+}
+
+// The driver does each transfer in one blocking call, bounded by its own
+// time-out, which the reads set to what is left of theirs.
+void ScpiChannel::OpenUsbtmc() {
+    fd_ = ::open(QFile::encodeName(url_.device).constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0)
+        Fail(QStringLiteral("cannot open %1: %2").arg(url_.device, SystemText(errno)));
+}
+
+void ScpiChannel::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool ScpiChannel::WaitFor(short events, QDeadlineTimer deadline) {
+    pollfd p{fd_, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (n >= 0 || errno != EINTR)
+            return n > 0;
+    }
+}
+
+void ScpiChannel::Send(const QByteArray& command, QDeadlineTimer deadline) {
+    if (fd_ < 0)
+        Fail(QStringLiteral("not connected"));
+    const QByteArray line = command + '\n';
+    qsizetype done = 0;
+    while (done < line.size()) {
+        if (url_.kind != ReferenceUrl::Kind::Usbtmc && !WaitFor(POLLOUT, deadline))
+            Fail(QStringLiteral("\"%1\" could not be sent within the time allowed").arg(QString::fromLatin1(command)));
+        const ssize_t n = url_.kind == ReferenceUrl::Kind::Tcp
+                              ? ::send(fd_, line.constData() + done, line.size() - done, MSG_NOSIGNAL)
+                              : ::write(fd_, line.constData() + done, line.size() - done);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            Fail(QStringLiteral("sending \"%1\" failed: %2").arg(QString::fromLatin1(command), SystemText(errno)));
+        done += std::max<ssize_t>(n, 0);
+    }
+}
+
+bool ScpiChannel::ReadSome(QDeadlineTimer deadline) {
+    char chunk[512];
+    ssize_t n = -1;
+    if (url_.kind == ReferenceUrl::Kind::Usbtmc) {
+        unsigned int ms = static_cast<unsigned int>(std::max<qint64>(deadline.remainingTime(), 1));
+        ioctl(fd_, USBTMC_IOCTL_SET_TIMEOUT, &ms);
+        n = ::read(fd_, chunk, sizeof chunk);
+        if (n < 0 && errno == ETIMEDOUT)
+            return false;
+    } else {
+        if (!WaitFor(POLLIN, deadline))
+            return false;
+        n = ::read(fd_, chunk, sizeof chunk);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+    }
+    if (n == 0)
+        Fail(QStringLiteral("the meter closed the connection"));
+    if (n < 0)
+        Fail(QStringLiteral("reading failed: %1").arg(SystemText(errno)));
+    buffer_.append(chunk, n);
+    return true;
+}
+
+std::optional<QByteArray> ScpiChannel::ReadLine(QDeadlineTimer deadline) {
+    if (fd_ < 0)
+        Fail(QStringLiteral("not connected"));
+    qsizetype end = -1;
+    while ((end = buffer_.indexOf('\n')) < 0) {
+        if (buffer_.size() > kMaxAnswer)
+            Fail(QStringLiteral("an answer of more than %1 bytes").arg(kMaxAnswer));
+        if (!ReadSome(deadline)) {
+            // A late answer would be taken for the next one's: start afresh.
+            Close();
+            return std::nullopt;
+        }
+    }
+    QByteArray line = buffer_.first(end);
+    buffer_.remove(0, end + 1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+} // namespace merlow::calibration
