@@ -39,6 +39,7 @@ int RunShow(const QStringList& args);
 int RunMake(const QStringList& args);
 int RunWatts(const QStringList& args);
 int RunMonitor(const QStringList& args);
+int RunCapture(const QStringList& args);
 int RunSettings(const QStringList& args);
 int RunNormalise(const QStringList& args);
 int RunMessage(const QStringList& args);

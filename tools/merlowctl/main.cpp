@@ -37,6 +37,11 @@ const std::vector<Verb>& Verbs() {
         {"monitor", RunMonitor,
          {{"monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]",
            "poll the module as the main window does"}}},
+        {"capture", RunCapture,
+         {{"capture PORT --reference URL --direction fwd|ref --points N [--settle S] [--query Q] [--unit W|dBm] "
+           "[-o FILE]",
+           "capture calibration points against a reference meter\n(tcp://HOST[:PORT], serial:DEVICE[?baud=N],\n"
+           "usbtmc:DEVICE), each once both readings settle;\nwrites the normalised calibration to FILE"}}},
         {"settings", RunSettings, {{"settings", "print the stored settings as the program loads them"}}},
         {"normalise", RunNormalise, {{"normalise FILE [-o OUT]", "the table and LED thresholds of FILE's points"}}},
         {"message", RunMessage,

@@ -1,0 +1,179 @@
+// merlowctl capture: calibration points from the module and a reference
+// power meter, each taken once both readings have settled, then written as
+// a calibration file normalised as the editor does it.
+
+#include "Cli.h"
+#include "JsonOut.h"
+
+#include "calibration/CalibrationSession.h"
+#include "calibration/Normalise.h"
+#include "calibration/ReferenceWorker.h"
+#include "calibration/SettleRule.h"
+#include "link/ComPort.h"
+#include "link/SerialWorker.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace merlow;
+using namespace merlow::calibration;
+
+namespace {
+
+const QString kCaptureUsage = QStringLiteral(
+    "usage: merlowctl capture PORT --reference URL --direction fwd|ref --points N "
+    "[--settle S] [--query Q] [--unit W|dBm] [-o FILE]");
+
+struct CaptureOptions {
+    QString port;
+    ReferenceSettings reference;
+    bool reflected = false;
+    int points = 0;
+    QString out;
+};
+
+CaptureOptions ParseCaptureOptions(const QStringList& args) {
+    CaptureOptions o;
+    QString direction;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() {
+            if (i + 1 >= args.size())
+                UsageError(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        };
+        if (a == "--reference")
+            o.reference.Url = value();
+        else if (a == "--direction")
+            direction = value();
+        else if (a == "--points")
+            o.points = ParseIntOrFail(value(), "--points");
+        else if (a == "--settle")
+            o.reference.SettleSeconds = ParseDecimalOrFail(value(), 3, 0.1, 60, "--settle");
+        else if (a == "--query")
+            o.reference.Query = value();
+        else if (a == "--unit") {
+            const QString unit = value();
+            if (unit != "W" && unit.compare("dBm", Qt::CaseInsensitive) != 0)
+                UsageError(QStringLiteral("--unit is W or dBm"));
+            o.reference.Unit = unit == "W" ? ReferenceUnit::Watts : ReferenceUnit::Dbm;
+        } else if (a == "-o")
+            o.out = value();
+        else if (o.port.isEmpty() && !a.startsWith('-'))
+            o.port = a;
+        else
+            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+    }
+    if (o.port.isEmpty() || o.reference.Url.isEmpty() || (direction != "fwd" && direction != "ref"))
+        UsageError(kCaptureUsage);
+    // Fewer points than the editor normalises would be captured in vain.
+    if (o.points < 6 || o.points > kCalPointCount)
+        UsageError(QStringLiteral("--points must lie in 6..%1").arg(kCalPointCount));
+    QString why;
+    if (!ParseReferenceUrl(o.reference.Url, &why))
+        UsageError(QStringLiteral("--reference: %1").arg(why));
+    o.reflected = direction == "ref";
+    if (o.out.isEmpty())
+        o.out = o.reflected ? QStringLiteral("capture.ref") : QStringLiteral("capture.fwd");
+    return o;
+}
+
+// A new calibration as the editor starts one, with the points taken in the
+// order of their counts, which the table needs whichever way the power went.
+CalibrationRecord RecordOf(QList<SettledPoint> points) {
+    std::sort(points.begin(), points.end(), [](const SettledPoint& a, const SettledPoint& b) { return a.Adc < b.Adc; });
+    const CalEditFields fields;
+    CalibrationRecord record;
+    record.WattsLed = EncodeScaled(fields.WattsLed, 10);
+    record.WattsdB = EncodeScaled(fields.WattsdB, 100);
+    record.MismatchWatts = EncodeScaled(fields.MismatchWatts, 10);
+    for (int i = 0; i < points.size(); ++i)
+        record.Points[i] = {points[i].Adc, EncodeScaled(points[i].Watts, 100)};
+    return record;
+}
+
+// Waits for the port to open; fails with the reason when it does not.
+void OpenOrFail(link::SerialWorker& serial, const QString& port) {
+    bool opened = false;
+    QString error, hint;
+    QEventLoop wait;
+    QObject::connect(&serial, &link::SerialWorker::OpenFinished, &wait,
+                     [&](bool ok, const QString& text, const QString& why) {
+                         opened = ok;
+                         error = text;
+                         hint = why;
+                         wait.quit();
+                     });
+    serial.OpenPort(port);
+    wait.exec();
+    if (!opened)
+        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(port, error), hint));
+}
+
+} // namespace
+
+int RunCapture(const QStringList& args) {
+    const CaptureOptions o = ParseCaptureOptions(args);
+    link::ComPort port;
+    link::SerialWorker serial(port, link::PollerTiming{}, link::UserDecimalSeparator());
+    OpenOrFail(serial, o.port);
+
+    SettleRule rule(static_cast<int>(std::lround(o.reference.SettleSeconds * 1000)));
+    QList<SettledPoint> points;
+    QString failure;
+    auto fail = [&](const QString& text) {
+        failure = text;
+        QCoreApplication::exit(1);
+    };
+    auto takeSettled = [&](qint64 ms) {
+        const std::optional<SettledPoint> point = rule.Take(ms);
+        if (!point)
+            return;
+        // As the record holds it: watts in hundredths.
+        points.append({point->Adc, DecodeScaled(EncodeScaled(point->Watts, 100), 100)});
+        PrintLine(JsonOut()
+                      .Int("point", points.size())
+                      .Int("adc", point->Adc)
+                      .Raw("watts", QByteArray::number(points.back().Watts, 'f', 2))
+                      .Finish());
+        if (points.size() == o.points)
+            QCoreApplication::exit(0);
+    };
+    QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
+        if (out.Result == link::PollResult::TooFewBytes)
+            return; // no new frame; the link's state stands
+        const bool ok = out.Result == link::PollResult::FrameRead;
+        rule.AddModule(out.PolledAtMs, ok ? std::optional(o.reflected ? out.RefAdc : out.FwdAdc) : std::nullopt);
+        takeSettled(out.PolledAtMs);
+    });
+    QObject::connect(&serial, &link::SerialWorker::PortFailed,
+                     [&](const QString& text) { fail(QStringLiteral("serial port error: %1").arg(text)); });
+
+    ReferenceWorker reference(o.reference);
+    QObject::connect(&reference, &ReferenceWorker::Connected, [](const QString& identity) {
+        std::fprintf(stderr, "%s\n", identity.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
+    QObject::connect(&reference, &ReferenceWorker::Reading, [&](qint64 ms, double watts) {
+        rule.AddReference(ms, watts);
+        takeSettled(ms);
+    });
+    QObject::connect(&reference, &ReferenceWorker::Failed, fail);
+    reference.Start();
+    if (QCoreApplication::exec() != 0)
+        Failure(failure);
+    reference.Stop();
+
+    CalibrationRecord entered = RecordOf(points), normalised;
+    const NormaliseResult result = Normalise(entered, normalised);
+    if (!result.Ok)
+        Failure(result.Message);
+    if (!WriteCalibrationFile(o.out, entered))
+        Failure(QStringLiteral("cannot write %1").arg(o.out));
+    PrintLine(o.out.toUtf8());
+    return 0;
+}
