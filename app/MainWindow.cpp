@@ -407,7 +407,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
     ResetDisplay();
     QString& file = direction == calibration::CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
-    const calibration::CalEditorSettings given{file, settings_.calformleft, settings_.calformtop};
+    const calibration::CalEditorSettings given{file, settings_.calformleft, settings_.calformtop,
+                                               settings_.Reference};
     {
         calibration::CalibrationEditor editor(*this, direction, given, messages_, this);
         editor.Prepare();
@@ -416,8 +417,9 @@ void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
         settings_.calformleft = back.Left;
         settings_.calformtop = back.Top;
         SayIfFailed(WriteWindowPlaces(settings_));
-        if (back.CalFile != given.CalFile) {
+        if (back.CalFile != given.CalFile || back.Reference != given.Reference) {
             file = back.CalFile;
+            settings_.Reference = back.Reference;
             SayIfFailed(WriteSettings(settings_));
         }
     }

@@ -1,5 +1,6 @@
 #include "calibration/CalibrationEditor.h"
 
+#include "calibration/ReferenceCapturePanel.h"
 #include "calibration/UploadProgressWindow.h"
 
 #include "base/ProgramFolders.h"
@@ -325,7 +326,35 @@ QWidget* CalibrationEditor::BuildSideControls() {
     column->addWidget(comment_);
     column->addWidget(selector);
     column->addWidget(plot_, 1);
+    column->addWidget(BuildReferencePanel(side));
     return side;
+}
+
+QWidget* CalibrationEditor::BuildReferencePanel(QWidget* side) {
+    referencePanel_ = new ReferenceCapturePanel(host_.Serial(), session_.Direction, session_.Settings.Reference, side);
+    referencePanel_->TakenCounts = [this] {
+        QList<int32_t> counts;
+        for (int id = 1; id <= kCalPointCount; ++id)
+            counts.append(session_.Model().RowById(id).ADC);
+        return counts;
+    };
+    referencePanel_->MayTake = [this] { return session_.CaptureEnabled() && !uploading_; };
+    connect(referencePanel_, &ReferenceCapturePanel::PointSettled, this, &CalibrationEditor::TakeReferencePoint);
+    return referencePanel_;
+}
+
+// A settled point fills the next free row, which is shown selected, and
+// the bell tells the technician at the transmitter to step the power on.
+void CalibrationEditor::TakeReferencePoint(int32_t adc, double watts) {
+    const int id = session_.FillNextFreeRow(adc, watts);
+    if (id == 0) {
+        referencePanel_->StopAutoCapture(QStringLiteral("Every row is filled: auto capture has ended"));
+        return;
+    }
+    const QModelIndex cell = proxy_->mapFromSource(session_.Model().index(id - 1, CalibrationGridModel::ColWatts));
+    grid_->setCurrentIndex(cell);
+    grid_->scrollTo(cell);
+    QApplication::beep();
 }
 
 // At most 255 characters: what was just typed, pasted or dropped is cut to
@@ -536,6 +565,8 @@ void CalibrationEditor::done(int result) {
         return;
     session_.Settings.Left = x();
     session_.Settings.Top = y();
+    referencePanel_->StopAutoCapture();
+    session_.Settings.Reference = referencePanel_->Settings();
     liveCountTimer_.stop();
     QDialog::done(result);
 }

@@ -28,6 +28,8 @@ class LedCounter;
 
 namespace merlow::calibration {
 
+class ReferenceCapturePanel;
+
 class CalibrationEditor : public QDialog {
     Q_OBJECT
 public:
@@ -78,6 +80,8 @@ private:
     QGridLayout* BuildButtons(QWidget* side);
     QGridLayout* BuildBoxes(QWidget* side);
     QWidget* BuildSelector(QWidget* side);
+    QWidget* BuildReferencePanel(QWidget* side);
+    void TakeReferencePoint(int32_t adc, double watts);
     QString AskFile(bool save, const QString& title, const QString& start);
     void ShowBox(const OptionalMessage& message);
     void ShowSession();
@@ -108,6 +112,7 @@ private:
     QPlainTextEdit* comment_ = nullptr;
     QButtonGroup* selector_ = nullptr;
     widgets::CalibrationPlot* plot_ = nullptr;
+    ReferenceCapturePanel* referencePanel_ = nullptr;
     QTimer liveCountTimer_;
 };
 

@@ -53,6 +53,18 @@ void CalibrationSession::RecordToGrid(const CalibrationRecord& record) {
 
 void CalibrationSession::Capture(int id) { model_.SetAdc(id, id == 1 ? 0 : LiveAdc); }
 
+int CalibrationSession::FillNextFreeRow(int32_t adc, double watts) {
+    for (int id = 2; id <= kCalPointCount; ++id) {
+        const CalGridRow& row = model_.RowById(id);
+        if (row.ADC == 0 && row.Watts == 0) {
+            model_.SetAdc(id, adc);
+            model_.SetWatts(id, HundredthsRounded(watts));
+            return id;
+        }
+    }
+    return 0;
+}
+
 OptionalMessage CalibrationSession::RunNormalise() {
     const NormaliseResult r = Normalise(EnteredRecord, NormalisedRecord);
     if (!r.Ok)

@@ -7,6 +7,7 @@
 #include "calibration/CalibrationGridModel.h"
 #include "calibration/CalDirection.h"
 #include "calibration/Normalise.h"
+#include "calibration/ReferenceMeter.h"
 #include "calibration/Upload.h"
 
 #include <QObject>
@@ -24,6 +25,7 @@ struct CalEditorSettings {
     QString CalFile;  // this direction's file: where the file dialogs start
     int32_t Left = 0; // the window's place
     int32_t Top = 0;
+    ReferenceSettings Reference = {}; // the reference meter points are captured against
 };
 
 // The boxes beside the grid, as shown; the comment's lines end in "\n".
@@ -79,6 +81,10 @@ public:
     void RecordToGrid(const CalibrationRecord& record);
     // A double-click on row `id`: the live count, or 0 for the zero point.
     void Capture(int id);
+    // A point measured against a reference meter, into the first row after
+    // row 1 that holds neither a count nor watts (watts in hundredths, as
+    // the record holds them); the row's id, or 0 when none is free.
+    int FillNextFreeRow(int32_t adc, double watts);
     // The selector moved to `view`; on a failed normalisation it is back
     // on the entered data and the box says why.
     OptionalMessage Select(int view);

@@ -36,6 +36,8 @@ std::optional<double> ParseScpiNumber(QByteArrayView answer) {
 
 double DbmToWatts(double dbm) { return std::pow(10.0, (dbm - 30.0) / 10.0); }
 
+double HundredthsRounded(double watts) { return std::round(watts * 100) / 100; }
+
 ReferenceMeter::ReferenceMeter(const ReferenceSettings& settings) : settings_(settings) {}
 ReferenceMeter::~ReferenceMeter() = default;
 

@@ -30,6 +30,8 @@ constexpr int kReferenceAnswerMs = 2000;
 // for what is not finite and for SCPI's markers of no value (9.9E37 and up).
 std::optional<double> ParseScpiNumber(QByteArrayView answer);
 double DbmToWatts(double dbm);
+// Watts as a calibration point holds them: in hundredths, rounded.
+double HundredthsRounded(double watts);
 
 class ReferenceMeter {
 public:

@@ -10,11 +10,14 @@ ReferenceWorker::ReferenceWorker(const ReferenceSettings& settings, int interval
 
 ReferenceWorker::~ReferenceWorker() { Stop(); }
 
-void ReferenceWorker::Start() {
+void ReferenceWorker::Start() { Launch(false); }
+void ReferenceWorker::Identify() { Launch(true); }
+
+void ReferenceWorker::Launch(bool identifyOnly) {
     Stop();
     stop_ = false;
     done_ = false;
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this, identifyOnly] { Run(identifyOnly); });
 }
 
 void ReferenceWorker::Stop() {
@@ -24,12 +27,12 @@ void ReferenceWorker::Stop() {
 }
 
 // Signals sent from this thread reach their receivers queued, on theirs.
-void ReferenceWorker::Run() {
+void ReferenceWorker::Run(bool identifyOnly) {
     ReferenceMeter meter(settings_);
     try {
         const QString identity = meter.Connect();
         emit Connected(identity);
-        while (!stop_) {
+        while (!stop_ && !identifyOnly) {
             const QDeadlineTimer next(intervalMs_);
             const double watts = meter.ReadWatts();
             if (!stop_)

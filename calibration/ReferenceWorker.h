@@ -21,6 +21,8 @@ public:
 
     // Starts afresh, also after a failure.
     void Start();
+    // Only connects and says who the meter is (or why not), then ends.
+    void Identify();
     void Stop();
     bool Running() const { return thread_.joinable() && !done_; }
 
@@ -32,7 +34,8 @@ signals:
     void Failed(const QString& text);
 
 private:
-    void Run();
+    void Run(bool identifyOnly);
+    void Launch(bool identifyOnly);
 
     ReferenceSettings settings_;
     int intervalMs_;

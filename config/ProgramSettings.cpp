@@ -46,6 +46,29 @@ void ReadBench(KeyStore& key, readings::BenchSettings& bench) {
     bench.DbmRef = ReadInteger(key, kBench, "DbmRef", defaults.DbmRef) != 0;
 }
 
+const QString kReference = QStringLiteral("MerlowReference");
+
+void ReadReference(KeyStore& key, calibration::ReferenceSettings& reference) {
+    const calibration::ReferenceSettings defaults;
+    reference.Url = ReadText(key, kReference, "Url", defaults.Url);
+    reference.Query = ReadText(key, kReference, "Query", defaults.Query);
+    if (reference.Query.trimmed().isEmpty())
+        reference.Query = defaults.Query;
+    reference.Unit = ReadText(key, kReference, "Unit", "W").compare("dBm", Qt::CaseInsensitive) == 0
+                         ? calibration::ReferenceUnit::Dbm
+                         : calibration::ReferenceUnit::Watts;
+    bool ok = false;
+    const double settle = ReadText(key, kReference, "SettleSeconds", QString()).toDouble(&ok);
+    reference.SettleSeconds = ok && settle >= 0.1 && settle <= 60 ? settle : defaults.SettleSeconds;
+}
+
+void WriteReference(KeyStore& key, const calibration::ReferenceSettings& reference) {
+    key.SetValue(kReference, "Url", reference.Url);
+    key.SetValue(kReference, "Query", reference.Query);
+    key.SetValue(kReference, "Unit", reference.Unit == calibration::ReferenceUnit::Dbm ? "dBm" : "W");
+    key.SetValue(kReference, "SettleSeconds", QString::number(reference.SettleSeconds));
+}
+
 void WriteBench(KeyStore& key, const readings::BenchSettings& bench) {
     WriteInteger(key, kBench, "AlarmOn", bench.AlarmOn);
     key.SetValue(kBench, "AlarmSwr", QString::number(bench.AlarmSwr));
@@ -119,6 +142,7 @@ void ReadSettings(ProgramSettings& data) {
     data.SummaryExport.Before = ReadText(*key, kSummaries, "SummaryExportBefore", "");
     data.SummaryExport.After = ReadText(*key, kSummaries, "SummaryExportAfter", "");
     ReadBench(*key, data.Bench);
+    ReadReference(*key, data.Reference);
 }
 
 QString WriteSettings(const ProgramSettings& data) {
@@ -133,6 +157,7 @@ QString WriteSettings(const ProgramSettings& data) {
     key->SetValue(kSummaries, "SummaryExportBefore", data.SummaryExport.Before);
     key->SetValue(kSummaries, "SummaryExportAfter", data.SummaryExport.After);
     WriteBench(*key, data.Bench);
+    WriteReference(*key, data.Reference);
     return FlushOrSay(*key);
 }
 

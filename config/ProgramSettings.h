@@ -5,6 +5,7 @@
 // edit and hand it back. The operations show nothing: a failure comes back
 // as the text the owner shows.
 
+#include "calibration/ReferenceMeter.h"
 #include "printing/PrintSettings.h"
 #include "readings/BenchSettings.h"
 #include "summary/ExportSettings.h"
@@ -33,6 +34,7 @@ struct ProgramSettings {
     summary::ExportSettings SummaryExport;
     printing::PrintSettings Print; // one print profile at a time
     readings::BenchSettings Bench;
+    calibration::ReferenceSettings Reference;
 
     bool operator==(const ProgramSettings&) const = default;
 };

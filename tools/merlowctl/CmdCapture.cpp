@@ -133,8 +133,7 @@ int RunCapture(const QStringList& args) {
         const std::optional<SettledPoint> point = rule.Take(ms);
         if (!point)
             return;
-        // As the record holds it: watts in hundredths.
-        points.append({point->Adc, DecodeScaled(EncodeScaled(point->Watts, 100), 100)});
+        points.append({point->Adc, HundredthsRounded(point->Watts)});
         PrintLine(JsonOut()
                       .Int("point", points.size())
                       .Int("adc", point->Adc)
@@ -153,16 +152,18 @@ int RunCapture(const QStringList& args) {
     QObject::connect(&serial, &link::SerialWorker::PortFailed,
                      [&](const QString& text) { fail(QStringLiteral("serial port error: %1").arg(text)); });
 
+    // The meter's thread reports to this one: each connection names a
+    // receiver here, so that its handler runs here, queued.
     ReferenceWorker reference(o.reference);
-    QObject::connect(&reference, &ReferenceWorker::Connected, [](const QString& identity) {
+    QObject::connect(&reference, &ReferenceWorker::Connected, &reference, [](const QString& identity) {
         std::fprintf(stderr, "%s\n", identity.toLocal8Bit().constData());
         std::fflush(stderr);
     });
-    QObject::connect(&reference, &ReferenceWorker::Reading, [&](qint64 ms, double watts) {
+    QObject::connect(&reference, &ReferenceWorker::Reading, &reference, [&](qint64 ms, double watts) {
         rule.AddReference(ms, watts);
         takeSettled(ms);
     });
-    QObject::connect(&reference, &ReferenceWorker::Failed, fail);
+    QObject::connect(&reference, &ReferenceWorker::Failed, &reference, fail);
     reference.Start();
     if (QCoreApplication::exec() != 0)
         Failure(failure);

@@ -1,0 +1,152 @@
+#include "calibration/ReferenceCapturePanel.h"
+
+#include "link/SerialWorker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace merlow::calibration {
+
+ReferenceCapturePanel::ReferenceCapturePanel(link::SerialWorker& serial, CalDirection direction,
+                                             const ReferenceSettings& settings, QWidget* parent)
+    : QGroupBox(QStringLiteral("Reference meter"), parent), direction_(direction) {
+    setObjectName(QStringLiteral("RefMeter"));
+    url_ = new QLineEdit(settings.Url, this);
+    url_->setObjectName(QStringLiteral("RefMeter_Url"));
+    url_->setPlaceholderText(QStringLiteral("tcp://HOST[:PORT], serial:DEVICE, usbtmc:DEVICE"));
+    query_ = new QLineEdit(settings.Query, this);
+    query_->setObjectName(QStringLiteral("RefMeter_Query"));
+    unit_ = new QComboBox(this);
+    unit_->setObjectName(QStringLiteral("RefMeter_Unit"));
+    unit_->addItems({QStringLiteral("W"), QStringLiteral("dBm")});
+    unit_->setCurrentIndex(settings.Unit == ReferenceUnit::Dbm ? 1 : 0);
+    settle_ = new QDoubleSpinBox(this);
+    settle_->setObjectName(QStringLiteral("RefMeter_Settle"));
+    settle_->setRange(0.1, 60);
+    settle_->setDecimals(1);
+    settle_->setSingleStep(0.1);
+    settle_->setSuffix(QStringLiteral(" s"));
+    settle_->setValue(settings.SettleSeconds);
+    test_ = new QPushButton(QStringLiteral("Test"), this);
+    test_->setObjectName(QStringLiteral("RefMeter_Test"));
+    test_->setAutoDefault(false); // Enter in the editor never presses a button
+    auto_ = new QCheckBox(QStringLiteral("Auto capture"), this);
+    auto_->setObjectName(QStringLiteral("RefMeter_AutoCapture"));
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("RefMeter_Status"));
+    status_->setWordWrap(true);
+
+    auto* unitAndSettle = new QHBoxLayout;
+    unitAndSettle->addWidget(unit_);
+    unitAndSettle->addWidget(new QLabel(QStringLiteral("Settle"), this));
+    unitAndSettle->addWidget(settle_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(test_);
+    buttons->addWidget(auto_);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("URL"), url_);
+    form->addRow(QStringLiteral("Query"), query_);
+    form->addRow(QStringLiteral("Unit"), unitAndSettle);
+    form->addRow(buttons);
+    form->addRow(status_);
+
+    connect(test_, &QPushButton::clicked, this, &ReferenceCapturePanel::TestMeter);
+    connect(auto_, &QCheckBox::toggled, this, &ReferenceCapturePanel::SetAutoCapture);
+    connect(&serial, &link::SerialWorker::Polled, this, &ReferenceCapturePanel::OnPoll);
+}
+
+ReferenceCapturePanel::~ReferenceCapturePanel() = default;
+
+ReferenceSettings ReferenceCapturePanel::Settings() const {
+    ReferenceSettings s;
+    s.Url = url_->text().trimmed();
+    s.Query = query_->text().trimmed();
+    s.Unit = unit_->currentIndex() == 1 ? ReferenceUnit::Dbm : ReferenceUnit::Watts;
+    s.SettleSeconds = settle_->value();
+    return s;
+}
+
+void ReferenceCapturePanel::ShowStatus(const QString& text, bool error) {
+    status_->setText(text);
+    status_->setStyleSheet(error ? QStringLiteral("color: red;") : QString());
+}
+
+// A fresh worker for the settings as they stand; the old one's thread ends
+// first, so nothing it still says arrives.
+void ReferenceCapturePanel::ResetWorker() {
+    worker_ = std::make_unique<ReferenceWorker>(Settings());
+    connect(worker_.get(), &ReferenceWorker::Connected, this,
+            [this](const QString& identity) { ShowStatus(identity, false); });
+    connect(worker_.get(), &ReferenceWorker::Failed, this, [this](const QString& text) {
+        if (auto_->isChecked())
+            StopAutoCapture(text);
+        else
+            ShowStatus(text, true);
+    });
+    connect(worker_.get(), &ReferenceWorker::Reading, this, &ReferenceCapturePanel::OnReading);
+}
+
+void ReferenceCapturePanel::TestMeter() {
+    if (auto_->isChecked())
+        return; // the link is up and says who it is already
+    ShowStatus(QStringLiteral("Asking %1 …").arg(Settings().Url), false);
+    ResetWorker();
+    worker_->Identify();
+}
+
+void ReferenceCapturePanel::SetAutoCapture(bool on) {
+    for (QWidget* w : {static_cast<QWidget*>(url_), static_cast<QWidget*>(query_), static_cast<QWidget*>(unit_),
+                       static_cast<QWidget*>(settle_), static_cast<QWidget*>(test_)})
+        w->setEnabled(!on);
+    if (!on) {
+        worker_.reset();
+        rule_.reset();
+        return;
+    }
+    rule_ = std::make_unique<SettleRule>(static_cast<int>(std::lround(settle_->value() * 1000)));
+    ShowStatus(QStringLiteral("Connecting to %1 …").arg(Settings().Url), false);
+    ResetWorker();
+    worker_->Start();
+}
+
+void ReferenceCapturePanel::StopAutoCapture(const QString& why) {
+    auto_->setChecked(false);
+    if (!why.isEmpty())
+        ShowStatus(why, true);
+}
+
+void ReferenceCapturePanel::OnPoll(const link::PollOutcome& outcome) {
+    if (!rule_ || outcome.Result == link::PollResult::TooFewBytes)
+        return; // no new frame: the link's state stands
+    const bool ok = outcome.Result == link::PollResult::FrameRead;
+    const int32_t count = direction_ == CalDirection::Forward ? outcome.FwdAdc : outcome.RefAdc;
+    rule_->AddModule(outcome.PolledAtMs, ok ? std::optional(count) : std::nullopt);
+    TakeIfSettled(outcome.PolledAtMs);
+}
+
+void ReferenceCapturePanel::OnReading(qint64 ms, double watts) {
+    if (!rule_)
+        return;
+    rule_->AddReference(ms, watts);
+    TakeIfSettled(ms);
+}
+
+void ReferenceCapturePanel::TakeIfSettled(qint64 ms) {
+    if (MayTake && !MayTake())
+        return;
+    // The user may have edited or cleared rows since the last point.
+    if (TakenCounts)
+        rule_->SetTaken(TakenCounts());
+    if (const std::optional<SettledPoint> point = rule_->Take(ms))
+        emit PointSettled(point->Adc, point->Watts);
+}
+
+} // namespace merlow::calibration

@@ -1,0 +1,70 @@
+#pragma once
+// The calibration editor's reference meter: where it is and how it is read,
+// a test that shows who answers, and auto capture, which hands over each
+// point once the module's count and the meter's reading have settled.
+
+#include "calibration/CalDirection.h"
+#include "calibration/ReferenceWorker.h"
+#include "calibration/SettleRule.h"
+#include "link/MeterLink.h"
+
+#include <QGroupBox>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace merlow::link {
+class SerialWorker;
+}
+
+namespace merlow::calibration {
+
+class ReferenceCapturePanel : public QGroupBox {
+    Q_OBJECT
+public:
+    ReferenceCapturePanel(link::SerialWorker& serial, CalDirection direction, const ReferenceSettings& settings,
+                          QWidget* parent = nullptr);
+    ~ReferenceCapturePanel() override;
+
+    // As the user has set them.
+    ReferenceSettings Settings() const;
+    // The counts already in the table, which a new point keeps away from.
+    std::function<QList<int32_t>()> TakenCounts;
+    // Whether a point may be handed over now (not while the table shows
+    // the normalised view).
+    std::function<bool()> MayTake;
+    // Ends auto capture and the link with it.
+    void StopAutoCapture(const QString& why = QString());
+
+signals:
+    void PointSettled(int32_t adc, double watts);
+
+private:
+    void TestMeter();
+    void SetAutoCapture(bool on);
+    void ShowStatus(const QString& text, bool error);
+    void OnPoll(const link::PollOutcome& outcome);
+    void OnReading(qint64 ms, double watts);
+    void TakeIfSettled(qint64 ms);
+    void ResetWorker();
+
+    CalDirection direction_;
+    std::unique_ptr<ReferenceWorker> worker_;
+    std::unique_ptr<SettleRule> rule_;
+    QLineEdit* url_ = nullptr;
+    QLineEdit* query_ = nullptr;
+    QComboBox* unit_ = nullptr;
+    QDoubleSpinBox* settle_ = nullptr;
+    QPushButton* test_ = nullptr;
+    QCheckBox* auto_ = nullptr;
+    QLabel* status_ = nullptr;
+};
+
+} // namespace merlow::calibration
