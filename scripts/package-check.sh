@@ -41,7 +41,7 @@ dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/merlow.desktop" || fail "desktop entry invalid"
 appstreamcli validate --no-net "$root/usr/share/metainfo/merlow.metainfo.xml" > "$work/appstream.log" 2>&1 || true
 only_warnings appstream "$work/appstream.log" || { cat "$work/appstream.log"; fail "metainfo invalid"; }
-for f in usr/bin/merlow usr/bin/merlowctl usr/bin/tolvex-sim usr/share/merlow/Merlow.chm \
+for f in usr/bin/merlow usr/bin/merlowctl usr/bin/tolvex-sim usr/bin/refmeter-sim usr/share/merlow/Merlow.chm \
          usr/share/merlow/Dazezira.chm usr/share/merlow/Caldata/Dalmo_default.fwd \
          usr/share/merlow/Caldata/Dalmo_default.ref usr/share/man/man1/merlowctl.1.gz \
          usr/share/icons/hicolor/scalable/apps/merlow.svg usr/share/icons/hicolor/48x48/apps/merlow.png \

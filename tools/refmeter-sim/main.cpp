@@ -192,6 +192,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         "Commands on standard input, one per line, each answered \"ok\" once in force:\n"
         "fault none|silence|garbage|disconnect, noise PERCENT, quit."));
     p.addHelpOption();
+    p.addVersionOption();
     p.addOptions({
         {"port", "TCP port to listen on; 0 picks a free one (default 0).", "port", "0"},
         {"count-file", "File of the module's current counts, as tolvex-sim --count-file writes it.", "path"},
@@ -206,6 +207,8 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         return BadArgument(p.errorText());
     if (p.isSet("help"))
         p.showHelp(0);
+    if (p.isSet("version"))
+        p.showVersion();
     bool portOk = false, scaleOk = false, noiseOk = false;
     o.port = p.value("port").toInt(&portOk);
     o.fullScale = p.value("full-scale").toDouble(&scaleOk);
@@ -230,6 +233,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("refmeter-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MERLOW_VERSION));
     Options options;
     if (const int rc = ParseOptions(app, options))
         return rc;
