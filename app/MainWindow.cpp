@@ -418,6 +418,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // The editor gets its file setting and place, and hands them back changed.
 void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
+    replay_->Stop(); // the editor takes the module's counts, never recorded ones
     ResetDisplay();
     QString& file = direction == calibration::CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
     const calibration::CalEditorSettings given{file, settings_.calformleft, settings_.calformtop};
