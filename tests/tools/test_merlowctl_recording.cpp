@@ -97,7 +97,9 @@ TEST(MerlowctlRecording, AnInterruptedRecordingIsWholeUpToItsLastFrame) {
     QProcess record;
     record.start(ToolPath("merlowctl"), {"record", sim.DevicePath(), recording});
     ASSERT_TRUE(record.waitForStarted());
-    QThread::msleep(1200);
+    // Stopped once frames reach the file, as a user's Ctrl-C would.
+    for (int i = 0; i < 100 && readings::ReadRecordingFile(recording).Frames.size() < 10; ++i)
+        QThread::msleep(50);
     record.terminate();
     ASSERT_TRUE(record.waitForFinished(5000));
     EXPECT_EQ(record.exitStatus(), QProcess::NormalExit);
