@@ -8,6 +8,8 @@
 #include "base/ShortenPath.h"
 #include "calibration/CalibrationEditor.h"
 #include "link/PortDialog.h"
+#include "readings/LogControl.h"
+#include "readings/ReplayControl.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
 #include "update/UpdateWindow.h"
@@ -80,9 +82,17 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     decimalSeparator_ = link::UserDecimalSeparator();
-    connect(&serialWorker, &link::SerialWorker::Polled, this, &MainWindow::ShowPoll);
+    // The polls reach the display through the replay, which holds them back
+    // while a recording plays; the log takes every live one.
+    replay_ = new readings::ReplayControl(FwdCal, RefCal, decimalSeparator_, messages_, this);
+    log_ = new readings::LogControl(settings_.Bench, messages_, statusBar(), this);
+    connect(&serialWorker, &link::SerialWorker::Polled, replay_, &readings::ReplayControl::Live);
+    connect(&serialWorker, &link::SerialWorker::Delivered, replay_, &readings::ReplayControl::LiveDelivered);
+    connect(&serialWorker, &link::SerialWorker::Polled, log_, &readings::LogControl::Add);
+    connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(WriteSettings(settings_)); });
+    connect(replay_, &readings::ReplayControl::Polled, this, &MainWindow::ShowPoll);
     // Polls come several to a hand-over: only the newest of them is shown.
-    connect(&serialWorker, &link::SerialWorker::Delivered, this, [this] {
+    connect(replay_, &readings::ReplayControl::Delivered, this, [this] {
         if (viewPending_)
             ShowView(pendingView_);
     });
@@ -120,6 +130,9 @@ void MainWindow::SayIfFailed(const QString& warning) {
 void MainWindow::BuildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FI1"));
+    file->addAction(log_->Action());
+    file->addAction(replay_->Action());
+    file->addSeparator();
     file->addAction(QStringLiteral("&Exit"), this, &QWidget::close)->setObjectName("Exit1");
 
     calibrationMenu_ = menuBar()->addMenu(QStringLiteral("&Calibration"));
@@ -405,6 +418,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // The editor gets its file setting and place, and hands them back changed.
 void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
+    replay_->Stop(); // the editor takes the module's counts, never recorded ones
     ResetDisplay();
     QString& file = direction == calibration::CalDirection::Forward ? settings_.fwdcalfile : settings_.refcalfile;
     const calibration::CalEditorSettings given{file, settings_.calformleft, settings_.calformtop,

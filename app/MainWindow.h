@@ -27,6 +27,11 @@ class LedCounter;
 class ScaleColumn;
 } // namespace merlow::widgets
 
+namespace merlow::readings {
+class LogControl;
+class ReplayControl;
+} // namespace merlow::readings
+
 namespace merlow::app {
 
 inline QString TempFolderFailedText(const QString& folder, const QString& why) {
@@ -152,6 +157,9 @@ private:
     QLabel* statusMiddle_ = nullptr;
     widgets::ClockPane* clock_ = nullptr;
     QMenu* calibrationMenu_ = nullptr;
+    // File ▸ Log readings… and File ▸ Replay recording….
+    readings::LogControl* log_ = nullptr;
+    readings::ReplayControl* replay_ = nullptr;
 };
 
 } // namespace merlow::app

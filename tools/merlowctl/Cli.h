@@ -46,6 +46,8 @@ int RunMessage(const QStringList& args);
 int RunSend(const QStringList& args);
 int RunSummary(const QStringList& args);
 int RunUpdate(const QStringList& args);
+int RunRecord(const QStringList& args);
+int RunReplay(const QStringList& args);
 
 // Prints the RTF summary `rtf` as the summary editor prints it, into a PDF
 // file; needs a QGuiApplication.

@@ -42,6 +42,13 @@ const std::vector<Verb>& Verbs() {
            "[-o FILE]",
            "capture calibration points against a reference meter\n(tcp://HOST[:PORT], serial:DEVICE[?baud=N],\n"
            "usbtmc:DEVICE), each once both readings settle;\nwrites the normalised calibration to FILE"}}},
+        // Raw counts captured, and shown again through other calibrations.
+        {"record", RunRecord,
+         {{"record PORT OUT [--seconds N]",
+           "write every frame's raw counts with its time\n(until interrupted unless N is given)"}}},
+        {"replay", RunReplay,
+         {{"replay IN [--fwd FILE] [--ref FILE] --csv",
+           "the rows monitor --csv prints for a recording's\ncounts through these calibrations"}}},
         {"settings", RunSettings, {{"settings", "print the stored settings as the program loads them"}}},
         {"normalise", RunNormalise, {{"normalise FILE [-o OUT]", "the table and LED thresholds of FILE's points"}}},
         {"message", RunMessage,

@@ -1,0 +1,70 @@
+#include "readings/FileSink.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace merlow::readings {
+
+FileSink::~FileSink() { (void)Close(); }
+
+QString FileSink::Failed(const char* what, int error) const {
+    return QStringLiteral("cannot %1 %2: %3")
+        .arg(QLatin1String(what), path_, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString FileSink::Open(const QString& path, bool fresh) {
+    (void)Close();
+    path_ = path;
+    size_ = 0;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL : O_TRUNC);
+    fd_ = ::open(QFile::encodeName(path).constData(), flags, 0644);
+    return fd_ < 0 ? Failed("create", errno) : QString();
+}
+
+QString FileSink::Write(const QByteArray& bytes) {
+    if (fd_ < 0)
+        return Failed("write", EBADF);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Failed("write", n < 0 ? errno : ENOSPC);
+        data += n;
+        left -= n;
+        size_ += n;
+    }
+    return {};
+}
+
+QString FileSink::Close() {
+    if (fd_ < 0)
+        return {};
+    const int fd = fd_;
+    fd_ = -1;
+    // A network file system may say only now that the data did not go out.
+    return ::close(fd) != 0 && errno != EINTR ? Failed("write", errno) : QString();
+}
+
+QString FileSink::CheckStillThere() const {
+    if (fd_ < 0)
+        return {};
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) != 0)
+        return Failed("write", errno);
+    if (::stat(QFile::encodeName(path_).constData(), &named) != 0)
+        return Failed("write", errno);
+    if (held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        return QStringLiteral("cannot write %1: the file was replaced or moved").arg(path_);
+    return {};
+}
+
+} // namespace merlow::readings

@@ -1,0 +1,72 @@
+#include "readings/RecordingReplay.h"
+
+namespace merlow::readings {
+
+link::PollOutcome ReplayedOutcome(const RawFrame& frame, const CalibrationRecord& fwdCal,
+                                  const CalibrationRecord& refCal, QChar decimalSeparator, const QString& status) {
+    link::PollOutcome outcome;
+    outcome.Result = link::PollResult::FrameRead;
+    outcome.View = link::ComposeMeterView(frame.Fwd, frame.Ref, fwdCal, refCal, decimalSeparator);
+    outcome.StatusChanged = true;
+    outcome.Status = status;
+    outcome.FwdAdc = frame.Fwd;
+    outcome.RefAdc = frame.Ref;
+    outcome.NoValidData = false;
+    outcome.PolledAtMs = frame.TimeMs;
+    return outcome;
+}
+
+// Only the counts, the watts and the SWR reach a row: the display's texts
+// are left unmade, which halves the time a long recording takes.
+QByteArray CsvReplay::Row(const RawFrame& frame) {
+    link::PollOutcome outcome;
+    outcome.Result = link::PollResult::FrameRead;
+    outcome.Status = link::kStatusDataOk;
+    outcome.FwdAdc = frame.Fwd;
+    outcome.RefAdc = frame.Ref;
+    outcome.NoValidData = false;
+    outcome.PolledAtMs = frame.TimeMs;
+    outcome.View.FwdWatts = link::CountToWatts(frame.Fwd, fwdCal_.Table);
+    outcome.View.RefWatts = link::CountToWatts(frame.Ref, refCal_.Table);
+    outcome.View.Swr = link::ComputeSwr(outcome.View.FwdWatts, outcome.View.RefWatts);
+    return CsvRow(TimeText(frame.TimeMs), outcome);
+}
+
+// The local time's text up to the second changes once a second: it is put
+// together once for each second, the milliseconds after it for each row.
+QByteArray CsvReplay::TimeText(qint64 msecsSinceEpoch) {
+    const qint64 second = msecsSinceEpoch >= 0 ? msecsSinceEpoch / 1000 : -((-msecsSinceEpoch + 999) / 1000);
+    if (!secondKnown_ || second != second_) {
+        secondText_ = clock_.Text(second * 1000);
+        secondText_.chop(3);
+        second_ = second;
+        secondKnown_ = true;
+    }
+    const int ms = static_cast<int>(msecsSinceEpoch - second * 1000);
+    QByteArray text = secondText_;
+    text += static_cast<char>('0' + ms / 100);
+    text += static_cast<char>('0' + ms / 10 % 10);
+    text += static_cast<char>('0' + ms % 10);
+    return text;
+}
+
+bool WriteCsvReplay(const std::vector<RawFrame>& frames, const CalibrationRecord& fwdCal,
+                    const CalibrationRecord& refCal, const std::function<bool(const QByteArray&)>& write) {
+    constexpr qsizetype kChunk = 64 * 1024;
+    CsvReplay replay(fwdCal, refCal);
+    QByteArray lines = CsvHeader(false);
+    lines.reserve(kChunk + 256);
+    for (const RawFrame& frame : frames) {
+        if (lines.size() >= kChunk) {
+            if (!write(lines))
+                return false;
+            lines.truncate(0); // the buffer stays for the next chunk
+        } else {
+            lines += '\n';
+        }
+        lines += replay.Row(frame);
+    }
+    return write(lines);
+}
+
+} // namespace merlow::readings

@@ -1,0 +1,46 @@
+#pragma once
+// A recording shown again: each recorded frame becomes the poll outcome the
+// poller would have given for its counts, through whichever pair of
+// calibrations is asked for.
+
+#include "link/MeterLink.h"
+#include "readings/RawRecording.h"
+#include "readings/ReadingCsv.h"
+
+#include <functional>
+
+namespace merlow::readings {
+
+// The status the window shows while a recording drives it, so that a
+// replayed reading is never taken for a live one.
+inline const QString kStatusReplay = QStringLiteral("Replay");
+
+// A frame read (FrameRead) with the recorded counts and time, under `status`.
+link::PollOutcome ReplayedOutcome(const RawFrame& frame, const CalibrationRecord& fwdCal,
+                                  const CalibrationRecord& refCal, QChar decimalSeparator, const QString& status);
+
+// The rows `merlowctl monitor --csv` would have printed for the recorded
+// frames: the recorded time in local time, the status "Vantor data ok".
+class CsvReplay {
+public:
+    CsvReplay(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal) : fwdCal_(fwdCal), refCal_(refCal) {}
+    // The row without its line end.
+    QByteArray Row(const RawFrame& frame);
+
+private:
+    QByteArray TimeText(qint64 msecsSinceEpoch);
+
+    const CalibrationRecord& fwdCal_;
+    const CalibrationRecord& refCal_;
+    LocalClock clock_;
+    qint64 second_ = 0;
+    bool secondKnown_ = false;
+    QByteArray secondText_;
+};
+
+// The CSV header and every frame's row, lines joined by LF (none after the
+// last), handed to `write` some 64 KB at a time. False as soon as `write` is.
+bool WriteCsvReplay(const std::vector<RawFrame>& frames, const CalibrationRecord& fwdCal,
+                    const CalibrationRecord& refCal, const std::function<bool(const QByteArray&)>& write);
+
+} // namespace merlow::readings

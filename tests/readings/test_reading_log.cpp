@@ -1,0 +1,149 @@
+// The window's log of readings: monitor's rows, new files at the size limit,
+// and every failure to write ending the logging with its reason.
+#include "readings/ReadingLog.h"
+#include "tests/support/FileSizeCap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+using namespace merlow::readings;
+
+namespace {
+
+link::PollOutcome Reading(qint64 at, int32_t fwd, int32_t ref, link::PollResult result = link::PollResult::FrameRead) {
+    link::PollOutcome o;
+    o.Result = result;
+    o.PolledAtMs = at;
+    o.FwdAdc = fwd;
+    o.RefAdc = ref;
+    o.View.FwdWatts = fwd / 10.0f;
+    o.View.RefWatts = ref / 10.0f;
+    o.View.Swr = 1.5f;
+    o.Status = result == link::PollResult::FrameRead ? link::kStatusDataOk : link::kStatusDataError;
+    return o;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+} // namespace
+
+TEST(ReadingLog, MonitorsRowsWithTheHeaderAndNothingForTooFewBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.csv");
+    const link::PollOutcome polls[] = {Reading(1765881600000, 100, 20), Reading(1765881600015, 0, 0, link::PollResult::TooFewBytes),
+                                       Reading(1765881600030, 0, 0, link::PollResult::BadFrame), Reading(1765881600045, 101, 21)};
+    QByteArray expected = CsvHeader(false) + '\n';
+    LocalClock clock;
+    {
+        ReadingLog log(path, 100'000'000, 20);
+        ASSERT_EQ(log.Start(), "");
+        for (const link::PollOutcome& o : polls) {
+            log.Add(o);
+            if (o.Result != link::PollResult::TooFewBytes)
+                expected += CsvRow(clock.Text(o.PolledAtMs), o) + '\n';
+        }
+        EXPECT_TRUE(WaitFor([&] { return log.FileSize() == expected.size(); })) << "written without being stopped";
+        EXPECT_EQ(log.FileName(), path);
+        EXPECT_EQ(log.Stop(), "");
+    }
+    EXPECT_EQ(Contents(path), expected);
+}
+
+TEST(ReadingLog, ANewFileAtTheLimitEachWithItsHeaderAndEarlierFilesKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.log.csv");
+    QFile earlier(dir.filePath("bench.log-2.csv"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier log\n");
+    earlier.close();
+    const QByteArray header = CsvHeader(false) + '\n';
+    LocalClock clock;
+    QByteArray rows;
+    const qint64 limit = header.size() + 3 * (CsvRow(clock.Text(0), Reading(0, 100, 20)).size() + 1);
+    {
+        ReadingLog log(path, limit, 10);
+        ASSERT_EQ(log.Start(), "");
+        for (int i = 0; i < 8; ++i) {
+            const link::PollOutcome o = Reading(1765881600000 + 15 * i, 100 + 10 * i, 20); // rows of one length
+            rows += CsvRow(clock.Text(o.PolledAtMs), o) + '\n';
+            log.Add(o);
+        }
+        EXPECT_EQ(log.Stop(), "");
+        EXPECT_EQ(log.FileName(), dir.filePath("bench.log-4.csv")) << log.FileName().toStdString();
+    }
+    EXPECT_EQ(Contents(dir.filePath("bench.log-2.csv")), "an earlier log\n");
+    QByteArray joined;
+    for (const char* name : {"bench.log.csv", "bench.log-3.csv", "bench.log-4.csv"}) {
+        const QByteArray part = Contents(dir.filePath(name));
+        EXPECT_TRUE(part.startsWith(header)) << name;
+        EXPECT_LE(part.size(), limit) << name;
+        joined += part.mid(header.size());
+    }
+    EXPECT_EQ(joined, rows) << "every row once, in order";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+
+    EXPECT_EQ(ReadingLog::NumberedFile("/a/readings", 2), "/a/readings-2");
+}
+
+TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<void(QTemporaryDir&)> fault;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"full disk", [](QTemporaryDir&) {}, "File too large"},
+        {"folder removed", [](QTemporaryDir& d) { QDir(d.filePath("logs")).removeRecursively(); },
+         "No such file or directory"},
+        {"folder renamed", [](QTemporaryDir& d) { QDir(d.path()).rename("logs", "old"); }, "No such file or directory"},
+        {"file replaced",
+         [](QTemporaryDir& d) {
+             QFile::remove(d.filePath("logs/bench.csv"));
+             QFile f(d.filePath("logs/bench.csv"));
+             (void)f.open(QIODevice::WriteOnly);
+         },
+         "the file was replaced or moved"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("logs"));
+        ReadingLog log(dir.filePath("logs/bench.csv"), 100'000'000, 10);
+        ASSERT_EQ(log.Start(), "");
+        log.Add(Reading(1765881600000, 100, 20));
+        ASSERT_TRUE(WaitFor([&] { return log.FileSize() > CsvHeader(false).size() + 1; })) << c.what;
+        c.fault(dir);
+        {
+            std::optional<ScopedFileSizeCap> cap;
+            if (c.what == std::string("full disk"))
+                cap.emplace(log.FileSize() + 10);
+            for (int i = 1; i < 5; ++i)
+                log.Add(Reading(1765881600000 + 15 * i, 100, 20));
+            EXPECT_TRUE(WaitFor([&] { return !log.Error().isEmpty(); })) << c.what;
+        }
+        EXPECT_TRUE(log.Error().contains(c.error)) << c.what << ": " << log.Error().toStdString();
+        EXPECT_TRUE(log.Error().contains("bench.csv")) << "names the file";
+        const qint64 size = log.FileSize();
+        log.Add(Reading(1765881601000, 100, 20));
+        EXPECT_EQ(log.Stop(), log.Error()) << c.what;
+        EXPECT_EQ(log.FileSize(), size) << c.what << ": nothing written after the failure";
+    }
+
+    QTemporaryDir dir;
+    ReadingLog nowhere(dir.filePath("gone/bench.csv"), 100'000'000);
+    EXPECT_TRUE(nowhere.Start().startsWith("cannot create " + dir.filePath("gone/bench.csv") + ": No such file"));
+    nowhere.Add(Reading(1, 1, 1));
+    EXPECT_EQ(nowhere.Stop(), nowhere.Error());
+}

@@ -1,0 +1,187 @@
+// merlowctl record and replay: the raw counts of a session captured from the
+// port, and shown again through any pair of calibrations as the rows
+// `monitor --csv` prints.
+
+#include "Cli.h"
+
+#include "config/ProgramSettings.h"
+#include "link/ComPort.h"
+#include "link/SerialWorker.h"
+#include "readings/RawRecording.h"
+#include "readings/RecordingReplay.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace merlow;
+
+namespace {
+
+struct RecordOptions {
+    QString port, out;
+    int seconds = -1; // -1: until interrupted
+};
+
+RecordOptions ParseRecordOptions(const QStringList& args) {
+    RecordOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--seconds") {
+            if (i + 1 >= args.size())
+                UsageError(QStringLiteral("--seconds needs a value"));
+            o.seconds = ParseIntOrFail(args[++i], "--seconds");
+            if (o.seconds < 1)
+                UsageError(QStringLiteral("--seconds must be at least 1"));
+        } else if (!a.startsWith("--") && o.port.isEmpty())
+            o.port = a;
+        else if (!a.startsWith("--") && o.out.isEmpty())
+            o.out = a;
+        else
+            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+    }
+    if (o.out.isEmpty())
+        UsageError(QStringLiteral("usage: merlowctl record PORT OUT [--seconds N]"));
+    return o;
+}
+
+int recordSignalPipe[2] = {-1, -1};
+
+void OnRecordSignal(int sig) {
+    const char c = static_cast<char>(sig);
+    [[maybe_unused]] const ssize_t n = write(recordSignalPipe[1], &c, 1);
+}
+
+// SIGINT and SIGTERM end the recording as its time would: what was read so
+// far is written and the file closed.
+void QuitOnRecordSignals() {
+    if (pipe(recordSignalPipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = OnRecordSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGINT, SIGTERM})
+        sigaction(sig, &action, nullptr);
+    auto* notifier = new QSocketNotifier(recordSignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });
+}
+
+struct ReplayOptions {
+    QString in, fwdFile, refFile;
+    bool csv = false;
+};
+
+ReplayOptions ParseReplayOptions(const QStringList& args) {
+    ReplayOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() {
+            if (i + 1 >= args.size())
+                UsageError(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        };
+        if (a == "--fwd")
+            o.fwdFile = value();
+        else if (a == "--ref")
+            o.refFile = value();
+        else if (a == "--csv")
+            o.csv = true;
+        else if (o.in.isEmpty() && !a.startsWith("--"))
+            o.in = a;
+        else
+            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+    }
+    if (o.in.isEmpty())
+        UsageError(QStringLiteral("usage: merlowctl replay IN [--fwd FILE] [--ref FILE] --csv"));
+    if (!o.csv)
+        UsageError(QStringLiteral("replay prints the rows of monitor --csv only: give --csv"));
+    return o;
+}
+
+} // namespace
+
+int RunRecord(const QStringList& args) {
+    const RecordOptions o = ParseRecordOptions(args);
+    // The port is polled on its own thread as monitor polls it; the frames
+    // come a fifth of a second's worth at a time and go to the file so.
+    link::ComPort port;
+    link::PollerTiming timing;
+    timing.deliveryMs = 200;
+    link::SerialWorker serial(port, timing, link::UserDecimalSeparator());
+    bool opened = false;
+    QString error, hint;
+    {
+        QEventLoop wait;
+        QObject::connect(&serial, &link::SerialWorker::OpenFinished, &wait,
+                         [&](bool ok, const QString& text, const QString& why) {
+                             opened = ok;
+                             error = text;
+                             hint = why;
+                             wait.quit();
+                         });
+        serial.OpenPort(o.port);
+        wait.exec();
+    }
+    if (!opened)
+        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error), hint));
+
+    readings::RecordingWriter writer;
+    if (const QString why = writer.Open(o.out); !why.isEmpty())
+        Failure(why);
+    QString writeError;
+    QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
+        if (out.Result == link::PollResult::FrameRead)
+            writer.Add({out.PolledAtMs, out.FwdAdc, out.RefAdc});
+    });
+    QObject::connect(&serial, &link::SerialWorker::Delivered, [&] {
+        writeError = writer.Flush();
+        if (!writeError.isEmpty())
+            QCoreApplication::exit(1);
+    });
+    // As monitor: a lost port is waited for, and said on standard error.
+    QObject::connect(&serial, &link::SerialWorker::PortFailed, [](const QString& text) {
+        std::fprintf(stderr, "merlowctl: serial port error: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
+    if (o.seconds > 0)
+        QTimer::singleShot(o.seconds * 1000, [] { QCoreApplication::exit(0); });
+    QuitOnRecordSignals();
+    QCoreApplication::exec();
+    serial.ClosePort();
+    if (writeError.isEmpty())
+        writeError = writer.Close();
+    if (!writeError.isEmpty())
+        Failure(writeError);
+    std::fprintf(stderr, "merlowctl: %lld frames recorded in %s\n", static_cast<long long>(writer.Frames()),
+                 qPrintable(o.out));
+    return 0;
+}
+
+int RunReplay(const QStringList& args) {
+    const ReplayOptions o = ParseReplayOptions(args);
+    // As monitor: the files named in the settings where none is given.
+    CalibrationRecord fwdCal, refCal;
+    if (o.fwdFile.isEmpty() || o.refFile.isEmpty()) {
+        config::ProgramSettings settings;
+        config::ReadSettings(settings);
+        if (o.fwdFile.isEmpty())
+            ReadCalibrationFile(settings.fwdcalfile, fwdCal);
+        if (o.refFile.isEmpty())
+            ReadCalibrationFile(settings.refcalfile, refCal);
+    }
+    if (!o.fwdFile.isEmpty())
+        fwdCal = LoadRecordOrFail(o.fwdFile);
+    if (!o.refFile.isEmpty())
+        refCal = LoadRecordOrFail(o.refFile);
+    const readings::RecordingContents recording = readings::ReadRecordingFile(o.in);
+    if (!recording.Error.isEmpty())
+        Failure(recording.Error);
+
+    return readings::WriteCsvReplay(recording.Frames, fwdCal, refCal, PrintLine) ? 0 : 1;
+}
