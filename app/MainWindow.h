@@ -27,6 +27,10 @@ class LedCounter;
 class ScaleColumn;
 } // namespace merlow::widgets
 
+namespace merlow::readings {
+class BenchReadouts;
+} // namespace merlow::readings
+
 namespace merlow::app {
 
 inline QString TempFolderFailedText(const QString& folder, const QString& why) {
@@ -99,6 +103,7 @@ private:
     void OpenInternetUpdates();
     void ShowHelp();
     void ShowAbout();
+    void OpenAlarmAndDisplay();
 
     void BuildMenu();
     void PlaceFrameAsStored();
@@ -152,6 +157,8 @@ private:
     QLabel* statusMiddle_ = nullptr;
     widgets::ClockPane* clock_ = nullptr;
     QMenu* calibrationMenu_ = nullptr;
+    // The SWR alarm, peak hold and dBm.
+    readings::BenchReadouts* bench_ = nullptr;
 };
 
 } // namespace merlow::app
