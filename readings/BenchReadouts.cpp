@@ -92,8 +92,11 @@ void BenchReadouts::Apply(const BenchSettings& settings) {
 void BenchReadouts::Take(const link::PollOutcome& outcome) {
     portLost_ = outcome.Result == link::PollResult::PortLost;
     peaks_.Take(outcome);
-    if (alarm_.Take(outcome)) {
+    const float worstBefore = alarm_.WorstSwr();
+    const bool tripped = alarm_.Take(outcome);
+    if (tripped || alarm_.WorstSwr() != worstBefore)
         strip_->ShowAlarm(alarm_.TrippedAtMs(), alarm_.WorstSwr(), separator_);
+    if (tripped) {
         MarkLatched(true);
         emit AlarmTripped();
     }
@@ -101,16 +104,17 @@ void BenchReadouts::Take(const link::PollOutcome& outcome) {
 
 void BenchReadouts::Show(const link::MeterView& view) {
     // A blank figure (no forward power, a reset display) has no dBm either.
-    if (fwd_.dbm)
+    // What is switched off costs nothing.
+    if (fwd_.dbm && !fwd_.dbm->isHidden())
         fwd_.dbm->setText(view.FwdText.isEmpty() ? QString() : DbmText(view.FwdWatts, separator_));
-    if (ref_.dbm)
+    if (ref_.dbm && !ref_.dbm->isHidden())
         ref_.dbm->setText(view.RefText.isEmpty() ? QString() : DbmText(view.RefWatts, separator_));
-    ShowPeak(PowerDirection::Forward);
-    ShowPeak(PowerDirection::Reflected);
-    if (alarm_.Latched()) {
-        strip_->ShowAlarm(alarm_.TrippedAtMs(), alarm_.WorstSwr(), separator_);
-        MarkLatched(true); // the link's own colour changes may have come in between
+    if (peaks_.On()) {
+        ShowPeak(PowerDirection::Forward);
+        ShowPeak(PowerDirection::Reflected);
     }
+    if (alarm_.Latched())
+        MarkLatched(true); // the link's own colour changes may have come in between
 }
 
 void BenchReadouts::ShowPeak(PowerDirection direction) {

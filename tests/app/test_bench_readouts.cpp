@@ -2,6 +2,7 @@
 // as the module.
 #include "app/MainWindow.h"
 #include "config/ProgramSettings.h"
+#include "readings/AlarmDisplayDialog.h"
 #include "readings/AlarmStrip.h"
 #include "readings/BenchReadouts.h"
 #include "tests/support/PtyPair.h"
@@ -166,4 +167,37 @@ TEST_F(BenchWindowTest, PeaksAndDbmBesideTheWattsAsSetUp) {
     EXPECT_TRUE(shows("BenchPeakFwd", "Peak 10.32 W"));
     EXPECT_EQ(Label("BenchPeakRef")->text(), "Peak 2.00 W") << "the other direction's peak stays";
     EXPECT_EQ(Label("BenchDbmRef")->text(), "33.0 dBm");
+}
+
+// What the setup shows is what it hands back, and it leaves the other bench
+// settings as they were.
+TEST(AlarmDisplayDialog, HandsBackWhatItWasGiven) {
+    readings::BenchSettings given;
+    given.HistoryMinutes = 17;
+    given.LogFolder = "/tmp/logs";
+    given.LogMaxMegabytes = 5;
+    const struct {
+        bool alarmOn;
+        double swr, armWatts;
+        int32_t peakHoldMs;
+        bool dbmFwd, dbmRef;
+    } cases[] = {
+        {true, 3.0, 1.0, 0, false, false},       {false, 1.1, 0.0, -1, true, false},
+        {true, 10.0, 2500.25, 500, false, true}, {true, 2.75, 0.5, 10000, true, true},
+        {true, 4.5, 12.0, 2500, false, false},
+    };
+    for (const auto& c : cases) {
+        given.AlarmOn = c.alarmOn;
+        given.AlarmSwr = c.swr;
+        given.AlarmArmWatts = c.armWatts;
+        given.PeakHoldMs = c.peakHoldMs;
+        given.DbmFwd = c.dbmFwd;
+        given.DbmRef = c.dbmRef;
+        EXPECT_EQ(readings::AlarmDisplayDialog(given).Chosen(), given) << c.swr << " " << c.peakHoldMs;
+    }
+
+    readings::AlarmDisplayDialog dialog(given);
+    dialog.findChild<QComboBox*>("BenchPeakMode")->setCurrentIndex(1); // held for a time
+    dialog.findChild<QDoubleSpinBox*>("BenchPeakSeconds")->setValue(0.5);
+    EXPECT_EQ(dialog.Chosen().PeakHoldMs, 500);
 }
