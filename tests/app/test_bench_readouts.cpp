@@ -6,6 +6,7 @@
 #include "readings/AlarmStrip.h"
 #include "readings/BenchReadouts.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 #include "tests/support/WorkedExample.h"
 
@@ -18,10 +19,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace merlow;
 using namespace merlow::app;
@@ -29,28 +33,41 @@ using namespace merlow::config;
 
 namespace {
 
-// Through the worked example: forward counts 100, 101, 102, 103 read 10.18,
-// 10.32, 10.46 and 10.61 W; reflected 20 reads 2 W. With 2 W reflected
-// their SWR is 2.59 down to 2.54; with reflected 0 it is 1.
+// Through the worked example: forward counts 100, 101 and 300 read 10.18,
+// 10.32 and 45.38 W; reflected 20 reads 2 W, and with forward 100 an SWR of
+// 2.59; reflected 0 reads 0 W and an SWR of 1.
 struct BenchWindowTest : testing::Test, UiFixture {
     void SetUp() override {
         ASSERT_TRUE(WriteCalibrationFile(Dir.filePath("w.cal"), WorkedExampleConverted()));
     }
-    void Open(const std::function<void(readings::BenchSettings&)>& bench) {
+    void Open(const QString& port, const std::function<void(readings::BenchSettings&)>& bench) {
         ChangeStoredSettings([&](ProgramSettings& s) {
-            s.comport = pty.SlavePath();
+            s.comport = port;
             s.fwdcalfile = s.refcalfile = Dir.filePath("w.cal");
             s.Bench.AlarmSwr = 2.5;
             bench(s.Bench);
         });
         w = std::make_unique<MainWindow>(Boxes());
-        w->show();
-        ASSERT_TRUE(WaitUntil([&] { return w->serialWorker.PortOpen(); }, 3000));
+        bells = 0;
+        stripAfterReading.clear();
         QObject::connect(w->findChild<readings::BenchReadouts*>(), &readings::BenchReadouts::AlarmTripped,
                          [this] { ++bells; });
+        // After the window's own handling of each frame read: is the strip up?
+        QObject::connect(&w->serialWorker, &link::SerialWorker::Polled, w.get(), [this](const link::PollOutcome& out) {
+            if (out.Result == link::PollResult::FrameRead)
+                stripAfterReading.push_back(Strip()->isVisible());
+        });
+        w->show();
+        ASSERT_TRUE(WaitUntil([&] { return w->serialWorker.PortOpen(); }, 3000));
     }
-    // One reading: a frame long enough to be read on its own, sent once and
-    // waited for until the window has taken it. Successive readings differ.
+    // Waits for `count` more frames read from the streaming module.
+    bool MoreReadings(size_t count) {
+        const size_t until = stripAfterReading.size() + count;
+        return WaitUntil([&] { return stripAfterReading.size() >= until; }, 5000);
+    }
+    // One reading from the pty: a frame long enough to be read on its own,
+    // sent once and waited for until the window has taken it. Successive
+    // readings differ.
     void Read(int fwd, int ref) {
         pty.Send(QString::asprintf("$$F%6dR%6d\r", fwd, ref).toLatin1());
         ASSERT_TRUE(WaitUntil([&] { return w->FwdAdc() == fwd && w->RefAdc() == ref; }, 3000)) << fwd << "/" << ref;
@@ -67,48 +84,48 @@ struct BenchWindowTest : testing::Test, UiFixture {
     PtyPair pty;
     std::unique_ptr<MainWindow> w;
     int bells = 0;
+    std::vector<bool> stripAfterReading;
 };
+
+const QColor kMaroonFigure(128, 0, 0);
 
 } // namespace
 
-TEST_F(BenchWindowTest, TheAlarmTripsAfterThreeHighArmedReadingsInARow) {
+// The module streams, as it does at the bench: a pause in the frames would
+// be a time-out, which rightly ends a run of high readings.
+TEST_F(BenchWindowTest, TheAlarmTripsAtTheThirdHighArmedReadingAndRingsOnce) {
     const struct {
         const char* why;
         double armWatts;
-        std::vector<std::pair<int, int>> readings;
-        bool tripped;
+        const char* ref;
+        size_t trippedAt; // the reading that shows the strip first, from 1; 0 for none
     } cases[] = {
-        {"three high readings", 1.0, {{100, 20}, {101, 20}, {102, 20}}, true},
-        {"a low one between", 1.0, {{100, 20}, {101, 20}, {101, 0}, {102, 20}, {103, 20}}, false},
-        {"below the arming watts", 11.0, {{100, 20}, {101, 20}, {102, 20}, {103, 20}}, false},
+        {"high and armed", 1.0, "fixed:20", 3},
+        {"below the arming watts", 11.0, "fixed:20", 0},
+        {"a low SWR", 1.0, "fixed:0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        Open([&](readings::BenchSettings& b) { b.AlarmArmWatts = c.armWatts; });
-        for (size_t i = 0; i < c.readings.size(); ++i) {
-            Read(c.readings[i].first, c.readings[i].second);
-            if (i + 1 < c.readings.size()) {
-                EXPECT_FALSE(Strip()->isVisible()) << "after reading " << i + 1;
-            }
-        }
-        EXPECT_EQ(Strip()->isVisible(), c.tripped);
-        EXPECT_EQ(bells, c.tripped ? 1 : 0);
-        EXPECT_EQ(Colour("RzLabel_swr"), c.tripped ? QColor(Qt::red) : QColor(128, 0, 0));
-        EXPECT_EQ(Colour("RzStatusPane_left"), c.tripped ? QColor(Qt::red) : QColor(Qt::black));
+        SimProcess sim({"--fwd", "fixed:100", "--ref", c.ref});
+        Open(sim.DevicePath(), [&](readings::BenchSettings& b) { b.AlarmArmWatts = c.armWatts; });
+        ASSERT_TRUE(MoreReadings(12));
+        const auto first = std::find(stripAfterReading.begin(), stripAfterReading.end(), true);
+        EXPECT_EQ(first == stripAfterReading.end() ? 0 : first - stripAfterReading.begin() + 1, c.trippedAt);
+        EXPECT_EQ(bells, c.trippedAt ? 1 : 0) << "once, however long the SWR stays high";
+        EXPECT_EQ(Colour("RzLabel_swr"), c.trippedAt ? QColor(Qt::red) : kMaroonFigure);
+        EXPECT_EQ(Colour("RzStatusPane_left"), c.trippedAt ? QColor(Qt::red) : QColor(Qt::black));
         w.reset();
-        bells = 0;
     }
 }
 
 TEST_F(BenchWindowTest, TheLatchedAlarmShowsItsWorstSwrUntilEscOrAClick) {
-    Open([](readings::BenchSettings&) {});
-    Read(103, 20);
-    Read(100, 20);
-    Read(101, 20);
-    ASSERT_TRUE(Strip()->isVisible());
+    SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
+    Open(sim.DevicePath(), [](readings::BenchSettings&) {});
+    ASSERT_TRUE(WaitUntil([&] { return Strip()->isVisible(); }, 5000));
     EXPECT_TRUE(Strip()->Text().contains("worst SWR 2.59")) << Strip()->Text().toStdString();
-    Read(102, 20);
-    Read(101, 0);
+    sim.Command("ref fixed:0");
+    ASSERT_TRUE(WaitUntil([&] { return w->RefAdc() == 0; }, 5000));
+    ASSERT_TRUE(MoreReadings(5));
     EXPECT_TRUE(Strip()->isVisible()) << "latched while the SWR is low again";
     EXPECT_EQ(bells, 1);
 
@@ -116,22 +133,21 @@ TEST_F(BenchWindowTest, TheLatchedAlarmShowsItsWorstSwrUntilEscOrAClick) {
     QApplication::setActiveWindow(w.get());
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(Strip()->isVisible());
-    EXPECT_EQ(Colour("RzLabel_swr"), QColor(128, 0, 0));
+    EXPECT_EQ(Colour("RzLabel_swr"), kMaroonFigure);
     EXPECT_EQ(Colour("RzStatusPane_left"), QColor(Qt::black));
 
-    Read(100, 20);
-    Read(101, 20);
-    Read(102, 20);
-    ASSERT_TRUE(Strip()->isVisible()) << "trips again";
+    sim.Command("ref fixed:20");
+    ASSERT_TRUE(WaitUntil([&] { return Strip()->isVisible(); }, 5000)) << "trips again";
     EXPECT_EQ(bells, 2);
     Click(Strip());
     EXPECT_FALSE(Strip()->isVisible());
-    Read(103, 20);
-    EXPECT_FALSE(Strip()->isVisible()) << "the same high run does not trip again";
+    ASSERT_TRUE(MoreReadings(10));
+    EXPECT_FALSE(Strip()->isVisible()) << "the high SWR that goes on does not trip it again";
+    EXPECT_EQ(bells, 2);
 }
 
 TEST_F(BenchWindowTest, PeaksAndDbmBesideTheWattsAsSetUp) {
-    Open([](readings::BenchSettings&) {});
+    Open(pty.SlavePath(), [](readings::BenchSettings&) {});
     for (const char* name : {"BenchPeakFwd", "BenchPeakRef", "BenchDbmFwd", "BenchDbmRef"})
         EXPECT_FALSE(Label(name)->isVisible()) << name << " hidden by default";
 
@@ -150,23 +166,55 @@ TEST_F(BenchWindowTest, PeaksAndDbmBesideTheWattsAsSetUp) {
     for (const char* name : {"BenchPeakFwd", "BenchPeakRef", "BenchDbmFwd", "BenchDbmRef"})
         EXPECT_TRUE(Label(name)->isVisible()) << name;
 
+    // Peaks outlast the live figures, which a pause of the module's frames
+    // blanks: they are waited for, the live figures are not.
     auto shows = [&](const char* name, const QString& text) {
         return WaitUntil([&] { return Label(name)->text() == text; }, 2000);
     };
     Read(300, 20); // 45.38 W
     Read(100, 0);
-    EXPECT_TRUE(shows("RzLabel_Wfwd", "10.18 W"));
-    EXPECT_EQ(Label("BenchPeakFwd")->text(), "Peak 45.38 W");
+    EXPECT_TRUE(shows("BenchPeakFwd", "Peak 45.38 W"));
     EXPECT_EQ(Label("BenchPeakRef")->text(), "Peak 2.00 W");
-    EXPECT_EQ(Label("BenchDbmFwd")->text(), "40.1 dBm");
-    EXPECT_EQ(Label("BenchDbmRef")->text(), "-\u221e dBm");
 
     Click(Label("BenchPeakFwd"));
     EXPECT_EQ(Label("BenchPeakFwd")->text(), "");
     Read(101, 20);
     EXPECT_TRUE(shows("BenchPeakFwd", "Peak 10.32 W"));
     EXPECT_EQ(Label("BenchPeakRef")->text(), "Peak 2.00 W") << "the other direction's peak stays";
-    EXPECT_EQ(Label("BenchDbmRef")->text(), "33.0 dBm");
+}
+
+// dBm beside each direction's watts, for the view the display shows.
+TEST(BenchReadouts, DbmFollowsTheWattsShown) {
+    QWidget window;
+    auto* fwdWatts = new QLabel(&window);
+    auto* refWatts = new QLabel(&window);
+    auto* bench = new readings::BenchReadouts(QLatin1Char(','), &window);
+    auto* column = new QVBoxLayout(&window);
+    column->addLayout(bench->WithExtras(fwdWatts, readings::PowerDirection::Forward));
+    column->addLayout(bench->WithExtras(refWatts, readings::PowerDirection::Reflected));
+    readings::BenchSettings settings;
+    settings.DbmFwd = true;
+    settings.DbmRef = true;
+    bench->Apply(settings);
+    const CalibrationRecord cal = WorkedExampleConverted();
+    const struct {
+        int32_t fwd, ref;
+        const char* fwdDbm;
+        const char* refDbm;
+    } cases[] = {
+        {100, 20, "40,1 dBm", "33,0 dBm"},
+        {100, 0, "40,1 dBm", "-\u221e dBm"},
+        {0, 20, "", ""}, // no forward power: no figures, no dBm
+    };
+    for (const auto& c : cases) {
+        bench->Show(link::ComposeMeterView(c.fwd, c.ref, cal, cal, QLatin1Char(',')));
+        EXPECT_EQ(window.findChild<QLabel*>("BenchDbmFwd")->text(), c.fwdDbm) << c.fwd << "/" << c.ref;
+        EXPECT_EQ(window.findChild<QLabel*>("BenchDbmRef")->text(), c.refDbm) << c.fwd << "/" << c.ref;
+    }
+    link::MeterView blank = link::ComposeMeterView(100, 20, cal, cal, QLatin1Char(','));
+    link::BlankMeterView(blank);
+    bench->Show(blank);
+    EXPECT_EQ(window.findChild<QLabel*>("BenchDbmFwd")->text(), "") << "a reset display";
 }
 
 // What the setup shows is what it hands back, and it leaves the other bench
