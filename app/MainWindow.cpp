@@ -10,6 +10,9 @@
 #include "link/PortDialog.h"
 #include "readings/LogControl.h"
 #include "readings/ReplayControl.h"
+#include "readings/AlarmDisplayDialog.h"
+#include "readings/AlarmStrip.h"
+#include "readings/BenchReadouts.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
 #include "update/UpdateWindow.h"
@@ -107,6 +110,7 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     BuildMenu();
     setCentralWidget(BuildMeterPanel());
     BuildStatusBar();
+    bench_->RedWhileLatched(swrLabel_, statusLeft_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     aboutBox = new AboutBox(this);
 
@@ -116,6 +120,7 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     SayIfFailed(CreateSettingsStore());
     SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
     ReadSettings(settings_);
+    bench_->Apply(settings_.Bench);
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
@@ -150,6 +155,8 @@ void MainWindow::BuildMenu() {
     setup->setObjectName(QStringLiteral("Menu_Setup"));
     setup->addAction(QStringLiteral("&COM port"), this, &MainWindow::ChoosePort)
         ->setObjectName("Menu_comsel");
+    setup->addAction(QStringLiteral("&Alarm and display\u2026"), this, &MainWindow::OpenAlarmAndDisplay)
+        ->setObjectName("Menu_AlarmDisplay");
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ools1"));
@@ -197,9 +204,10 @@ void MainWindow::BuildReadouts(QWidget* panel, QGridLayout* grid) {
     fwdWattsLabel_ = MakeLabel("RzLabel_Wfwd", QString(), kMaroon, true, panel);
     refWattsLabel_ = MakeLabel("RzLabel_Wref", QString(), kMaroon, true, panel);
     swrLabel_ = MakeLabel("RzLabel_swr", QString(), kMaroon, true, panel);
-    grid->addWidget(fwdWattsLabel_, 1, 0, 1, 2);
-    grid->addWidget(refWattsLabel_, 1, 2, 1, 2);
-    grid->addWidget(swrLabel_, 1, 6, 1, 2);
+    bench_ = new readings::BenchReadouts(decimalSeparator_, this);
+    grid->addLayout(bench_->WithExtras(fwdWattsLabel_, readings::PowerDirection::Forward), 1, 0, 1, 2);
+    grid->addLayout(bench_->WithExtras(refWattsLabel_, readings::PowerDirection::Reflected), 1, 2, 1, 2);
+    grid->addWidget(swrLabel_, 1, 6, 1, 2, Qt::AlignHCenter | Qt::AlignTop); // level with the watts
     fwdAdcCounter_ = new widgets::LedCounter(panel);
     fwdAdcCounter_->setObjectName(QStringLiteral("RzLEDDisplay_ADfwd"));
     refAdcCounter_ = new widgets::LedCounter(panel);
@@ -239,6 +247,7 @@ QWidget* MainWindow::BuildMeterPanel() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 2);
     layout->addWidget(panel);
+    layout->addWidget(bench_->Strip());
     layout->addWidget(fwdCalFileLabel_);
     layout->addWidget(refCalFileLabel_);
     return central;
@@ -275,6 +284,7 @@ void MainWindow::LoadCalibrationFiles() {
                                     ? CalFileText(QStringLiteral("Reflected cal.: "), settings_.refcalfile)
                                     : kRefNotLoaded);
     serialWorker.SetCalibrations(FwdCal, RefCal);
+    bench_->ResetPeaks();
 }
 
 void MainWindow::UpdateScaleLabels() {
@@ -316,6 +326,7 @@ void MainWindow::ApplyView() {
     refMeter_->SetLevel(view.Bars[link::BarRef]);
     refFineMeter_->SetLevel(view.Bars[link::BarRefS]);
     swrMeter_->SetLevel(view.Bars[link::BarSwr]);
+    bench_->Show(view);
 }
 
 void MainWindow::ResetDisplay() {
@@ -326,6 +337,7 @@ void MainWindow::ResetDisplay() {
 
 void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
     lastPoll_ = outcome;
+    bench_->Take(outcome);
     pendingView_ = outcome.View;
     viewPending_ = true;
     if (outcome.StatusChanged)
@@ -512,5 +524,14 @@ void MainWindow::ShowHelp() {
 }
 
 void MainWindow::ShowAbout() { aboutBox->exec(); }
+
+void MainWindow::OpenAlarmAndDisplay() {
+    readings::AlarmDisplayDialog dialog(settings_.Bench, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings_.Bench = dialog.Chosen();
+    bench_->Apply(settings_.Bench);
+    SayIfFailed(WriteSettings(settings_));
+}
 
 } // namespace merlow::app

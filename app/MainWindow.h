@@ -30,6 +30,7 @@ class ScaleColumn;
 namespace merlow::readings {
 class LogControl;
 class ReplayControl;
+class BenchReadouts;
 } // namespace merlow::readings
 
 namespace merlow::app {
@@ -104,6 +105,7 @@ private:
     void OpenInternetUpdates();
     void ShowHelp();
     void ShowAbout();
+    void OpenAlarmAndDisplay();
 
     void BuildMenu();
     void PlaceFrameAsStored();
@@ -160,6 +162,8 @@ private:
     // File ▸ Log readings… and File ▸ Replay recording….
     readings::LogControl* log_ = nullptr;
     readings::ReplayControl* replay_ = nullptr;
+    // The SWR alarm, peak hold and dBm.
+    readings::BenchReadouts* bench_ = nullptr;
 };
 
 } // namespace merlow::app

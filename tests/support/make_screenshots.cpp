@@ -9,12 +9,18 @@
 #include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "printing/PageSetupDialog.h"
+#include "readings/AlarmStrip.h"
 #include "summary/SummaryEditor.h"
 #include "summary/ExportWindow.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -58,6 +64,20 @@ int main(int argc, char** argv) {
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
+
+    // The SWR alarm tripped, with peak hold and dBm beside the watts; the
+    // setup that asks for them first.
+    OnNextModal([&](QWidget* setup) {
+        setup->findChild<QDoubleSpinBox*>("BenchAlarmSwr")->setValue(1.2);
+        setup->findChild<QComboBox*>("BenchPeakMode")->setCurrentIndex(2);
+        setup->findChild<QCheckBox*>("BenchDbmFwdOn")->setChecked(true);
+        setup->findChild<QCheckBox*>("BenchDbmRefOn")->setChecked(true);
+        Save(*setup, out, "alarm-setup.png");
+        static_cast<QDialog*>(setup)->accept();
+    });
+    main.findChild<QAction*>("Menu_AlarmDisplay")->trigger();
+    WaitUntil([&] { return main.findChild<readings::AlarmStrip*>()->isVisible(); }, 5000);
+    Save(main, out, "main-window-alarm.png");
 
     link::PortDialog ports(main.Settings().comport, &main);
     ports.SelectCurrentPort();

@@ -1,6 +1,7 @@
 // merlowctl monitor: polls a port exactly as the main window does and prints
 // each poll that reads a frame, a bad line or a timeout, or finds the port
-// lost.
+// lost. With an SWR alarm it says on standard error when the alarm trips,
+// and may end there, so a script at the bench can stop the transmitter.
 
 #include "Cli.h"
 #include "JsonOut.h"
@@ -9,12 +10,14 @@
 #include "link/ComPort.h"
 #include "config/ProgramSettings.h"
 #include "readings/ReadingCsv.h"
+#include "readings/SwrAlarm.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 
 #include <cstdio>
+#include <optional>
 
 using namespace merlow;
 using namespace merlow::config;
@@ -25,7 +28,14 @@ struct MonitorOptions {
     QString port, fwdFile, refFile;
     bool csv = false;
     int count = -1; // lines to print; -1 runs until interrupted
+    std::optional<double> alarmSwr; // the alarm's threshold; none: no alarm
+    double armWatts = readings::BenchSettings().AlarmArmWatts;
+    bool armWattsGiven = false;
+    bool exitOnAlarm = false;
 };
+
+// The exit status at the alarm's first trip with --exit-on-alarm.
+constexpr int kAlarmExitStatus = 3;
 
 MonitorOptions ParseMonitorOptions(const QStringList& args) {
     MonitorOptions o;
@@ -44,23 +54,32 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
             o.csv = true;
         else if (a == "--count")
             o.count = ParseIntOrFail(value(), "--count");
+        else if (a == "--alarm-swr")
+            o.alarmSwr = ParseDecimalOrFail(value(), 2, 1.1, 10.0, "--alarm-swr");
+        else if (a == "--arm-watts") {
+            o.armWatts = ParseDecimalOrFail(value(), 2, 0, 100000, "--arm-watts");
+            o.armWattsGiven = true;
+        } else if (a == "--exit-on-alarm")
+            o.exitOnAlarm = true;
         else if (o.port.isEmpty() && !a.startsWith("--"))
             o.port = a;
         else
             UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
     }
     if (o.port.isEmpty())
-        UsageError(QStringLiteral(
-            "usage: merlowctl monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]"));
+        UsageError(QStringLiteral("usage: merlowctl monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
+                                  "       [--alarm-swr X [--arm-watts W] [--exit-on-alarm]]"));
+    if (!o.alarmSwr && (o.armWattsGiven || o.exitOnAlarm))
+        UsageError(QStringLiteral("%1 needs --alarm-swr").arg(o.armWattsGiven ? "--arm-watts" : "--exit-on-alarm"));
     return o;
 }
 
 QByteArray OrDash(const QString& text) { return text.isEmpty() ? QByteArrayLiteral("-") : text.toUtf8(); }
 
-QByteArray PollLine(readings::LocalClock& clock, const link::PollOutcome& out, bool csv) {
+QByteArray PollLine(readings::LocalClock& clock, const link::PollOutcome& out, bool csv, std::optional<bool> alarm) {
     const QByteArray time = clock.Text(out.PolledAtMs);
     if (csv)
-        return readings::CsvRow(time, out);
+        return readings::CsvRow(time, out, alarm);
     const link::MeterView& v = out.View;
     QByteArray line;
     line.reserve(128);
@@ -134,7 +153,7 @@ int RunMonitor(const QStringList& args) {
     if (!opened)
         Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error), hint));
     if (o.csv)
-        PrintLine(readings::CsvHeader(false));
+        PrintLine(readings::CsvHeader(o.alarmSwr.has_value()));
     if (o.count == 0)
         return 0;
 
@@ -144,12 +163,29 @@ int RunMonitor(const QStringList& args) {
     int printed = 0;
     readings::LocalClock clock;
     QByteArray lines;
+    // The alarm column says whether the SWR is high now: 1 from the reading
+    // that trips the alarm until one that is not high.
+    readings::SwrAlarm alarm;
+    if (o.alarmSwr)
+        alarm.Configure(true, *o.alarmSwr, o.armWatts);
+    bool endOnAlarm = false;
     QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
-        if (out.Result == link::PollResult::TooFewBytes || (o.count >= 0 && printed >= o.count))
+        if (out.Result == link::PollResult::TooFewBytes || (o.count >= 0 && printed >= o.count) || endOnAlarm)
             return;
+        std::optional<bool> high;
+        if (o.alarmSwr) {
+            if (alarm.Take(out)) {
+                const link::MeterView& v = out.View;
+                std::fprintf(stderr, "ALARM swr=%s fwd=%s ref=%s\n", readings::FloatText(v.Swr).constData(),
+                             readings::FloatText(v.FwdWatts).constData(), readings::FloatText(v.RefWatts).constData());
+                std::fflush(stderr);
+                endOnAlarm = o.exitOnAlarm;
+            }
+            high = alarm.High();
+        }
         if (!lines.isEmpty())
             lines += '\n';
-        lines += PollLine(clock, out, o.csv);
+        lines += PollLine(clock, out, o.csv, high);
         ++printed;
     });
     QObject::connect(&serial, &link::SerialWorker::Delivered, [&] {
@@ -159,6 +195,8 @@ int RunMonitor(const QStringList& args) {
         lines.clear();
         if (!written)
             QCoreApplication::exit(1); // nowhere to show the readings
+        else if (endOnAlarm)
+            QCoreApplication::exit(kAlarmExitStatus);
         else if (o.count >= 0 && printed >= o.count)
             QCoreApplication::exit(0);
     });

@@ -36,7 +36,10 @@ const std::vector<Verb>& Verbs() {
          {{"watts FWDFILE REFFILE FWDCOUNT REFCOUNT", "what the main window shows for two counts, as JSON"}}},
         {"monitor", RunMonitor,
          {{"monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]",
-           "poll the module as the main window does"}}},
+           "poll the module as the main window does"},
+          {"monitor PORT ... --alarm-swr X [--arm-watts W] [--exit-on-alarm]",
+           "also watch the SWR: ALARM on standard error after\n3 readings in a row at X (1.1..10.0) or above with\n"
+           "at least W forward watts (default 1); --csv adds the\ncolumn alarm; --exit-on-alarm ends with status 3"}}},
         {"capture", RunCapture,
          {{"capture PORT --reference URL --direction fwd|ref --points N [--settle S] [--query Q] [--unit W|dBm] "
            "[-o FILE]",

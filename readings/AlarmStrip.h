@@ -1,0 +1,31 @@
+#pragma once
+// The strip that says the SWR alarm has tripped: when, and the worst SWR
+// since. Hidden until then; a click on it, or Esc in its window, says the
+// alarm has been seen.
+
+#include <QFrame>
+
+class QLabel;
+
+namespace merlow::readings {
+
+class AlarmStrip : public QFrame {
+    Q_OBJECT
+public:
+    explicit AlarmStrip(QWidget* parent = nullptr);
+
+    // Shows the strip with the alarm's time (local) and worst SWR.
+    void ShowAlarm(qint64 trippedAtMs, float worstSwr, QChar decimalSeparator);
+    QString Text() const;
+
+signals:
+    void Acknowledged();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QLabel* text_;
+};
+
+} // namespace merlow::readings
