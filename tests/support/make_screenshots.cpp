@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTreeView>
 
@@ -78,8 +79,9 @@ int main(int argc, char** argv) {
     editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
     editor.Prepare();
     editor.show();
-    editor.OpenFile();
-    editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(4, 2));
+    editor.findChild<QPushButton*>("RzBitBtn_Open")->click();
+    auto* grid = editor.findChild<QTableView*>("dxDBGridCal");
+    grid->setCurrentIndex(grid->model()->index(4, 2));
     Save(editor, out, "calibration-editor.png");
     editor.hide();
 
