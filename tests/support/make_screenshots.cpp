@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     exportWindow.TakeSettings();
     exportWindow.show();
     // The folder tree fills in the background before it settles on the folder.
-    QTreeView* tree = exportWindow.FolderTree;
+    auto* tree = exportWindow.findChild<QTreeView*>("RzDirectoryTree_Export");
     WaitUntil([&] { return false; }, 500);
     WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }, 3000);
     Save(exportWindow, out, "summary-export.png");
