@@ -6,6 +6,7 @@
 #include "summary/Launch.h"
 #include "richtext/RtfReader.h"
 #include "summary/SummaryEditor.h"
+#include "tests/summary/EditorControls.h"
 #include "summary/ExportWindow.h"
 #include "tests/summary/ExportScript.h"
 #include "tests/support/UiHelpers.h"
@@ -328,8 +329,8 @@ TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
         Edit(window, "RzEdit_AFter")->setText("/n");
         Button(window, "RzBitBtn_Execute")->click();
     };
-    ASSERT_TRUE(editor.ExportButton->isEnabled());
-    editor.ExportButton->trigger();
+    ASSERT_TRUE(editor_controls::Command(editor, "ToolButton_Export")->isEnabled());
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
 
     const QString path = folder + "/TempSummary.rtf";
     EXPECT_EQ(recorder.Arguments(), QStringList({path, "/n"}));
@@ -346,7 +347,7 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
         ASSERT_NE(window, nullptr);
         Button(*window, "RzBitBtn_Execute")->click();
     });
-    editor.ExportButton->trigger();
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     const QString path = home + "/TempSummary.rtf";
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -355,7 +356,7 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
 
 TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
     editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Exit")->click(); };
-    editor.ExportButton->trigger();
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     EXPECT_FALSE(QFile::exists(home + "/TempSummary.rtf"));
 
     // A folder that is a file cannot be written, whoever runs the test.
@@ -364,11 +365,11 @@ TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
     editor.ShowExportWindow = [&](ExportWindow& window) {
         window.ExportPath = window.LaunchTarget = file + "/x.rtf";
     };
-    editor.ExportButton->trigger();
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_FALSE(Messages.front().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(editor.FileName, "Untitled");
+    EXPECT_EQ(editor.FileName(), "Untitled");
 }
 
 // A file on FAT, NTFS or exFAT volumes carries the execute bit: the exported
@@ -382,7 +383,7 @@ TEST_F(EditorExportTest, AnExportedFileWithTheExecuteBitIsOpenedAsADocument) {
     old.setPermissions(old.permissions() | QFile::ExeOwner | QFile::ExeUser);
     AnswerQuestions(MessageAnswer::Yes);
     editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Execute")->click(); };
-    editor.ExportButton->trigger();
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     ASSERT_TRUE(QFileInfo(path).isExecutable());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -409,7 +410,7 @@ TEST_F(EditorExportTest, AnExportOntoAFullDiskKeepsTheOldFile) {
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         limit.rlim_cur = room;
         setrlimit(RLIMIT_FSIZE, &limit);
-        editor.ExportButton->trigger();
+        editor_controls::Command(editor, "ToolButton_Export")->trigger();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
