@@ -9,6 +9,7 @@
 #include "printing/internal/LengthBox.h"
 #include "printing/internal/PageSetupBindings.h"
 #include "printing/PageSetupDialog.h"
+#include "tests/printing/PageSetupFinder.h"
 #include "printing/PrintInfoDialog.h"
 #include "summary/SummaryEditor.h"
 #include "tests/summary/EditorControls.h"
@@ -370,9 +371,9 @@ TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
         OnNextModal([](QWidget* dialog) {
             auto* setup = qobject_cast<PageSetupDialog*>(dialog);
             ASSERT_NE(setup, nullptr);
-            EXPECT_EQ(ChosenValue(setup->Orientation), int(PageOrientation::Landscape));
-            SelectChoice(setup->Paper, kPaperA5);
-            setup->MarginLeft->setValue(30.0);
+            EXPECT_EQ(ChosenValue(Controls(*setup).Orientation), int(PageOrientation::Landscape));
+            SelectChoice(Controls(*setup).Paper, kPaperA5);
+            Controls(*setup).MarginLeft->setValue(30.0);
             setup->accept();
         });
         pageSetup->trigger();
