@@ -266,7 +266,9 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
             "Thus Quillmark always defaults to the default printer and paper source settings.  To alter these, you "
             "have to change the workstation's default printer/source or change the printer/source at the time of "
             "printing."};
-        QLabel* labels[] = {window->Paragraph1, window->Paragraph2, window->Paragraph3, window->Paragraph4, window->Paragraph5};
+        QLabel* labels[5];
+        for (int i = 0; i < 5; ++i)
+            labels[i] = window->findChild<QLabel*>(QStringLiteral("RzLabel%1").arg(i + 1));
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(labels[i]->text(), texts[i]);
             EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -274,16 +276,16 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
                 EXPECT_GT(labels[i]->y(), labels[i - 1]->y());
             }
         }
-        EXPECT_EQ(window->ProceedButton->text(), "Proceed");
-        EXPECT_EQ(window->ExitButton->text(), "Exit");
-        EXPECT_EQ(window->HelpButton->text(), "Help");
+        EXPECT_EQ(window->findChild<QPushButton*>("RzBitBtn_Proceed")->text(), "Proceed");
+        EXPECT_EQ(window->findChild<QPushButton*>("RzBitBtn_Exit")->text(), "Exit");
+        EXPECT_EQ(window->findChild<QPushButton*>("RzBitBtn_Help")->text(), "Help");
 
-        window->HelpButton->click();
+        window->findChild<QPushButton*>("RzBitBtn_Help")->click();
         EXPECT_TRUE(window->isVisible()) << "the window stays open for its help";
         ASSERT_NE(help.Viewer(), nullptr);
         EXPECT_TRUE(help.Viewer()->FilePath().endsWith("/Dazezira.chm"));
         EXPECT_EQ(help.Viewer()->CurrentTopic(), "/printing.htm");
-        window->ExitButton->click();
+        window->findChild<QPushButton*>("RzBitBtn_Exit")->click();
     });
     editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     EXPECT_TRUE(seen);
