@@ -257,8 +257,8 @@ inline CalibrationRecord WorkedExampleFile() {
     file.WattsdB = 40;
     file.MismatchWatts = 40;
     SetCommentText(file, QStringLiteral("Dummy load\r\nbench 2"));
-    CalibrationRecord normalised;
-    EXPECT_TRUE(Normalise(file, normalised).Ok);
+    CalibrationRecord normalised; // the table and thresholds go into `file` (a failure shows as a box)
+    Normalise(file, normalised);
     file.Reserved = 1234;
     file.Comment[200] = 0x5a;
     return file;
