@@ -30,6 +30,7 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace merlow::calibration {
@@ -160,8 +161,10 @@ CalibrationEditor::CalibrationEditor(CalibrationHost& host, CalDirection directi
     AskOpenFile = [this](const QString& title, const QString& start) { return AskFile(false, title, start); };
     BuildControls();
     connect(&session_, &CalibrationSession::FieldsChanged, this, &CalibrationEditor::ShowFields);
-    liveCountTimer_.setInterval(200);
-    connect(&liveCountTimer_, &QTimer::timeout, this, &CalibrationEditor::ShowLiveCount);
+    liveCountTimer_ = new QTimer(this);
+    liveCountTimer_->setObjectName(QStringLiteral("LiveCountTimer"));
+    liveCountTimer_->setInterval(200);
+    connect(liveCountTimer_, &QTimer::timeout, this, &CalibrationEditor::ShowLiveCount);
 }
 
 // Children are destroyed after this body: a cell editor still open commits
@@ -415,7 +418,7 @@ void CalibrationEditor::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     session_.NewCalibration();
     ShowSession();
-    liveCountTimer_.start();
+    liveCountTimer_->start();
 }
 
 // The boxes beside the grid as the session holds them.
@@ -522,8 +525,8 @@ void CalibrationEditor::SendToModule() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // No live count comes while the port is busy: the capture display waits too.
-    const bool counting = liveCountTimer_.isActive();
-    liveCountTimer_.stop();
+    const bool counting = liveCountTimer_->isActive();
+    liveCountTimer_->stop();
     UploadExchangeResult result;
     {
         UploadProgressWindow progress(host_.Serial(), start.Upload->Message(), session_.Timing, this);
@@ -532,7 +535,7 @@ void CalibrationEditor::SendToModule() {
     }
     QApplication::restoreOverrideCursor();
     if (counting)
-        liveCountTimer_.start();
+        liveCountTimer_->start();
     // After an exchange the verdict comes first, then the commands, so that
     // clicks made meanwhile meet a closed door.
     if (!result.CalledOff)
@@ -567,7 +570,7 @@ void CalibrationEditor::done(int result) {
     session_.Settings.Top = y();
     referencePanel_->StopAutoCapture();
     session_.Settings.Reference = referencePanel_->Settings();
-    liveCountTimer_.stop();
+    liveCountTimer_->stop();
     QDialog::done(result);
 }
 

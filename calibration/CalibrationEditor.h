@@ -8,7 +8,6 @@
 #include "calibration/CalibrationHost.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <functional>
 
@@ -20,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTimer;
 
 namespace merlow::widgets {
 class CalibrationPlot;
@@ -48,9 +48,17 @@ public:
     FileQuestion AskOpenFile;
 
     void Prepare();
+
+protected:
+    void showEvent(QShowEvent* event) override; // the first showing starts a new calibration
+    void done(int result) override;             // keeps the place, however closed
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     void UpdateCaption();
 
-    // What the timer, the grid, the buttons and the selector run.
+    // What the timer, the grid, the buttons and the selector run: reached
+    // through them only.
     void ShowLiveCount();
     void CaptureCurrentRow();
     void NewCalibration();
@@ -66,15 +74,6 @@ public:
     int Selection() const;
     void SetSelection(int item);
 
-    CalibrationGridModel* Model() { return &session_.Model(); }
-    QTableView* Grid() const { return grid_; }
-
-protected:
-    void showEvent(QShowEvent* event) override; // the first showing starts a new calibration
-    void done(int result) override;             // keeps the place, however closed
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     void BuildControls();
     QWidget* BuildSideControls();
     QGridLayout* BuildButtons(QWidget* side);
@@ -113,7 +112,7 @@ private:
     QButtonGroup* selector_ = nullptr;
     widgets::CalibrationPlot* plot_ = nullptr;
     ReferenceCapturePanel* referencePanel_ = nullptr;
-    QTimer liveCountTimer_;
+    QTimer* liveCountTimer_ = nullptr; // named, so that tests may shorten its interval
 };
 
 } // namespace merlow::calibration

@@ -56,35 +56,66 @@ PageSetupDialog::PageSetupDialog(const ReportSettings& settings, const MessageHa
     : QDialog(parent), settings_(settings), messages_(messages) {
     setObjectName(QStringLiteral("frmPageSetup"));
     setWindowTitle(QStringLiteral("Page setup"));
-    Tabs = new QTabWidget(this);
-    Tabs->addTab(BuildPageTab(), QStringLiteral("Page"));
-    Tabs->addTab(BuildMarginsTab(), QStringLiteral("Margins"));
-    Header = new TitleEditor(QStringLiteral("Print the page header"), this);
-    Footer = new TitleEditor(QStringLiteral("Print the page footer"), this);
-    Tabs->addTab(Header, QStringLiteral("Header"));
-    Tabs->addTab(Footer, QStringLiteral("Footer"));
-    Tabs->addTab(BuildScalingTab(), QStringLiteral("Scaling"));
+    c_.Tabs = new QTabWidget(this);
+    c_.Tabs->addTab(BuildPageTab(), QStringLiteral("Page"));
+    c_.Tabs->addTab(BuildMarginsTab(), QStringLiteral("Margins"));
+    c_.Header = new TitleEditor(QStringLiteral("Print the page header"), this);
+    c_.Footer = new TitleEditor(QStringLiteral("Print the page footer"), this);
+    c_.Tabs->addTab(c_.Header, QStringLiteral("Header"));
+    c_.Tabs->addTab(c_.Footer, QStringLiteral("Footer"));
+    c_.Tabs->addTab(BuildScalingTab(), QStringLiteral("Scaling"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs);
+    layout->addWidget(c_.Tabs);
     layout->addWidget(buttons);
 
-    bindings_ = PageSetupTable(*this);
+    const std::pair<QWidget*, const char*> named[] = {
+        {c_.Tabs, "Tabs"},
+        {c_.Paper, "Paper"},
+        {c_.PaperWidth, "PaperWidth"},
+        {c_.PaperHeight, "PaperHeight"},
+        {c_.Orientation, "Orientation"},
+        {c_.Units, "Units"},
+        {c_.Order, "Order"},
+        {c_.GrayShading, "GrayShading"},
+        {c_.NumberFormat, "NumberFormat"},
+        {c_.ReverseTitles, "ReverseTitles"},
+        {c_.TitleMode, "TitleMode"},
+        {c_.MarginLeft, "MarginLeft"},
+        {c_.MarginTop, "MarginTop"},
+        {c_.MarginRight, "MarginRight"},
+        {c_.MarginBottom, "MarginBottom"},
+        {c_.HeaderDistance, "HeaderDistance"},
+        {c_.FooterDistance, "FooterDistance"},
+        {c_.CenterH, "CenterH"},
+        {c_.CenterV, "CenterV"},
+        {c_.Header, "Header"},
+        {c_.Footer, "Footer"},
+        {c_.Adjust, "Adjust"},
+        {c_.Fit, "Fit"},
+        {c_.ScaleFactor, "ScaleFactor"},
+        {c_.FitWide, "FitWide"},
+        {c_.FitTall, "FitTall"},
+        {c_.ShrinkToWidth, "ShrinkToWidth"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QLatin1String(name));
+    bindings_ = PageSetupTable(c_);
     syncing_ = true; // the paper and its size are shown as they are, not from each other
     bindings_->Show(settings_);
     syncing_ = false;
     UnitsChosen();
-    for (TitleEditor* title : {Header, Footer})
+    for (TitleEditor* title : {c_.Header, c_.Footer})
         title->SetSidesFixed(settings_.TitleSidesFixed);
     // The figures of the scaling mode not chosen are kept, but greyed.
     const auto enableFigures = [this] {
-        ScaleFactor->setEnabled(Adjust->isChecked());
-        FitWide->setEnabled(Fit->isChecked());
-        FitTall->setEnabled(Fit->isChecked());
+        c_.ScaleFactor->setEnabled(c_.Adjust->isChecked());
+        c_.FitWide->setEnabled(c_.Fit->isChecked());
+        c_.FitTall->setEnabled(c_.Fit->isChecked());
     };
-    connect(Fit, &QRadioButton::toggled, this, enableFigures);
+    connect(c_.Fit, &QRadioButton::toggled, this, enableFigures);
     enableFigures();
 }
 
@@ -111,110 +142,110 @@ QWidget* PageSetupDialog::BuildPageTab() {
     auto* tab = new QWidget(this);
     auto* paper = new QGroupBox(QStringLiteral("Paper"), tab);
     auto* paperForm = new QFormLayout(paper);
-    Paper = new QComboBox(paper);
+    c_.Paper = new QComboBox(paper);
     for (const auto& [name, code] : kPapers)
-        AddChoice(Paper, QString::fromLatin1(name), code);
-    AddChoice(Paper, QStringLiteral("Custom size"), kPaperUser);
-    PaperWidth = new LengthBox(10000, kMaxPaper, paper);
-    PaperHeight = new LengthBox(10000, kMaxPaper, paper);
-    Orientation = new QComboBox(paper);
-    AddChoice(Orientation, QStringLiteral("Portrait"), int(PageOrientation::Portrait));
-    AddChoice(Orientation, QStringLiteral("Landscape"), int(PageOrientation::Landscape));
-    paperForm->addRow(QStringLiteral("Size:"), Paper);
-    paperForm->addRow(QStringLiteral("Width:"), PaperWidth);
-    paperForm->addRow(QStringLiteral("Height:"), PaperHeight);
-    paperForm->addRow(QStringLiteral("Orientation:"), Orientation);
+        AddChoice(c_.Paper, QString::fromLatin1(name), code);
+    AddChoice(c_.Paper, QStringLiteral("Custom size"), kPaperUser);
+    c_.PaperWidth = new LengthBox(10000, kMaxPaper, paper);
+    c_.PaperHeight = new LengthBox(10000, kMaxPaper, paper);
+    c_.Orientation = new QComboBox(paper);
+    AddChoice(c_.Orientation, QStringLiteral("Portrait"), int(PageOrientation::Portrait));
+    AddChoice(c_.Orientation, QStringLiteral("Landscape"), int(PageOrientation::Landscape));
+    paperForm->addRow(QStringLiteral("Size:"), c_.Paper);
+    paperForm->addRow(QStringLiteral("Width:"), c_.PaperWidth);
+    paperForm->addRow(QStringLiteral("Height:"), c_.PaperHeight);
+    paperForm->addRow(QStringLiteral("Orientation:"), c_.Orientation);
 
     auto* report = new QGroupBox(QStringLiteral("Report"), tab);
     auto* reportForm = new QFormLayout(report);
-    Units = new QComboBox(report);
-    AddChoice(Units, QStringLiteral("Default (millimetres)"), int(MeasurementUnits::Default));
-    AddChoice(Units, QStringLiteral("Inches"), int(MeasurementUnits::Inches));
-    AddChoice(Units, QStringLiteral("Millimetres"), int(MeasurementUnits::Millimeters));
-    Order = new QComboBox(report);
-    AddChoice(Order, QStringLiteral("Over, then down"), int(PageOrder::OverThenDown));
-    AddChoice(Order, QStringLiteral("Down, then over"), int(PageOrder::DownThenOver));
-    NumberFormat = new QComboBox(report);
-    AddChoice(NumberFormat, QStringLiteral("1, 2, 3"), int(PageNumberFormat::Numeral));
-    AddChoice(NumberFormat, QStringLiteral("a, b, c"), int(PageNumberFormat::Chars));
-    AddChoice(NumberFormat, QStringLiteral("A, B, C"), int(PageNumberFormat::UpperChars));
-    AddChoice(NumberFormat, QStringLiteral("i, ii, iii"), int(PageNumberFormat::Roman));
-    AddChoice(NumberFormat, QStringLiteral("I, II, III"), int(PageNumberFormat::UpperRoman));
-    TitleMode = new QComboBox(report);
-    AddChoice(TitleMode, QStringLiteral("None"), int(ReportTitleMode::None));
-    AddChoice(TitleMode, QStringLiteral("On the first page"), int(ReportTitleMode::OnFirstPage));
-    AddChoice(TitleMode, QStringLiteral("On every top page"), int(ReportTitleMode::OnEveryTopPage));
-    GrayShading = NewCheck(QStringLiteral("Print in shades of grey"), report);
-    ReverseTitles = NewCheck(QStringLiteral("Swap left and right titles on even pages"), report);
-    reportForm->addRow(QStringLiteral("Units:"), Units);
-    reportForm->addRow(QStringLiteral("Page order:"), Order);
-    reportForm->addRow(QStringLiteral("Page numbers:"), NumberFormat);
-    reportForm->addRow(QStringLiteral("Report title:"), TitleMode);
-    reportForm->addRow(GrayShading);
-    reportForm->addRow(ReverseTitles);
+    c_.Units = new QComboBox(report);
+    AddChoice(c_.Units, QStringLiteral("Default (millimetres)"), int(MeasurementUnits::Default));
+    AddChoice(c_.Units, QStringLiteral("Inches"), int(MeasurementUnits::Inches));
+    AddChoice(c_.Units, QStringLiteral("Millimetres"), int(MeasurementUnits::Millimeters));
+    c_.Order = new QComboBox(report);
+    AddChoice(c_.Order, QStringLiteral("Over, then down"), int(PageOrder::OverThenDown));
+    AddChoice(c_.Order, QStringLiteral("Down, then over"), int(PageOrder::DownThenOver));
+    c_.NumberFormat = new QComboBox(report);
+    AddChoice(c_.NumberFormat, QStringLiteral("1, 2, 3"), int(PageNumberFormat::Numeral));
+    AddChoice(c_.NumberFormat, QStringLiteral("a, b, c"), int(PageNumberFormat::Chars));
+    AddChoice(c_.NumberFormat, QStringLiteral("A, B, C"), int(PageNumberFormat::UpperChars));
+    AddChoice(c_.NumberFormat, QStringLiteral("i, ii, iii"), int(PageNumberFormat::Roman));
+    AddChoice(c_.NumberFormat, QStringLiteral("I, II, III"), int(PageNumberFormat::UpperRoman));
+    c_.TitleMode = new QComboBox(report);
+    AddChoice(c_.TitleMode, QStringLiteral("None"), int(ReportTitleMode::None));
+    AddChoice(c_.TitleMode, QStringLiteral("On the first page"), int(ReportTitleMode::OnFirstPage));
+    AddChoice(c_.TitleMode, QStringLiteral("On every top page"), int(ReportTitleMode::OnEveryTopPage));
+    c_.GrayShading = NewCheck(QStringLiteral("Print in shades of grey"), report);
+    c_.ReverseTitles = NewCheck(QStringLiteral("Swap left and right titles on even pages"), report);
+    reportForm->addRow(QStringLiteral("Units:"), c_.Units);
+    reportForm->addRow(QStringLiteral("Page order:"), c_.Order);
+    reportForm->addRow(QStringLiteral("Page numbers:"), c_.NumberFormat);
+    reportForm->addRow(QStringLiteral("Report title:"), c_.TitleMode);
+    reportForm->addRow(c_.GrayShading);
+    reportForm->addRow(c_.ReverseTitles);
 
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(paper);
     layout->addWidget(report);
     layout->addStretch(1);
-    connect(Paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::PaperChosen);
-    connect(PaperWidth, &LengthBox::LengthEdited, this, &PageSetupDialog::SizeEdited);
-    connect(PaperHeight, &LengthBox::LengthEdited, this, &PageSetupDialog::SizeEdited);
-    connect(Units, &QComboBox::currentIndexChanged, this, &PageSetupDialog::UnitsChosen);
+    connect(c_.Paper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::PaperChosen);
+    connect(c_.PaperWidth, &LengthBox::LengthEdited, this, &PageSetupDialog::SizeEdited);
+    connect(c_.PaperHeight, &LengthBox::LengthEdited, this, &PageSetupDialog::SizeEdited);
+    connect(c_.Units, &QComboBox::currentIndexChanged, this, &PageSetupDialog::UnitsChosen);
     return tab;
 }
 
 QWidget* PageSetupDialog::BuildMarginsTab() {
     auto* tab = new QWidget(this);
     auto* form = new QFormLayout(tab);
-    LengthBox** boxes[] = {&MarginLeft, &MarginTop, &MarginRight, &MarginBottom, &HeaderDistance, &FooterDistance};
+    LengthBox** boxes[] = {&c_.MarginLeft, &c_.MarginTop, &c_.MarginRight, &c_.MarginBottom, &c_.HeaderDistance, &c_.FooterDistance};
     const char* labels[] = {"Left:", "Top:", "Right:", "Bottom:", "Header from the top edge:",
                             "Footer from the bottom edge:"};
     for (size_t i = 0; i < std::size(boxes); ++i) {
         *boxes[i] = new LengthBox(0, kMaxMargin, tab);
         form->addRow(QString::fromLatin1(labels[i]), *boxes[i]);
     }
-    CenterH = NewCheck(QStringLiteral("Centre horizontally on the page"), tab);
-    CenterV = NewCheck(QStringLiteral("Centre vertically on the page"), tab);
-    form->addRow(CenterH);
-    form->addRow(CenterV);
+    c_.CenterH = NewCheck(QStringLiteral("Centre horizontally on the page"), tab);
+    c_.CenterV = NewCheck(QStringLiteral("Centre vertically on the page"), tab);
+    form->addRow(c_.CenterH);
+    form->addRow(c_.CenterV);
     return tab;
 }
 
 QWidget* PageSetupDialog::BuildScalingTab() {
     auto* tab = new QWidget(this);
     auto* form = new QFormLayout(tab);
-    Adjust = new QRadioButton(QStringLiteral("Adjust to"), tab);
-    Fit = new QRadioButton(QStringLiteral("Fit to"), tab);
+    c_.Adjust = new QRadioButton(QStringLiteral("Adjust to"), tab);
+    c_.Fit = new QRadioButton(QStringLiteral("Fit to"), tab);
     auto* modes = new QButtonGroup(tab);
-    modes->addButton(Adjust);
-    modes->addButton(Fit);
-    ScaleFactor = NewSpin(1, 1000, tab);
-    ScaleFactor->setSuffix(QStringLiteral(" %"));
-    FitWide = NewSpin(1, 999, tab);
-    FitTall = NewSpin(1, 999, tab);
-    CountPages(FitWide, "wide");
-    CountPages(FitTall, "tall");
-    ShrinkToWidth = NewCheck(QStringLiteral("Shrink to the page width"), tab);
-    form->addRow(Adjust, ScaleFactor);
-    form->addRow(Fit, FitWide);
-    form->addRow(QString(), FitTall);
-    form->addRow(ShrinkToWidth);
+    modes->addButton(c_.Adjust);
+    modes->addButton(c_.Fit);
+    c_.ScaleFactor = NewSpin(1, 1000, tab);
+    c_.ScaleFactor->setSuffix(QStringLiteral(" %"));
+    c_.FitWide = NewSpin(1, 999, tab);
+    c_.FitTall = NewSpin(1, 999, tab);
+    CountPages(c_.FitWide, "wide");
+    CountPages(c_.FitTall, "tall");
+    c_.ShrinkToWidth = NewCheck(QStringLiteral("Shrink to the page width"), tab);
+    form->addRow(c_.Adjust, c_.ScaleFactor);
+    form->addRow(c_.Fit, c_.FitWide);
+    form->addRow(QString(), c_.FitTall);
+    form->addRow(c_.ShrinkToWidth);
     return tab;
 }
 
 // A chosen paper brings its size, a typed size picks the paper of that size
 // (or the custom entry).
 void PageSetupDialog::PaperChosen() {
-    const int code = ChosenValue(Paper);
+    const int code = ChosenValue(c_.Paper);
     if (syncing_ || code == kPaperUser)
         return;
     PageLayout paper = settings_.PrinterPage;
     if (code != paper.DMPaper())
         paper.SetDMPaper(code);
     syncing_ = true;
-    PaperWidth->SetLength(paper.PageSize().width());
-    PaperHeight->SetLength(paper.PageSize().height());
+    c_.PaperWidth->SetLength(paper.PageSize().width());
+    c_.PaperHeight->SetLength(paper.PageSize().height());
     syncing_ = false;
 }
 
@@ -222,18 +253,18 @@ void PageSetupDialog::SizeEdited() {
     if (syncing_)
         return;
     PageLayout paper = settings_.PrinterPage;
-    const QSize size(PaperWidth->Length(), PaperHeight->Length());
+    const QSize size(c_.PaperWidth->Length(), c_.PaperHeight->Length());
     if (size != paper.PageSize())
         paper.SetPageSize(size);
     syncing_ = true;
-    SelectChoice(Paper, Paper->findData(paper.DMPaper()) < 0 ? kPaperUser : paper.DMPaper());
+    SelectChoice(c_.Paper, c_.Paper->findData(paper.DMPaper()) < 0 ? kPaperUser : paper.DMPaper());
     syncing_ = false;
 }
 
 void PageSetupDialog::UnitsChosen() {
-    const auto units = MeasurementUnits(ChosenValue(Units));
-    for (LengthBox* box : {PaperWidth, PaperHeight, MarginLeft, MarginTop, MarginRight, MarginBottom, HeaderDistance,
-                           FooterDistance})
+    const auto units = MeasurementUnits(ChosenValue(c_.Units));
+    for (LengthBox* box : {c_.PaperWidth, c_.PaperHeight, c_.MarginLeft, c_.MarginTop, c_.MarginRight, c_.MarginBottom, c_.HeaderDistance,
+                           c_.FooterDistance})
         box->SetUnits(units);
 }
 

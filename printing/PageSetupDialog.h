@@ -24,17 +24,9 @@ class LengthBox;
 class PageSetupBindings;
 class TitleEditor;
 
-class PageSetupDialog : public QDialog {
-    Q_OBJECT
-public:
-    PageSetupDialog(const ReportSettings& settings, const MessageHandler& messages, QWidget* parent = nullptr);
-    ~PageSetupDialog() override;
-
-    // The settings given, with the user's changes.
-    ReportSettings Result() const;
-    // OK is refused, with the reason, while the page leaves nothing to print on.
-    void done(int result) override;
-
+// The dialog's controls, each bound to its settings by one table and named
+// (objectName) as here, so that tests find them as a user does.
+struct PageSetupControls {
     QTabWidget* Tabs = nullptr;
     // Page
     QComboBox* Paper = nullptr;
@@ -66,6 +58,18 @@ public:
     QSpinBox* FitWide = nullptr;
     QSpinBox* FitTall = nullptr;
     QCheckBox* ShrinkToWidth = nullptr;
+};
+
+class PageSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    PageSetupDialog(const ReportSettings& settings, const MessageHandler& messages, QWidget* parent = nullptr);
+    ~PageSetupDialog() override;
+
+    // The settings given, with the user's changes.
+    ReportSettings Result() const;
+    // OK is refused, with the reason, while the page leaves nothing to print on.
+    void done(int result) override;
 
 private:
     QWidget* BuildPageTab();
@@ -77,6 +81,7 @@ private:
 
     ReportSettings settings_;
     MessageHandler messages_;
+    PageSetupControls c_;
     std::unique_ptr<PageSetupBindings> bindings_; // every control's row, for showing and writing back
     bool syncing_ = false;
 };

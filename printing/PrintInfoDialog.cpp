@@ -21,35 +21,35 @@ PrintInfoDialog::PrintInfoDialog(help::HtmlHelp& help, QWidget* parent) : QDialo
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    Paragraph1 = NewLabel("RzLabel1", QStringLiteral("Click Proceed to display a print preview window. This allows "
-                                                   "margin setting."));
-    Paragraph2 = NewLabel("RzLabel2", QStringLiteral("You can click the page-setup button to set header and footer "
-                                                   "parameters, paper size etc etc."));
-    Paragraph3 = NewLabel("RzLabel3", QStringLiteral("After closing the preview window you will be given the option "
-                                                   "of saving your changes as default settings for this "
-                                                   "workstation."));
-    Paragraph4 = NewLabel("RzLabel4", QStringLiteral("Note that printer selection and paper source are not saved "
-                                                   "and so wil l not be applied to subsequent printing."));
-    Paragraph5 = NewLabel("RzLabel5", QStringLiteral("Thus Quillmark always defaults to the default printer and "
-                                                   "paper source settings.  To alter these, you have to change "
-                                                   "the workstation's default printer/source or change the "
-                                                   "printer/source at the time of printing."));
-    for (QLabel* label : {Paragraph1, Paragraph2, Paragraph3, Paragraph4, Paragraph5})
+    auto* paragraph1 = NewLabel("RzLabel1", QStringLiteral("Click Proceed to display a print preview window. This allows "
+                                                         "margin setting."));
+    auto* paragraph2 = NewLabel("RzLabel2", QStringLiteral("You can click the page-setup button to set header and footer "
+                                                         "parameters, paper size etc etc."));
+    auto* paragraph3 = NewLabel("RzLabel3", QStringLiteral("After closing the preview window you will be given the option "
+                                                         "of saving your changes as default settings for this "
+                                                         "workstation."));
+    auto* paragraph4 = NewLabel("RzLabel4", QStringLiteral("Note that printer selection and paper source are not saved "
+                                                         "and so wil l not be applied to subsequent printing."));
+    auto* paragraph5 = NewLabel("RzLabel5", QStringLiteral("Thus Quillmark always defaults to the default printer and "
+                                                         "paper source settings.  To alter these, you have to change "
+                                                         "the workstation's default printer/source or change the "
+                                                         "printer/source at the time of printing."));
+    for (QLabel* label : {paragraph1, paragraph2, paragraph3, paragraph4, paragraph5})
         texts->addWidget(label);
     texts->addStretch(1);
 
     auto* buttons = new QVBoxLayout;
-    ProceedButton = NewButton("RzBitBtn_Proceed", QStringLiteral("Proceed"), QStyle::SP_DialogOkButton);
-    ExitButton = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStyle::SP_DialogCancelButton);
-    HelpButton = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
-    ProceedButton->setDefault(true);
-    buttons->addWidget(ProceedButton);
-    buttons->addWidget(ExitButton);
-    buttons->addWidget(HelpButton);
+    auto* proceedButton = NewButton("RzBitBtn_Proceed", QStringLiteral("Proceed"), QStyle::SP_DialogOkButton);
+    auto* exitButton = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStyle::SP_DialogCancelButton);
+    auto* helpButton = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
+    proceedButton->setDefault(true);
+    buttons->addWidget(proceedButton);
+    buttons->addWidget(exitButton);
+    buttons->addWidget(helpButton);
     buttons->addStretch(1);
-    connect(ProceedButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, &PrintInfoDialog::ShowHelp);
+    connect(proceedButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpButton, &QPushButton::clicked, this, &PrintInfoDialog::ShowHelp);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);

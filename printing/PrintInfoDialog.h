@@ -25,18 +25,9 @@ public:
     // it had is given back afterwards, so its owner's help stays its own.
     explicit PrintInfoDialog(help::HtmlHelp& help, QWidget* parent = nullptr);
 
-    void ShowHelp();
-
-    QLabel* Paragraph1 = nullptr;
-    QLabel* Paragraph2 = nullptr;
-    QLabel* Paragraph3 = nullptr;
-    QLabel* Paragraph4 = nullptr;
-    QLabel* Paragraph5 = nullptr;
-    QPushButton* ProceedButton = nullptr;
-    QPushButton* ExitButton = nullptr;
-    QPushButton* HelpButton = nullptr;
-
 private:
+    void ShowHelp(); // the Help button's
+
     QLabel* NewLabel(const char* name, const QString& text);
     QPushButton* NewButton(const char* name, const QString& text, int icon);
 

@@ -58,27 +58,27 @@ ExportWindow::ExportWindow(const ExportSettings& settings, const MessageHandler&
     top->addWidget(BuildFolderTree());
     top->addLayout(BuildEntries(), 1);
 
-    CommandLabel = NewLabel("RzLabel_Command", QString());
-    CommandLabel->setFrameShape(QFrame::StyledPanel);
+    commandLabel_ = NewLabel("RzLabel_Command", QString());
+    commandLabel_->setFrameShape(QFrame::StyledPanel);
     QLabel* RzLabel1 = NewLabel(
         "RzLabel1", QStringLiteral("The executed command is:  \"Text_before  Folder/Filename.rtf  Text_after\""), kBlue);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(CommandLabel);
+    layout->addWidget(commandLabel_);
     layout->addWidget(RzLabel1);
     layout->addLayout(BuildButtonRow());
     setFixedSize(704, 443);
 
-    connect(ExportFileEdit, &QLineEdit::textChanged, this, &ExportWindow::ExportFileEdited);
-    connect(BeforeEdit, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
-    connect(AfterEdit, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
-    connect(FolderTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(exportFileEdit_, &QLineEdit::textChanged, this, &ExportWindow::ExportFileEdited);
+    connect(beforeEdit_, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
+    connect(afterEdit_, &QLineEdit::textChanged, this, &ExportWindow::UpdateCommandLabel);
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ExportWindow::FolderChosen);
-    connect(ExecuteButton, &QPushButton::clicked, this, &ExportWindow::Execute);
-    connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SaveButton, &QPushButton::clicked, this, &ExportWindow::Save);
-    connect(HelpButton, &QPushButton::clicked, this, &ExportWindow::ShowHelp);
+    connect(executeButton_, &QPushButton::clicked, this, &ExportWindow::Execute);
+    connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton_, &QPushButton::clicked, this, &ExportWindow::Save);
+    connect(helpButton_, &QPushButton::clicked, this, &ExportWindow::ShowHelp);
     FolderChosen();
 }
 
@@ -112,16 +112,16 @@ QWidget* ExportWindow::BuildFolderTree() {
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
     folders_->setRootPath(QDir::rootPath());
-    FolderTree = new QTreeView(this);
+    folderTree_ = new QTreeView(this);
     WatchRemovedFolders(); // before the view, which moves its selection on
 
-    FolderTree->setObjectName(QStringLiteral("RzDirectoryTree_Export"));
-    FolderTree->setModel(folders_);
+    folderTree_->setObjectName(QStringLiteral("RzDirectoryTree_Export"));
+    folderTree_->setModel(folders_);
     for (int column = 1; column < folders_->columnCount(); ++column)
-        FolderTree->hideColumn(column);
-    FolderTree->setHeaderHidden(true);
-    FolderTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    FolderTree->setFixedSize(409, 317);
+        folderTree_->hideColumn(column);
+    folderTree_->setHeaderHidden(true);
+    folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree_->setFixedSize(409, 317);
     // The model fills and sorts folders in the background, which moves rows
     // after the first scroll; each loaded ancestor of the selection scrolls again.
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
@@ -134,22 +134,22 @@ QWidget* ExportWindow::BuildFolderTree() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(NewLabel("Label4", QStringLiteral("Folder")));
-    layout->addWidget(FolderTree);
+    layout->addWidget(folderTree_);
     layout->addStretch(1);
     return box;
 }
 
 QLayout* ExportWindow::BuildEntries() {
-    ExportFileEdit = NewEdit("RzEdit_ExportFile");
-    BeforeEdit = NewEdit("RzEdit_Before");
-    AfterEdit = NewEdit("RzEdit_AFter");
+    exportFileEdit_ = NewEdit("RzEdit_ExportFile");
+    beforeEdit_ = NewEdit("RzEdit_Before");
+    afterEdit_ = NewEdit("RzEdit_AFter");
     auto* edits = new QGridLayout;
     edits->addWidget(NewLabel("Label1", QStringLiteral("Filename.rtf")), 0, 0);
-    edits->addWidget(ExportFileEdit, 0, 1);
+    edits->addWidget(exportFileEdit_, 0, 1);
     edits->addWidget(NewLabel("Label2", QStringLiteral("Text_before")), 1, 0);
-    edits->addWidget(BeforeEdit, 1, 1);
+    edits->addWidget(beforeEdit_, 1, 1);
     edits->addWidget(NewLabel("Label3", QStringLiteral("Text_after")), 2, 0);
-    edits->addWidget(AfterEdit, 2, 1);
+    edits->addWidget(afterEdit_, 2, 1);
 
     auto* layout = new QVBoxLayout;
     layout->addLayout(edits);
@@ -176,15 +176,15 @@ QLayout* ExportWindow::BuildEntries() {
 }
 
 QLayout* ExportWindow::BuildButtonRow() {
-    ExecuteButton = NewButton("RzBitBtn_Execute", QStringLiteral("Execute"),
+    executeButton_ = NewButton("RzBitBtn_Execute", QStringLiteral("Execute"),
                                  QStringLiteral("Accept any changes made."));
-    ExecuteButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ExitButton = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStringLiteral("Reject any changes made."));
-    ExitButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    SaveButton = NewButton("RzBitBtn_Save", QStringLiteral("Save"), QString());
-    SaveButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    HelpButton = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QString());
-    HelpButton->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    executeButton_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    exitButton_ = NewButton("RzBitBtn_Exit", QStringLiteral("Exit"), QStringLiteral("Reject any changes made."));
+    exitButton_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    saveButton_ = NewButton("RzBitBtn_Save", QStringLiteral("Save"), QString());
+    saveButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    helpButton_ = NewButton("RzBitBtn_Help", QStringLiteral("Help"), QString());
+    helpButton_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
     QLabel* RzLabel2 = NewLabel(
         "RzLabel2", QStringLiteral("The 'Save' button saves the settings on this window as default for this wokstation."),
@@ -192,7 +192,7 @@ QLayout* ExportWindow::BuildButtonRow() {
     RzLabel2->setWordWrap(true);
     auto* row = new QHBoxLayout;
     row->addWidget(RzLabel2, 1);
-    for (QPushButton* button : {ExecuteButton, ExitButton, SaveButton, HelpButton})
+    for (QPushButton* button : {executeButton_, exitButton_, saveButton_, helpButton_})
         row->addWidget(button);
     return row;
 }
@@ -201,11 +201,11 @@ void ExportWindow::TakeSettings() {
     LaunchTarget.clear();
     LaunchParameters.clear();
     SelectFolder(settings_.Folder);
-    ExportFileEdit->setText(settings_.File);
+    exportFileEdit_->setText(settings_.File);
     // The rule runs even when the text was already there.
     ExportFileEdited();
-    BeforeEdit->setText(settings_.Before);
-    AfterEdit->setText(settings_.After);
+    beforeEdit_->setText(settings_.Before);
+    afterEdit_->setText(settings_.After);
     UpdateCommandLabel();
 }
 
@@ -218,8 +218,8 @@ void ExportWindow::SelectFolder(const QString& path) {
     }
     missing_.clear();
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        FolderTree->expand(parent);
-    FolderTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        folderTree_->expand(parent);
+    folderTree_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ScrollToSelection();
 }
 
@@ -227,14 +227,14 @@ void ExportWindow::SelectFolder(const QString& path) {
 // and the preview's place says what is wrong.
 void ExportWindow::ShowMissingFolder(const QString& path) {
     missing_ = path;
-    QItemSelectionModel* selection = FolderTree->selectionModel();
+    QItemSelectionModel* selection = folderTree_->selectionModel();
     selection->clearSelection();
     selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     const QString near = ExistingAncestor(path);
     if (const QModelIndex index = near.isEmpty() ? QModelIndex() : folders_->index(near); index.isValid()) {
         for (QModelIndex parent = index; parent.isValid(); parent = parent.parent())
-            FolderTree->expand(parent);
-        FolderTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            folderTree_->expand(parent);
+        folderTree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     FolderChosen();
 }
@@ -264,13 +264,13 @@ void ExportWindow::WatchRemovedFolders() {
 }
 
 void ExportWindow::ScrollToSelection() {
-    const QModelIndex current = FolderTree->selectionModel()->currentIndex();
+    const QModelIndex current = folderTree_->selectionModel()->currentIndex();
     if (current.isValid())
-        FolderTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        folderTree_->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 QString ExportWindow::SelectedFolder() const {
-    const QModelIndexList selected = FolderTree->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = folderTree_->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QString() : folders_->filePath(selected.first());
 }
 
@@ -278,30 +278,30 @@ void ExportWindow::UpdateCommandLabel() {
     const QString folder = SelectedFolder();
     // Without a folder the preview would show the file in the root folder.
     if (folder.isEmpty()) {
-        CommandLabel->setText(missing_.isEmpty()
+        commandLabel_->setText(missing_.isEmpty()
                                      ? QStringLiteral("No folder is selected: choose the folder to export into.")
                                      : QStringLiteral("The folder ") + missing_ +
                                            QStringLiteral(" does not exist: choose the folder to export into."));
         return;
     }
-    CommandLabel->setText(
-        ExportCommandText(BeforeEdit->text(), folder, ExportFileEdit->text(), AfterEdit->text()));
+    commandLabel_->setText(
+        ExportCommandText(beforeEdit_->text(), folder, exportFileEdit_->text(), afterEdit_->text()));
 }
 
 void ExportWindow::ExportFileEdited() {
-    const ExportFileName fixed = ExportFileNameRule(ExportFileEdit->text());
-    if (fixed.Name != ExportFileEdit->text()) {
+    const ExportFileName fixed = ExportFileNameRule(exportFileEdit_->text());
+    if (fixed.Name != exportFileEdit_->text()) {
         // The rule's result is its own fixed point: no second round.
-        const QSignalBlocker quiet(ExportFileEdit);
-        ExportFileEdit->setText(fixed.Name);
+        const QSignalBlocker quiet(exportFileEdit_);
+        exportFileEdit_->setText(fixed.Name);
     }
-    ExportFileEdit->setCursorPosition(fixed.Caret);
+    exportFileEdit_->setCursorPosition(fixed.Caret);
     UpdateCommandLabel();
 }
 
 // Without a folder there is nowhere to save: Execute waits for one.
 void ExportWindow::FolderChosen() {
-    ExecuteButton->setEnabled(!SelectedFolder().isEmpty());
+    executeButton_->setEnabled(!SelectedFolder().isEmpty());
     UpdateCommandLabel();
 }
 
@@ -315,7 +315,7 @@ void ExportWindow::Execute() {
         return;
     }
     const ExportLaunch launch =
-        ComposeExportLaunch(BeforeEdit->text(), folder, ExportFileEdit->text(), AfterEdit->text());
+        ComposeExportLaunch(beforeEdit_->text(), folder, exportFileEdit_->text(), afterEdit_->text());
     if (QFileInfo::exists(launch.ExportPath)) {
         const QFontMetrics metrics(font());
         const QString shown = ShortenPath(launch.ExportPath, kQuestionPathWidth,
@@ -335,9 +335,9 @@ void ExportWindow::Execute() {
 
 void ExportWindow::Save() {
     settings_.Folder = SelectedFolder();
-    settings_.File = ExportFileEdit->text();
-    settings_.Before = BeforeEdit->text();
-    settings_.After = AfterEdit->text();
+    settings_.File = exportFileEdit_->text();
+    settings_.Before = beforeEdit_->text();
+    settings_.After = afterEdit_->text();
     KeptSettings = settings_;
 }
 

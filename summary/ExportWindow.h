@@ -33,7 +33,6 @@ public:
     std::optional<ExportSettings> KeptSettings;
 
     void TakeSettings();
-    void UpdateCommandLabel();
     // The folder selected in the tree; empty when none is.
     QString SelectedFolder() const;
     // Selects a folder in the tree and scrolls to it. A missing one leaves
@@ -41,29 +40,20 @@ public:
     // place of the preview.
     void SelectFolder(const QString& path);
 
-    // Handlers.
-    void ExportFileEdited();
-    void FolderChosen();
-    void Execute();
-    void Save();
-    void ShowHelp();
-
-    // Controls, for the handlers and for tests.
-    QTreeView* FolderTree = nullptr;
-    QLineEdit* ExportFileEdit = nullptr;
-    QLineEdit* BeforeEdit = nullptr;
-    QLineEdit* AfterEdit = nullptr;
-    QLabel* CommandLabel = nullptr;
-    QPushButton* ExecuteButton = nullptr;
-    QPushButton* ExitButton = nullptr;
-    QPushButton* SaveButton = nullptr;
-    QPushButton* HelpButton = nullptr;
     help::HtmlHelp& Help() { return help_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the boxes, the tree and the buttons run: reached through them only.
+    void UpdateCommandLabel();
+    void ExportFileEdited();
+    void FolderChosen();
+    void Execute();
+    void Save();
+    void ShowHelp();
+
     ExportSettings settings_;
     MessageHandler messages_;
     QLabel* NewLabel(const char* name, const QString& text, const char* colour = nullptr);
@@ -76,6 +66,15 @@ private:
     QLayout* BuildEntries();
     QLayout* BuildButtonRow();
 
+    QTreeView* folderTree_ = nullptr;
+    QLineEdit* exportFileEdit_ = nullptr;
+    QLineEdit* beforeEdit_ = nullptr;
+    QLineEdit* afterEdit_ = nullptr;
+    QLabel* commandLabel_ = nullptr;
+    QPushButton* executeButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
     QFileSystemModel* folders_ = nullptr;
     // Its own viewer for its own help file: the editor's stays on the program's.
     help::HtmlHelp help_;

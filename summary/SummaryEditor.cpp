@@ -48,7 +48,8 @@ SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHe
     QFont windowFont = font();
     windowFont.setPointSize(8);
     setFont(windowFont);
-    Ruler = new IndentRuler(this);
+    ruler_ = new IndentRuler(this);
+    ruler_->setObjectName(QStringLiteral("Ruler"));
     Editor = new QTextEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
     Editor->setAcceptRichText(true);
@@ -62,31 +63,31 @@ SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHe
     auto* status = new QWidget(this);
     auto* statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(2, 1, 2, 1);
-    StatusLeft = new QLabel(status);
-    StatusLeft->setObjectName(QStringLiteral("RzStatusPane_Left"));
-    StatusLeft->setFixedWidth(162);
-    StatusLeft->setFrameShape(QFrame::Panel);
-    StatusLeft->setFrameShadow(QFrame::Sunken);
-    StatusRight = new QLabel(status);
-    StatusRight->setObjectName(QStringLiteral("RzStatusPane_Right"));
-    StatusRight->setFrameShape(QFrame::Panel);
-    StatusRight->setFrameShadow(QFrame::Sunken);
-    statusLayout->addWidget(StatusLeft);
-    statusLayout->addWidget(StatusRight, 1);
+    statusLeft_ = new QLabel(status);
+    statusLeft_->setObjectName(QStringLiteral("RzStatusPane_Left"));
+    statusLeft_->setFixedWidth(162);
+    statusLeft_->setFrameShape(QFrame::Panel);
+    statusLeft_->setFrameShadow(QFrame::Sunken);
+    statusRight_ = new QLabel(status);
+    statusRight_->setObjectName(QStringLiteral("RzStatusPane_Right"));
+    statusRight_->setFrameShape(QFrame::Panel);
+    statusRight_->setFrameShadow(QFrame::Sunken);
+    statusLayout->addWidget(statusLeft_);
+    statusLayout->addWidget(statusRight_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Ruler);
-    layout->addWidget(ToolBar);
+    layout->addWidget(ruler_);
+    layout->addWidget(toolBar_);
     layout->addWidget(Editor, 1);
     layout->addWidget(status);
 
     AttachDocument();
-    connect(Ruler, &IndentRuler::FirstIndentReleased, this, &SummaryEditor::FirstIndReleased);
-    connect(Ruler, &IndentRuler::LeftIndentReleased, this, &SummaryEditor::LeftIndReleased);
-    connect(Ruler, &IndentRuler::RightIndentReleased, this, &SummaryEditor::RightIndReleased);
-    connect(Ruler, &IndentRuler::Resized, this, &SummaryEditor::EditorSelectionChange);
+    connect(ruler_, &IndentRuler::FirstIndentReleased, this, &SummaryEditor::FirstIndReleased);
+    connect(ruler_, &IndentRuler::LeftIndentReleased, this, &SummaryEditor::LeftIndReleased);
+    connect(ruler_, &IndentRuler::RightIndentReleased, this, &SummaryEditor::RightIndReleased);
+    connect(ruler_, &IndentRuler::Resized, this, &SummaryEditor::EditorSelectionChange);
     connect(Editor, &QTextEdit::cursorPositionChanged, this, &SummaryEditor::EditorSelectionChange);
     connect(Editor, &QTextEdit::selectionChanged, this, &SummaryEditor::EditorSelectionChange);
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, &SummaryEditor::EditorSelectionChange);
@@ -95,7 +96,7 @@ SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHe
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &SummaryEditor::UpdatePasteButtons);
 
     SetFileName(kUntitled);
-    Ruler->SetCaption(RulerTickText());
+    ruler_->SetCaption(RulerTickText());
     EditorSelectionChange();
 }
 
@@ -115,93 +116,93 @@ QAction* SummaryEditor::AddButton(const QString& name, const QString& hint, cons
     const int bar = hint.indexOf(QLatin1Char('|'));
     action->setToolTip(bar < 0 ? hint : hint.left(bar));
     action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-    ToolBar->addAction(action);
+    toolBar_->addAction(action);
     return action;
 }
 
 void SummaryEditor::BuildToolBar() {
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setFixedHeight(33);
-    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setFixedHeight(33);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // Small glyphs, as the tool bar's 33 pixels hold: every control fits the
     // window's default width.
-    ToolBar->setIconSize(QSize(16, 16));
-    OpenButton = AddButton("OpenButton", "Open|Open an existing file", "open", "Open");
-    connect(OpenButton, &QAction::triggered, this, &SummaryEditor::FileOpen);
-    SaveButton = AddButton("SaveButton", "Save|Save current file", "save", "Save");
-    connect(SaveButton, &QAction::triggered, this, &SummaryEditor::FileSave);
-    PrintButton = AddButton("ToolButton_Print", "Print|Print summary", "print", "Print");
-    PrintSetupButton = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
+    toolBar_->setIconSize(QSize(16, 16));
+    openButton_ = AddButton("OpenButton", "Open|Open an existing file", "open", "Open");
+    connect(openButton_, &QAction::triggered, this, &SummaryEditor::FileOpen);
+    saveButton_ = AddButton("SaveButton", "Save|Save current file", "save", "Save");
+    connect(saveButton_, &QAction::triggered, this, &SummaryEditor::FileSave);
+    printButton_ = AddButton("ToolButton_Print", "Print|Print summary", "print", "Print");
+    printSetupButton_ = AddButton("ToolButton_PrintSetup", "Print setup|Print setup",
                                       "print-setup", "Setup");
     BindPrinting();
-    ToolBar->addSeparator();
-    UndoButton = AddButton("UndoButton", "Undo|Undo the last action", "undo", "Undo");
-    UndoButton->setEnabled(false);
-    connect(UndoButton, &QAction::triggered, Editor, &QTextEdit::undo);
-    CutButton = AddButton("CutButton", "Cut|Delete selected item", "cut", "Cut");
-    connect(CutButton, &QAction::triggered, Editor, &QTextEdit::cut);
-    CopyButton = AddButton("CopyButton", "Copy|Copy selected item to clipboard", "copy", "Copy");
-    connect(CopyButton, &QAction::triggered, Editor, &QTextEdit::copy);
-    PasteButton = AddButton("PasteButton", "Paste|Paste contents of clipboard", "paste", "Paste");
-    connect(PasteButton, &QAction::triggered, Editor, &QTextEdit::paste);
-    ToolBar->addSeparator();
+    toolBar_->addSeparator();
+    undoButton_ = AddButton("UndoButton", "Undo|Undo the last action", "undo", "Undo");
+    undoButton_->setEnabled(false);
+    connect(undoButton_, &QAction::triggered, Editor, &QTextEdit::undo);
+    cutButton_ = AddButton("CutButton", "Cut|Delete selected item", "cut", "Cut");
+    connect(cutButton_, &QAction::triggered, Editor, &QTextEdit::cut);
+    copyButton_ = AddButton("CopyButton", "Copy|Copy selected item to clipboard", "copy", "Copy");
+    connect(copyButton_, &QAction::triggered, Editor, &QTextEdit::copy);
+    pasteButton_ = AddButton("PasteButton", "Paste|Paste contents of clipboard", "paste", "Paste");
+    connect(pasteButton_, &QAction::triggered, Editor, &QTextEdit::paste);
+    toolBar_->addSeparator();
     BuildFontControls();
-    BoldButton = AddButton("BoldButton", "Bold", "bold", "B");
-    ItalicButton = AddButton("ItalicButton", "Italic", "italic", "I");
-    UnderlineButton = AddButton("UnderlineButton", "Underline", "underline", "U");
-    for (QAction* toggle : {BoldButton, ItalicButton, UnderlineButton})
+    boldButton_ = AddButton("BoldButton", "Bold", "bold", "B");
+    italicButton_ = AddButton("ItalicButton", "Italic", "italic", "I");
+    underlineButton_ = AddButton("UnderlineButton", "Underline", "underline", "U");
+    for (QAction* toggle : {boldButton_, italicButton_, underlineButton_})
         toggle->setCheckable(true);
-    connect(BoldButton, &QAction::triggered, this, &SummaryEditor::ToggleBold);
-    connect(ItalicButton, &QAction::triggered, this, &SummaryEditor::ToggleItalic);
-    connect(UnderlineButton, &QAction::triggered, this, &SummaryEditor::ToggleUnderline);
-    ToolBar->addSeparator();
-    LeftAlign = AddButton("LeftAlign", "Align Left", "align-left", "Left");
-    CenterAlign = AddButton("CenterAlign", "Center", "align-center", "Center");
-    RightAlign = AddButton("RightAlign", "Align Right", "align-right", "Right");
+    connect(boldButton_, &QAction::triggered, this, &SummaryEditor::ToggleBold);
+    connect(italicButton_, &QAction::triggered, this, &SummaryEditor::ToggleItalic);
+    connect(underlineButton_, &QAction::triggered, this, &SummaryEditor::ToggleUnderline);
+    toolBar_->addSeparator();
+    leftAlign_ = AddButton("LeftAlign", "Align Left", "align-left", "Left");
+    centerAlign_ = AddButton("CenterAlign", "Center", "align-center", "Center");
+    rightAlign_ = AddButton("RightAlign", "Align Right", "align-right", "Right");
     alignGroup_ = new QActionGroup(this);
     alignGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    const std::pair<QAction*, int> alignments[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
+    const std::pair<QAction*, int> alignments[] = {{leftAlign_, 0}, {centerAlign_, 2}, {rightAlign_, 1}};
     for (const auto& [toggle, value] : alignments) {
         toggle->setCheckable(true);
         alignGroup_->addAction(toggle);
         connect(toggle, &QAction::triggered, this, [this, value = value] { AlignChosen(value); });
     }
-    LeftAlign->setChecked(true);
-    ToolBar->addSeparator();
-    BulletsButton = AddButton("BulletsButton", "Bullets|Enter bullet mode", "bullets", "Bullets");
-    BulletsButton->setCheckable(true);
-    connect(BulletsButton, &QAction::triggered, this, &SummaryEditor::ToggleBullets);
-    ToolBar->addSeparator();
-    ExportButton = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
-    connect(ExportButton, &QAction::triggered, this, &SummaryEditor::OpenExport);
-    HelpButton = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
-    connect(HelpButton, &QAction::triggered, this, &SummaryEditor::ShowHelp);
+    leftAlign_->setChecked(true);
+    toolBar_->addSeparator();
+    bulletsButton_ = AddButton("BulletsButton", "Bullets|Enter bullet mode", "bullets", "Bullets");
+    bulletsButton_->setCheckable(true);
+    connect(bulletsButton_, &QAction::triggered, this, &SummaryEditor::ToggleBullets);
+    toolBar_->addSeparator();
+    exportButton_ = AddButton("ToolButton_Export", "Open in another program", "export", "Export");
+    connect(exportButton_, &QAction::triggered, this, &SummaryEditor::OpenExport);
+    helpButton_ = AddButton("ToolButton_Help", "Help|Help", "help", "Help");
+    connect(helpButton_, &QAction::triggered, this, &SummaryEditor::ShowHelp);
 }
 
 void SummaryEditor::BuildFontControls() {
-    FontName = new QComboBox(ToolBar);
-    FontName->setObjectName(QStringLiteral("FontName"));
-    FontName->setEditable(true);
-    FontName->setInsertPolicy(QComboBox::NoInsert);
-    FontName->setFixedWidth(172);
-    FontName->setToolTip(QStringLiteral("Font Name"));
-    FontName->setStatusTip(QStringLiteral("Select font name"));
-    FontName->addItems(FaceNames(QFontDatabase::families()));
+    fontName_ = new QComboBox(toolBar_);
+    fontName_->setObjectName(QStringLiteral("FontName"));
+    fontName_->setEditable(true);
+    fontName_->setInsertPolicy(QComboBox::NoInsert);
+    fontName_->setFixedWidth(172);
+    fontName_->setToolTip(QStringLiteral("Font Name"));
+    fontName_->setStatusTip(QStringLiteral("Select font name"));
+    fontName_->addItems(FaceNames(QFontDatabase::families()));
     // A choice from the list is one change (typed text changes nothing).
-    connect(FontName, &QComboBox::activated, this, &SummaryEditor::FontNameChange);
-    ToolBar->addWidget(FontName);
-    ToolBar->addSeparator();
+    connect(fontName_, &QComboBox::activated, this, &SummaryEditor::FontNameChange);
+    toolBar_->addWidget(fontName_);
+    toolBar_->addSeparator();
 
-    FontSize = new QLineEdit(ToolBar);
-    FontSize->setObjectName(QStringLiteral("FontSize"));
-    FontSize->setFixedWidth(32);
-    FontSize->setToolTip(QStringLiteral("Font Size"));
-    FontSize->setStatusTip(QStringLiteral("Select font size"));
-    connect(FontSize, &QLineEdit::textChanged, this, &SummaryEditor::FontSizeChange);
-    ToolBar->addWidget(FontSize);
+    fontSize_ = new QLineEdit(toolBar_);
+    fontSize_->setObjectName(QStringLiteral("FontSize"));
+    fontSize_->setFixedWidth(32);
+    fontSize_->setToolTip(QStringLiteral("Font Size"));
+    fontSize_->setStatusTip(QStringLiteral("Select font size"));
+    connect(fontSize_, &QLineEdit::textChanged, this, &SummaryEditor::FontSizeChange);
+    toolBar_->addWidget(fontSize_);
     // The up-down control right of the size box: 0 to 100 in steps of 1.
-    auto* upDown = new QWidget(ToolBar);
+    auto* upDown = new QWidget(toolBar_);
     upDown->setObjectName(QStringLiteral("UpDown1"));
     auto* arrows = new QVBoxLayout(upDown);
     arrows->setContentsMargins(0, 0, 0, 0);
@@ -214,28 +215,28 @@ void SummaryEditor::BuildFontControls() {
         connect(button, &QToolButton::clicked, this, [this, step = step] { StepFontSize(step); });
         arrows->addWidget(button);
     }
-    ToolBar->addWidget(upDown);
+    toolBar_->addWidget(upDown);
 }
 
 void SummaryEditor::StepFontSize(int step) {
     bool ok = false;
-    const int size = FontSize->text().toInt(&ok);
-    FontSize->setText(QString::number(std::clamp(ok ? size + step : 0, 0, 100)));
+    const int size = fontSize_->text().toInt(&ok);
+    fontSize_->setText(QString::number(std::clamp(ok ? size + step : 0, 0, 100)));
 }
 
 void SummaryEditor::BuildPopupMenu() {
-    ContextMenu = new QMenu(this);
-    ContextMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    ContextMenu->addAction(QStringLiteral("Undo"), Editor, &QTextEdit::undo);
-    ContextMenu->addSeparator();
-    ContextMenu->addAction(QStringLiteral("Cut"), Editor, &QTextEdit::cut);
-    ContextMenu->addAction(QStringLiteral("Copy"), Editor, &QTextEdit::copy);
-    ContextMenu->addAction(QStringLiteral("Paste"), Editor, &QTextEdit::paste);
-    ContextMenu->addSeparator();
-    ContextMenu->addAction(QStringLiteral("Select all"), Editor, &QTextEdit::selectAll);
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    contextMenu_->addAction(QStringLiteral("Undo"), Editor, &QTextEdit::undo);
+    contextMenu_->addSeparator();
+    contextMenu_->addAction(QStringLiteral("Cut"), Editor, &QTextEdit::cut);
+    contextMenu_->addAction(QStringLiteral("Copy"), Editor, &QTextEdit::copy);
+    contextMenu_->addAction(QStringLiteral("Paste"), Editor, &QTextEdit::paste);
+    contextMenu_->addSeparator();
+    contextMenu_->addAction(QStringLiteral("Select all"), Editor, &QTextEdit::selectAll);
     Editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Editor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { ContextMenu->popup(Editor->mapToGlobal(at)); });
+            [this](const QPoint& at) { contextMenu_->popup(Editor->mapToGlobal(at)); });
 }
 
 // The text sits 6 pixels inside the area's left and right edges, where the
@@ -254,18 +255,18 @@ void SummaryEditor::SetEditorRect() {
 }
 
 void SummaryEditor::SetFileName(const QString& name) {
-    FileName = name;
+    fileName_ = name;
     setWindowTitle(SummaryCaption(name));
 }
 
-void SummaryEditor::ShowModified(bool flag) { StatusLeft->setText(flag ? QStringLiteral("Modified") : QString()); }
+void SummaryEditor::ShowModified(bool flag) { statusLeft_->setText(flag ? QStringLiteral("Modified") : QString()); }
 
 void SummaryEditor::EditorChange() {
     ShowModified(Editor->document()->isModified());
-    UndoButton->setEnabled(Editor->document()->isUndoAvailable());
+    undoButton_->setEnabled(Editor->document()->isUndoAvailable());
 }
 
-void SummaryEditor::UpdatePasteButtons() { PasteButton->setEnabled(Editor->canPaste()); }
+void SummaryEditor::UpdatePasteButtons() { pasteButton_->setEnabled(Editor->canPaste()); }
 
 void SummaryEditor::ShowHelp() { help_.ShowContext(help::kHelpSummaryEditor); }
 

@@ -79,68 +79,22 @@ public:
     // Seam: shows the export window modally.
     std::function<void(ExportWindow&)> ShowExportWindow;
 
-    QString FileName;
-    bool Updating = false;
+    // The document's name: kUntitled until it is saved or opened.
+    const QString& FileName() const { return fileName_; }
 
     void PrepareSummary();
-    void BuildSummary();
-    void SetFileName(const QString& name);
-    void SetEditorRect();
-    void OpenFile(const QString& name);
-    void DropFiles(const QStringList& paths);
+    // Save under a name the user chooses: what Save does for an untitled
+    // document, and the way to another file for a named one.
+    void FileSaveAs();
     QTextCharFormat CurrentTextAttributes() const;
     ParagraphIndents CurrentIndents() const;
-    void UpdatePasteButtons();
-    void ShowModified(bool flag);
 
-    // Handlers.
-    void EditorSelectionChange();
-    void EditorChange();
-    void ToggleBold();
-    void ToggleItalic();
-    void ToggleUnderline();
-    void AlignChosen(int value); // 0 left, 1 right, 2 centre
-    void ToggleBullets();
-    void FontNameChange();
-    void FontSizeChange();
-    void FileOpen();
-    void FileSave();
-    void FileSaveAs();
-    void ShowHelp();
-    void OpenExport();
-
-    // Controls, for the handlers and for tests.
-    IndentRuler* Ruler = nullptr;
-    QToolBar* ToolBar = nullptr;
+    // The editing area: the document the summary is built in.
     QTextEdit* Editor = nullptr;
-    QMenu* ContextMenu = nullptr;
-    QLabel* StatusLeft = nullptr;
-    QLabel* StatusRight = nullptr;
-    QComboBox* FontName = nullptr;
-    QLineEdit* FontSize = nullptr;
-    QAction* OpenButton = nullptr;
-    QAction* SaveButton = nullptr;
-    QAction* PrintButton = nullptr;
-    QAction* PrintSetupButton = nullptr;
-    QAction* UndoButton = nullptr;
-    QAction* CutButton = nullptr;
-    QAction* CopyButton = nullptr;
-    QAction* PasteButton = nullptr;
-    QAction* BoldButton = nullptr;
-    QAction* ItalicButton = nullptr;
-    QAction* UnderlineButton = nullptr;
-    QAction* LeftAlign = nullptr;
-    QAction* CenterAlign = nullptr;
-    QAction* RightAlign = nullptr;
-    QAction* BulletsButton = nullptr;
-    QAction* ExportButton = nullptr;
-    QAction* HelpButton = nullptr;
 
     // Printing: the report that lays the editor's document out on pages.
     printing::PrintReport Report;
     void PreparePrint();
-    void PrintSummary();
-    void PrintSetup();
     // Seams for the printing windows (unset: the real ones): the printing
     // information window (true: Proceed), the modal preview of Report,
     // and the print dialog (true: print on the printer it set up).
@@ -160,6 +114,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildSummary();
+    void SetFileName(const QString& name);
+    void SetEditorRect();
+    void OpenFile(const QString& name);
+    void DropFiles(const QStringList& paths);
+    void UpdatePasteButtons();
+    void ShowModified(bool flag);
+
+    // What the editing area, the tool bar and the font boxes run: reached
+    // through them only.
+    void EditorSelectionChange();
+    void EditorChange();
+    void ToggleBold();
+    void ToggleItalic();
+    void ToggleUnderline();
+    void AlignChosen(int value); // 0 left, 1 right, 2 centre
+    void ToggleBullets();
+    void FontNameChange();
+    void FontSizeChange();
+    void FileOpen();
+    void FileSave();
+    void ShowHelp();
+    void OpenExport();
+    void PrintSummary();
+    void PrintSetup();
+
     void BuildToolBar();
     void BuildFontControls();
     void BuildPopupMenu();
@@ -185,6 +165,33 @@ private:
         SummaryEditor& Window;
     };
     bool loading_ = false;
+    QString fileName_;
+    bool updating_ = false; // the tool bar being set from the text: its handlers stand still
+
+    IndentRuler* ruler_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    QLabel* statusLeft_ = nullptr;
+    QLabel* statusRight_ = nullptr;
+    QComboBox* fontName_ = nullptr;
+    QLineEdit* fontSize_ = nullptr;
+    QAction* openButton_ = nullptr;
+    QAction* saveButton_ = nullptr;
+    QAction* printButton_ = nullptr;
+    QAction* printSetupButton_ = nullptr;
+    QAction* undoButton_ = nullptr;
+    QAction* cutButton_ = nullptr;
+    QAction* copyButton_ = nullptr;
+    QAction* pasteButton_ = nullptr;
+    QAction* boldButton_ = nullptr;
+    QAction* italicButton_ = nullptr;
+    QAction* underlineButton_ = nullptr;
+    QAction* leftAlign_ = nullptr;
+    QAction* centerAlign_ = nullptr;
+    QAction* rightAlign_ = nullptr;
+    QAction* bulletsButton_ = nullptr;
+    QAction* exportButton_ = nullptr;
+    QAction* helpButton_ = nullptr;
 
     SummaryEditorSettings settings_;
     help::HtmlHelp& help_;

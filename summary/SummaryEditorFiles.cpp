@@ -106,11 +106,11 @@ void SummaryEditor::PrepareSummary() {
     }
     writer_->BaseFontSize = 9;
     writer_->BaseFontName = QStringLiteral("Ariel");
-    ToolBar->setEnabled(false);
-    Ruler->setEnabled(false);
+    toolBar_->setEnabled(false);
+    ruler_->setEnabled(false);
     BuildSummary();
-    ToolBar->setEnabled(true);
-    Ruler->setEnabled(true);
+    toolBar_->setEnabled(true);
+    ruler_->setEnabled(true);
 }
 
 void SummaryEditor::BuildSummary() {
@@ -203,15 +203,15 @@ void SummaryEditor::OpenFile(const QString& name) {
 
 SummaryEditor::BusyLoading::BusyLoading(SummaryEditor& window) : Window(window) {
     Window.loading_ = true;
-    Window.ToolBar->setEnabled(false);
-    Window.Ruler->setEnabled(false);
+    Window.toolBar_->setEnabled(false);
+    Window.ruler_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 SummaryEditor::BusyLoading::~BusyLoading() {
     QApplication::restoreOverrideCursor();
-    Window.Ruler->setEnabled(true);
-    Window.ToolBar->setEnabled(true);
+    Window.ruler_->setEnabled(true);
+    Window.toolBar_->setEnabled(true);
     Window.loading_ = false;
 }
 
@@ -233,11 +233,11 @@ void SummaryEditor::FileOpen() {
 }
 
 void SummaryEditor::FileSave() {
-    if (FileName == kUntitled) {
+    if (fileName_ == kUntitled) {
         FileSaveAs();
         return;
     }
-    if (SaveTo(FileName)) {
+    if (SaveTo(fileName_)) {
         Editor->document()->setModified(false);
         ShowModified(false);
     }

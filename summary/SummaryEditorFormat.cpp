@@ -88,65 +88,65 @@ void SummaryEditor::MergeFormat(const QTextCharFormat& format) {
 }
 
 void SummaryEditor::EditorSelectionChange() {
-    Updating = true;
-    const auto done = qScopeGuard([this] { Updating = false; });
-    Ruler->PlaceMarkers(CurrentIndents());
+    updating_ = true;
+    const auto done = qScopeGuard([this] { updating_ = false; });
+    ruler_->PlaceMarkers(CurrentIndents());
     // What the caret or the selection shows, whatever formatting commands act on.
     const QFont font = Editor->currentCharFormat().font().resolve(Editor->document()->defaultFont());
-    BoldButton->setChecked(font.bold());
-    ItalicButton->setChecked(font.italic());
-    UnderlineButton->setChecked(font.underline());
-    BulletsButton->setChecked(Editor->textCursor().currentList() != nullptr);
-    FontSize->setText(QString::number(qRound(font.pointSizeF())));
+    boldButton_->setChecked(font.bold());
+    italicButton_->setChecked(font.italic());
+    underlineButton_->setChecked(font.underline());
+    bulletsButton_->setChecked(Editor->textCursor().currentList() != nullptr);
+    fontSize_->setText(QString::number(qRound(font.pointSizeF())));
     const QString face = richtext::FaceName(font.family());
-    const int entry = FontName->findText(face, Qt::MatchFixedString);
+    const int entry = fontName_->findText(face, Qt::MatchFixedString);
     if (entry >= 0)
-        FontName->setCurrentIndex(entry);
-    FontName->setEditText(face);
+        fontName_->setCurrentIndex(entry);
+    fontName_->setEditText(face);
     const Qt::Alignment alignment = Editor->alignment() & Qt::AlignHorizontal_Mask;
     if (alignment == Qt::AlignLeft || alignment == Qt::AlignLeading)
-        LeftAlign->setChecked(true);
+        leftAlign_->setChecked(true);
     else if (alignment == Qt::AlignRight || alignment == Qt::AlignTrailing)
-        RightAlign->setChecked(true);
+        rightAlign_->setChecked(true);
     else if (alignment == Qt::AlignHCenter)
-        CenterAlign->setChecked(true);
+        centerAlign_->setChecked(true);
 }
 
 void SummaryEditor::ToggleBold() {
-    if (Updating)
+    if (updating_)
         return;
     QTextCharFormat format;
-    format.setFontWeight(BoldButton->isChecked() ? QFont::Bold : QFont::Normal);
+    format.setFontWeight(boldButton_->isChecked() ? QFont::Bold : QFont::Normal);
     MergeFormat(format);
 }
 
 void SummaryEditor::ToggleItalic() {
-    if (Updating)
+    if (updating_)
         return;
     QTextCharFormat format;
-    format.setFontItalic(ItalicButton->isChecked());
+    format.setFontItalic(italicButton_->isChecked());
     MergeFormat(format);
 }
 
 void SummaryEditor::ToggleUnderline() {
-    if (Updating)
+    if (updating_)
         return;
     QTextCharFormat format;
-    format.setFontUnderline(UnderlineButton->isChecked());
+    format.setFontUnderline(underlineButton_->isChecked());
     MergeFormat(format);
 }
 
 void SummaryEditor::AlignChosen(int value) {
-    if (Updating)
+    if (updating_)
         return;
     Editor->setAlignment(value == 0 ? Qt::AlignLeft : value == 1 ? Qt::AlignRight : Qt::AlignHCenter);
 }
 
 void SummaryEditor::ToggleBullets() {
-    if (Updating)
+    if (updating_)
         return;
     QTextCursor cursor = Editor->textCursor();
-    if (BulletsButton->isChecked()) {
+    if (bulletsButton_->isChecked()) {
         if (!cursor.currentList())
             cursor.createList(QTextListFormat::ListDisc);
         return;
@@ -169,24 +169,24 @@ void SummaryEditor::ToggleBullets() {
 }
 
 void SummaryEditor::FontNameChange() {
-    if (Updating)
+    if (updating_)
         return;
     // Only an entry of the list counts; typed text changes nothing.
-    const int entry = FontName->currentIndex();
-    if (entry < 0 || FontName->currentText() != FontName->itemText(entry))
+    const int entry = fontName_->currentIndex();
+    if (entry < 0 || fontName_->currentText() != fontName_->itemText(entry))
         return;
     QTextCharFormat format;
-    format.setFontFamilies({FontName->itemText(entry)});
+    format.setFontFamilies({fontName_->itemText(entry)});
     MergeFormat(format);
 }
 
 void SummaryEditor::FontSizeChange() {
-    if (Updating)
+    if (updating_)
         return;
     bool ok = false;
-    const int size = FontSize->text().toInt(&ok);
+    const int size = fontSize_->text().toInt(&ok);
     if (!ok) {
-        messages_({kMessageTitle, InvalidIntegerText(FontSize->text()), MessageIcon::Error, MessageButtons::Ok});
+        messages_({kMessageTitle, InvalidIntegerText(fontSize_->text()), MessageIcon::Error, MessageButtons::Ok});
         return;
     }
     // A font of no size cannot be drawn; the box may pass through 0 on its way to another size.
@@ -199,22 +199,22 @@ void SummaryEditor::FontSizeChange() {
 
 void SummaryEditor::FirstIndReleased() {
     ParagraphIndents p = CurrentIndents();
-    p.FirstIndent = FirstIndentAt(Ruler->FirstInd->x(), Ruler->DragOffset);
-    p.LeftIndent = LeftIndentAt(Ruler->LeftInd->x(), Ruler->DragOffset, p.FirstIndent);
+    p.FirstIndent = FirstIndentAt(ruler_->FirstInd->x(), ruler_->DragOffset);
+    p.LeftIndent = LeftIndentAt(ruler_->LeftInd->x(), ruler_->DragOffset, p.FirstIndent);
     SetIndents(p);
     EditorSelectionChange();
 }
 
 void SummaryEditor::LeftIndReleased() {
     ParagraphIndents p = CurrentIndents();
-    p.LeftIndent = LeftIndentAt(Ruler->LeftInd->x(), Ruler->DragOffset, p.FirstIndent);
+    p.LeftIndent = LeftIndentAt(ruler_->LeftInd->x(), ruler_->DragOffset, p.FirstIndent);
     SetIndents(p);
     EditorSelectionChange();
 }
 
 void SummaryEditor::RightIndReleased() {
     ParagraphIndents p = CurrentIndents();
-    p.RightIndent = RightIndentAt(Ruler->RightInd->x(), Ruler->DragOffset, Ruler->width());
+    p.RightIndent = RightIndentAt(ruler_->RightInd->x(), ruler_->DragOffset, ruler_->width());
     SetIndents(p);
     EditorSelectionChange();
 }

@@ -25,8 +25,8 @@ const QString kSaveDefaultsQuestion =
 } // namespace
 
 void SummaryEditor::BindPrinting() {
-    connect(PrintButton, &QAction::triggered, this, &SummaryEditor::PrintSummary);
-    connect(PrintSetupButton, &QAction::triggered, this, &SummaryEditor::PrintSetup);
+    connect(printButton_, &QAction::triggered, this, &SummaryEditor::PrintSummary);
+    connect(printSetupButton_, &QAction::triggered, this, &SummaryEditor::PrintSetup);
 }
 
 void SummaryEditor::PreparePrint() {

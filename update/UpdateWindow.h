@@ -31,15 +31,16 @@ public:
     void PrepareUpdate() { flow_.PrepareUpdate(); }
     UpdateFlow& Flow() { return flow_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // What the buttons run: reached through them only.
     void LookForUpdate();
     void GetUpdate() { flow_.GetUpdate(); }
     void CancelDownload() { flow_.CancelDownload(); }
     void ShowHelp();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     QWidget* BuildMainPanel();
     QLayout* BuildButtonRow();
     QLayout* BuildDownloadRow();

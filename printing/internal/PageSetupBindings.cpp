@@ -66,7 +66,7 @@ template <class Field> Table::Row<QString> Lines(QPlainTextEdit* edit, Field fie
 // The paper code and the size set each other (the dialog keeps them in
 // step). Written back, a newly chosen paper goes in by its code, anything
 // else by its size.
-Table::Row<std::pair<int, QSize>> Paper(PageSetupDialog& d) {
+Table::Row<std::pair<int, QSize>> Paper(PageSetupControls& d) {
     return {[&d](const Settings& s) {
                 const PageLayout& page = s.PrinterPage;
                 if (d.Paper->findData(page.DMPaper()) < 0)
@@ -121,7 +121,7 @@ template <class Title, class Shown> void AddTitle(Table& table, TitleEditor* e, 
 
 } // namespace
 
-std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupDialog& d) {
+std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupControls& d) {
     auto table = std::make_unique<PageSetupBindings>();
     Table& t = *table;
     // Page

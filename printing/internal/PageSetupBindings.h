@@ -16,7 +16,7 @@
 
 namespace merlow::printing {
 
-class PageSetupDialog;
+struct PageSetupControls;
 
 // Choice lists: an entry's value is its enumeration's number or paper code.
 inline void AddChoice(QComboBox* box, const QString& text, int value) { box->addItem(text, value); }
@@ -63,6 +63,6 @@ private:
 };
 
 // The table of the dialog's controls.
-std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupDialog& dialog);
+std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupControls& controls);
 
 } // namespace merlow::printing

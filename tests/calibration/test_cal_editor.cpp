@@ -4,6 +4,7 @@
 #include "help/HtmlHelp.h"
 #include "link/ComPort.h"
 #include "config/ProgramSettings.h"
+#include "tests/calibration/CalibrationCases.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
@@ -75,9 +76,15 @@ void Key(QWidget* target, int key, const QString& text = {}) {
     QApplication::sendEvent(target, &release);
 }
 
+int KeyOf(QChar c) {
+    if (c.isDigit())
+        return Qt::Key_0 + c.digitValue();
+    return c == '.' ? Qt::Key_Period : c == ',' ? Qt::Key_Comma : c == '-' ? Qt::Key_Minus : Qt::Key_unknown;
+}
+
 void Type(QWidget* target, const QString& text) {
     for (QChar c : text)
-        Key(target, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
+        Key(target, KeyOf(c), QString(c));
 }
 
 struct FakeHost : CalibrationHost {
@@ -100,39 +107,116 @@ struct FakeHost : CalibrationHost {
     help::HtmlHelp& Help() override { return help; }
 };
 
-struct EditorTest : testing::Test, UiFixture {
+// The editor driven through its widgets as a user would, its boxes recorded.
+struct EditorTest : testing::Test, UiFixture, calibration_cases::CalDriver {
     FakeHost host;
     std::unique_ptr<CalibrationEditor> editor;
     QString saveAnswer, openAnswer;
-    QString calFile; // the file the settings name
+    QDir folder{Dir.path()};
 
     void Open(CalDirection direction) {
-        editor = std::make_unique<CalibrationEditor>(host, direction, CalEditorSettings{calFile}, Boxes());
+        editor = std::make_unique<CalibrationEditor>(host, direction, calibration_cases::StartSettings(folder),
+                                                     Boxes());
         editor->AskSaveFile = [this](const QString&, const QString&) { return saveAnswer; };
         editor->AskOpenFile = [this](const QString&, const QString&) { return openAnswer; };
         editor->Prepare();
         editor->show();
+        // The live count follows the main window's at once, not five times a second.
+        editor->findChild<QTimer*>("LiveCountTimer")->setInterval(1);
     }
-    void Capture(int id, int32_t count) {
-        host.Fwd = host.Ref = count;
-        editor->ShowLiveCount();
-        QTableView* grid = editor->Grid();
-        grid->setCurrentIndex(grid->model()->index(id - 1, 1));
-        editor->CaptureCurrentRow();
+    QTableView* Grid() const { return editor->findChild<QTableView*>("dxDBGridCal"); }
+    QPushButton* Button(const char* name) const { return editor->findChild<QPushButton*>(name); }
+    QDoubleSpinBox* Box(const char* name) const { return editor->findChild<QDoubleSpinBox*>(name); }
+    QRadioButton* Radio(CalView view) const {
+        const QString text = view == ViewNormalised ? "Data normalised" : "Data as entered";
+        for (QRadioButton* radio : editor->findChildren<QRadioButton*>())
+            if (radio->text() == text)
+                return radio;
+        ADD_FAILURE() << "no radio button " << text.toStdString();
+        return nullptr;
     }
-    void TypeWatts(int id, double watts) {
-        QTableView* grid = editor->Grid();
-        grid->model()->setData(grid->model()->index(id - 1, 2), watts, Qt::EditRole);
+    // The grid's cell of row `id`, in whatever order it shows the rows.
+    QModelIndex Cell(int id, int column) const {
+        QAbstractItemModel* model = Grid()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, CalibrationGridModel::ColId).data(Qt::EditRole).toInt() == id)
+                return model->index(r, column);
+        return {};
     }
-    // The worked example's points, captured and typed as a user would.
-    void EnterWorkedExample() {
-        const int counts[] = {0, 100, 200, 300, 400, 500};
-        const double watts[] = {0, 10, 25, 45, 70, 100};
-        for (int r = 0; r < 6; ++r) {
-            Capture(r + 1, counts[r]);
-            TypeWatts(r + 1, watts[r]);
+    void ClickCell(const QModelIndex& cell, bool twice = false) {
+        QWidget* viewport = Grid()->viewport();
+        const QPoint at = Grid()->visualRect(cell).center();
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &e);
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        if (twice) {
+            send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, Qt::NoButton);
         }
     }
+    // The next reading of the main window's count has been shown.
+    void WaitForLiveCount() {
+        int ticks = 0;
+        const QMetaObject::Connection seen =
+            QObject::connect(editor->findChild<QTimer*>("LiveCountTimer"), &QTimer::timeout, [&] { ++ticks; });
+        EXPECT_TRUE(WaitUntil([&] { return ticks > 0; }, 5000)) << "no live count shown";
+        QObject::disconnect(seen);
+    }
+
+    void Capture(int id, int32_t count) override {
+        host.Fwd = host.Ref = count;
+        WaitForLiveCount();
+        ClickCell(Cell(id, CalibrationGridModel::ColADC), true);
+    }
+    void TypeWatts(int id, double watts) override {
+        ClickCell(Cell(id, CalibrationGridModel::ColWatts));
+        const QString text = QLocale().toString(watts, 'g', 12);
+        Key(Grid(), KeyOf(text[0]), text.left(1)); // opens the cell's editor with what was typed
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : Grid()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                edit = e;
+        ASSERT_NE(edit, nullptr) << "no editor in the grid";
+        Type(edit, text.mid(1));
+        Key(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void TypeComment(const QString& text) override {
+        editor->findChild<QPlainTextEdit*>("RzMemo_Comment")->setPlainText(text);
+    }
+    void SetWattsLed(double value) override { Box("RzSpinEdit_WattsLed")->setValue(value); }
+    void Show(CalView view) override { Radio(view)->click(); }
+    void Normalise() override { Button("RzBitBtn_Cal")->click(); }
+    void NewCalibration() override { Button("RzBitBtn_New")->click(); }
+    void SaveAs(const QString& path) override {
+        saveAnswer = path;
+        Button("RzBitBtn_Save")->click();
+    }
+    void Open(const QString& path) override {
+        openAnswer = path;
+        Button("RzBitBtn_Open")->click();
+    }
+    const std::vector<MessageRequest>& BoxesShown() const override { return Recorder.Requests; }
+    CalView View() const override { return Radio(ViewNormalised)->isChecked() ? ViewNormalised : ViewEntered; }
+    bool CaptureEnabled() const override { return Button("RzBitBtn_Cal")->isEnabled(); }
+    CalGridRow Row(int id) const override {
+        return {id, Cell(id, CalibrationGridModel::ColADC).data(Qt::EditRole).toInt(),
+                Cell(id, CalibrationGridModel::ColWatts).data(Qt::EditRole).toDouble()};
+    }
+    CalEditFields Fields() const override {
+        return {Box("RzSpinEdit_WattsLed")->value(), Box("RzSpinEdit_WattsdB")->value(),
+                Box("RzSpinEdit_MismatchWatts")->value(),
+                editor->findChild<QPlainTextEdit*>("RzMemo_Comment")->toPlainText()};
+    }
+    const CalibrationSession& Session() const override { return editor->Session(); }
+    void ExpectFileNameShown(const QString& name) const override {
+        EXPECT_TRUE(editor->windowTitle().endsWith(name + " ]")) << editor->windowTitle().toStdString();
+    }
+
+    void EnterWorkedExample() { calibration_cases::Perform(*this, calibration_cases::Do::WorkedExample(), folder); }
     // The reflected editor with the worked example, its uploads going to the
     // simulator at a quick pace.
     void OpenWorkedExampleOnModule(SimProcess& sim) {
@@ -144,134 +228,44 @@ struct EditorTest : testing::Test, UiFixture {
         editor->Session().Timing.settleMs = 10;
         editor->Session().Timing.byteGapMs = 1;
     }
-    QByteArray FileBytes(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray FileBytes(const QString& path) { return calibration_cases::FileBytes(path); }
 };
 
+struct EditorCases : EditorTest, testing::WithParamInterface<calibration_cases::CalCase> {};
+
 } // namespace
+
+// The table of the editor's flows, which the session's tests run too.
+TEST_P(EditorCases, Flow) {
+    Open(CalDirection::Forward);
+    calibration_cases::Perform(*this, GetParam().steps, folder);
+    calibration_cases::ExpectOutcome(*this, GetParam().expect, folder);
+    EXPECT_FALSE(QFile::exists(StorePath())) << "the editor hands its settings back, it never stores them";
+}
+INSTANTIATE_TEST_SUITE_P(Editor, EditorCases, testing::ValuesIn(calibration_cases::Cases()),
+                         calibration_cases::CaseName);
 
 TEST_F(EditorTest, ANewEditor) {
     Open(CalDirection::Forward);
     EXPECT_EQ(editor->windowTitle(), "MERLOW - calibration  [ untitled ]");
     EXPECT_EQ(editor->findChild<QLabel*>("RzLabel_Heading")->text(), "Forward power calibration");
-    EXPECT_FALSE(editor->findChild<QDoubleSpinBox*>("RzSpinEdit_MismatchWatts")->isVisible());
-    EXPECT_EQ(editor->Model()->data(editor->Model()->index(1, 2), Qt::DisplayRole).toString(), "no data");
-    EXPECT_EQ(editor->Model()->data(editor->Model()->index(1, 2), Qt::BackgroundRole).value<QColor>(),
-              QColor(192, 192, 192));
-    EXPECT_EQ(editor->Model()->data(editor->Model()->index(0, 2), Qt::DisplayRole).toString(), "0");
-    EXPECT_EQ(editor->Session().EnteredRecord.WattsLed, 20);
-    EXPECT_EQ(editor->Session().EnteredRecord.WattsdB, 40);
-    EXPECT_EQ(editor->Session().EnteredRecord.MismatchWatts, 40);
+    EXPECT_FALSE(Box("RzSpinEdit_MismatchWatts")->isVisible());
+    const QModelIndex noWatts = Cell(2, CalibrationGridModel::ColWatts);
+    EXPECT_EQ(noWatts.data(Qt::DisplayRole).toString(), "no data");
+    EXPECT_EQ(noWatts.data(Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+    EXPECT_EQ(Cell(1, CalibrationGridModel::ColWatts).data(Qt::DisplayRole).toString(), "0");
 
     Open(CalDirection::Reflected);
     EXPECT_EQ(editor->findChild<QLabel*>("RzLabel_Heading")->text(), "Relfected power calibration");
-    EXPECT_TRUE(editor->findChild<QDoubleSpinBox*>("RzSpinEdit_MismatchWatts")->isVisible());
+    EXPECT_TRUE(Box("RzSpinEdit_MismatchWatts")->isVisible());
 }
 
-TEST_F(EditorTest, CapturingCounts) {
+TEST_F(EditorTest, ACaptureWithoutAValidReadingTakesTheLastCount) {
     Open(CalDirection::Forward);
-    Capture(1, 512);
-    EXPECT_EQ(editor->Model()->RowById(1).ADC, 0) << "row 1 is the zero point";
     host.Invalid = true;
     Capture(5, 345);
     EXPECT_EQ(editor->findChild<widgets::LedCounter*>("RzLEDDisplay")->Text(), "----");
-    EXPECT_EQ(editor->Model()->RowById(5).ADC, 345) << "the last count the main window holds";
-}
-
-TEST_F(EditorTest, TypedWattsSurviveTheNormalisedView) {
-    Open(CalDirection::Forward);
-    EnterWorkedExample();
-    TypeWatts(3, 25.678);
-    editor->SetSelection(1);
-    ASSERT_TRUE(editor->Session().NormalisedShown);
-    EXPECT_EQ(editor->Model()->RowById(2).ADC, 32);
-    EXPECT_EQ(editor->Model()->RowById(2).Watts, 3.2);
-    editor->SetSelection(0);
-    EXPECT_FALSE(editor->Session().NormalisedShown);
-    EXPECT_DOUBLE_EQ(editor->Model()->RowById(3).Watts, 25.67) << "kept to the hundredth";
-    EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
-}
-
-TEST_F(EditorTest, FailedNormalisationReturnsToTheEnteredData) {
-    Open(CalDirection::Forward);
-    Capture(2, 100);
-    TypeWatts(2, 10);
-    editor->SetSelection(1);
-    EXPECT_EQ(Messages.value(0), "You have only 2 calibration points\n\r  - Press Abort :");
-    EXPECT_EQ(editor->Selection(), 0);
-    EXPECT_FALSE(editor->Session().NormalisedShown);
-    EXPECT_EQ(editor->Model()->RowById(2).ADC, 100);
-}
-
-TEST_F(EditorTest, ChangesWhileNormalisedAreNotSaved) {
-    Open(CalDirection::Forward);
-    EnterWorkedExample();
-    editor->ShowNormalised();
-    ASSERT_TRUE(editor->Session().NormalisedShown);
-    editor->findChild<QDoubleSpinBox*>("RzSpinEdit_WattsLed")->setValue(5.0);
-    saveAnswer = Dir.filePath("a.fwd");
-    editor->SaveFile();
-    CalibrationRecord saved;
-    ASSERT_TRUE(ReadCalibrationFile(saveAnswer, saved));
-    EXPECT_EQ(saved.WattsLed, 20);
-    EXPECT_EQ(saved.Points[5], (CalPoint{500, 10000}));
-    EXPECT_EQ(saved.Table[16], 13000);
-    EXPECT_EQ(editor->Session().Settings.CalFile, saveAnswer);
-    EXPECT_EQ(editor->windowTitle().right(7), "a.fwd ]");
-}
-
-TEST_F(EditorTest, OpenThenSaveIsByteIdentical) {
-    Open(CalDirection::Reflected);
-    EnterWorkedExample();
-    editor->findChild<QPlainTextEdit*>("RzMemo_Comment")->setPlainText("Dummy load\nbench 2");
-    saveAnswer = Dir.filePath("first.ref");
-    editor->SaveFile();
-    // A file from elsewhere: a reserved word and spare comment bytes set.
-    CalibrationRecord r;
-    ASSERT_TRUE(ReadCalibrationFile(saveAnswer, r));
-    EXPECT_EQ(CommentText(r), "Dummy load\r\nbench 2");
-    r.Reserved = 1234;
-    r.Comment[200] = 0x5a;
-    ASSERT_TRUE(WriteCalibrationFile(saveAnswer, r));
-
-    Open(CalDirection::Reflected);
-    openAnswer = saveAnswer;
-    editor->OpenFile();
-    saveAnswer = Dir.filePath("second.ref");
-    editor->SaveFile();
-    EXPECT_EQ(FileBytes(Dir.filePath("second.ref")), FileBytes(Dir.filePath("first.ref")));
-    EXPECT_TRUE(Messages.isEmpty());
-}
-
-TEST_F(EditorTest, FailedSaveAndOpenKeepTheSetting) {
-    calFile = Dir.filePath("good.fwd");
-    Open(CalDirection::Forward);
-    EnterWorkedExample();
-    saveAnswer = Dir.filePath("no/such/folder/x.fwd");
-    editor->SaveFile();
-    EXPECT_EQ(Messages.value(0), "Failed to save .. ? folder doesn't exist ?");
-    EXPECT_EQ(editor->Session().Settings.CalFile, Dir.filePath("good.fwd"));
-    EXPECT_EQ(editor->Session().FileName, "untitled");
-
-    openAnswer = Dir.filePath("missing.fwd");
-    editor->OpenFile();
-    EXPECT_EQ(Messages.value(1), "Faioed to save .. ? file doesn't exist ?");
-    EXPECT_EQ(editor->Session().Settings.CalFile, Dir.filePath("good.fwd"));
-    EXPECT_FALSE(QFile::exists(StorePath())) << "the editor hands its settings back, it never stores them";
-    EXPECT_EQ(editor->Model()->RowById(6).ADC, 500) << "the grid shows the held record again";
-}
-
-TEST_F(EditorTest, SavingWithoutCapturesStillSaves) {
-    Open(CalDirection::Forward);
-    saveAnswer = Dir.filePath("empty.fwd");
-    editor->SaveFile();
-    EXPECT_EQ(Messages.value(0), "No ADC data  - Press OK to continue");
-    CalibrationRecord saved;
-    ASSERT_TRUE(ReadCalibrationFile(saveAnswer, saved));
-    EXPECT_EQ(saved.Table, (std::array<int32_t, 32>{}));
-    EXPECT_EQ(saved.MismatchWatts, 40) << "the hidden box's value is saved too";
+    EXPECT_EQ(Row(5).ADC, 345) << "the last count the main window holds";
 }
 
 // The exchange runs on the port's thread: while it does, the program
@@ -334,9 +328,9 @@ TEST_F(EditorTest, CancelDuringTheSettlePauseSendsNothing) {
 TEST_F(EditorTest, SendWithAFailingNormalisationSendsNothing) {
     Open(CalDirection::Forward);
     Capture(2, 100);
-    editor->SendToModule();
+    Button("RzBitBtn_Vantor")->click();
     EXPECT_EQ(Messages.value(0), "You have only 2 calibration points\n\r  - Press Abort :");
-    EXPECT_EQ(editor->Selection(), 0);
+    EXPECT_EQ(View(), ViewEntered);
     EXPECT_TRUE(host.memory.Written.isEmpty());
 }
 
@@ -358,7 +352,7 @@ TEST_F(EditorTest, TwoQueuedClicksOnSendUploadOnce) {
 TEST_F(EditorTest, EnterInAnyControlKeepsTheCapturesAndEscKeepsTheWindow) {
     Open(CalDirection::Forward);
     EnterWorkedExample();
-    QTableView* grid = editor->Grid();
+    QTableView* grid = Grid();
     const auto radios = editor->findChildren<QRadioButton*>();
     ASSERT_EQ(radios.size(), 2);
     struct Case {
@@ -381,8 +375,8 @@ TEST_F(EditorTest, EnterInAnyControlKeepsTheCapturesAndEscKeepsTheWindow) {
         Key(c.target, Qt::Key_Return);
         Key(c.target, Qt::Key_Enter);
         QApplication::processEvents();
-        EXPECT_EQ(editor->Model()->RowById(6).ADC, 500) << c.what;
-        EXPECT_EQ(editor->Model()->RowById(6).Watts, 100) << c.what;
+        EXPECT_EQ(Row(6).ADC, 500) << c.what;
+        EXPECT_EQ(Row(6).Watts, 100) << c.what;
     }
     Key(grid, Qt::Key_Escape);
     Key(editor.get(), Qt::Key_Escape);
@@ -392,35 +386,17 @@ TEST_F(EditorTest, EnterInAnyControlKeepsTheCapturesAndEscKeepsTheWindow) {
         EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->text().toStdString();
 }
 
-TEST_F(EditorTest, AFailedOpenKeepsCapturesNotYetInTheRecord) {
-    Open(CalDirection::Forward);
-    EnterWorkedExample();
-    openAnswer = Dir.filePath("missing.fwd");
-    editor->OpenFile();
-    EXPECT_EQ(Messages.value(0), "Faioed to save .. ? file doesn't exist ?");
-    EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
-    EXPECT_EQ(editor->Model()->RowById(6).Watts, 100);
-    EXPECT_EQ(editor->Session().EnteredRecord.Points[5], (CalPoint{500, 10000}));
-
-    // The same from the normalised view: the entered data come back.
-    editor->SetSelection(1);
-    ASSERT_TRUE(editor->Session().NormalisedShown);
-    editor->OpenFile();
-    EXPECT_EQ(editor->Selection(), 0);
-    EXPECT_EQ(editor->Model()->RowById(6).ADC, 500);
-}
-
 TEST_F(EditorTest, AMessageTooLongForTheModuleIsNotSent) {
     Open(CalDirection::Reflected);
     EnterWorkedExample();
     editor->Session().Timing.settleMs = 0;
     editor->Session().Timing.byteGapMs = 0;
-    editor->SetSelection(1);
+    Show(ViewNormalised);
     ASSERT_TRUE(editor->Session().NormalisedShown);
     // Only extreme tables get there: every entry then takes 19 bytes.
     for (CalPoint& p : editor->Session().NormalisedRecord.Points)
         p.Watts = std::numeric_limits<int32_t>::min();
-    editor->SendToModule();
+    Button("RzBitBtn_Vantor")->click();
     EXPECT_TRUE(host.memory.Written.isEmpty()) << host.memory.Written.size() << " bytes sent";
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains("820 bytes")) << Messages[0].toStdString();
@@ -496,9 +472,9 @@ TEST_F(EditorTest, BothFileDialogsAddTheDefaultExtension) {
                 dialog->reject();
         };
         OnNextModal(capture);
-        editor->OpenFile();
+        Button("RzBitBtn_Open")->click();
         OnNextModal(capture);
-        editor->SaveFile();
+        Button("RzBitBtn_Save")->click();
         const QString suffix = direction == CalDirection::Forward ? "fwd" : "ref";
         EXPECT_EQ(suffixes, QStringList({suffix, suffix}));
     }
@@ -510,7 +486,7 @@ TEST_F(EditorTest, HelpIsUsableWhileTheEditorIsOpen) {
     editor->hide();
     bool scrolled = false, expanded = false, closed = false;
     OnNextModal([&](QWidget* modal) {
-        editor->ShowHelp();
+        Button("RzBitBtn_Help")->click();
         help::HelpViewer* viewer = host.help.Viewer();
         if (viewer) {
             viewer->resize(320, 200);

@@ -80,7 +80,7 @@ TEST_F(ReferenceCaptureTest, AutoCaptureFillsTheNextFreeRowsWithSettledPoints) {
         EXPECT_TRUE(QList<int>({100, 233, 367, 500, 633, 767, 900}).contains(row.ADC)) << row.ADC;
         EXPECT_EQ(row.Watts, std::round(200 * std::pow(row.ADC / 1000.0, 2) * 100) / 100) << "in hundredths, rounded";
     }
-    const QModelIndex current = editor->Grid()->currentIndex();
+    const QModelIndex current = editor->findChild<QTableView*>()->currentIndex();
     EXPECT_EQ(current.siblingAtColumn(0).data().toInt(), filled + 1) << "the row just filled is shown";
 
     editor->close();

@@ -3,9 +3,9 @@
 #include "link/ComPort.h"
 #include "link/MeterLink.h"
 #include "tests/support/ToolProcess.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WorkedExample.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,6 +34,7 @@ UploadTiming Quick() {
     return t;
 }
 
+// The upload's own pacing of the module: real time passes between bytes.
 void Sleep(int ms) { QThread::msleep(ms); }
 
 struct Bench {
@@ -47,9 +48,7 @@ struct Bench {
         port.SetReadTimeout(200);
         port.Open();
         // Readings are flowing before the upload begins.
-        QDeadlineTimer flowing(3000);
-        while (port.InputCount() == 0 && !flowing.hasExpired())
-            QThread::msleep(1);
+        EXPECT_TRUE(WaitUntil([this] { return port.InputCount() > 0; }, 3000)) << "no readings from the simulator";
     }
     QByteArray Received() {
         QFile f(dir.filePath("received"));
@@ -73,6 +72,8 @@ TEST(UploadToModule, MatchingChecksumThenReadingsResume) {
     QElapsedTimer clock;
     clock.start();
     link::PollResult result = link::PollResult::TooFewBytes;
+    // Polls paced as the poller paces them: a poll that comes too soon reads
+    // half a frame.
     while (result != link::PollResult::FrameRead && clock.elapsed() < 3000) {
         result = link.Poll({}, {}, '.').Result;
         QThread::msleep(15);
@@ -95,12 +96,15 @@ TEST(UploadToModule, WrongChecksumAndSilence) {
     {
         Bench bench("none");
         const UploadBuffer upload = WorkedExampleMessage(CalDirection::Forward);
+        UploadTiming timing = Quick();
+        timing.replyTimeoutMs = 300;
+        timing.replyDeadlineMs = 600;
         QElapsedTimer clock;
         clock.start();
-        const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), Quick(), Sleep);
+        const UploadExchangeResult r = SendUpload(bench.port, upload.Message(), timing, Sleep);
         const qint64 afterSend = clock.elapsed();
         EXPECT_EQ(r.Reply, kNoReply);
-        EXPECT_GE(afterSend, 3000) << "the reply is awaited for 3 s";
+        EXPECT_GE(afterSend, timing.replyTimeoutMs) << "the reply is awaited for its whole timeout";
         EXPECT_EQ(bench.port.ReadTimeout(), 200);
     }
 }

@@ -2,10 +2,10 @@
 #include "link/ComPort.h"
 #include "link/MeterLink.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -187,8 +187,7 @@ TEST(ReadMeterFrame, ALineThatNeverEndsIsABadFrameWithinTheReadTimeout) {
     OpenLine line;
     MeterLink link(line.port);
     std::thread module([&] { line.pty.Trickle(QByteArray(1500, '1'), 1000); });
-    while (line.pty.Pending() < kFrameThreshold)
-        QThread::msleep(1);
+    EXPECT_TRUE(WaitUntil([&] { return line.pty.Pending() >= kFrameThreshold; }, 5000));
     for (int poll = 0; poll < 3; ++poll) {
         QElapsedTimer clock;
         clock.start();

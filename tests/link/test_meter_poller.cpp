@@ -7,6 +7,7 @@
 #include "link/ComPort.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 using namespace merlow;
 using namespace merlow::link;

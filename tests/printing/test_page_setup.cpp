@@ -4,6 +4,7 @@
 #include "printing/internal/PageSetupBindings.h"
 #include "printing/internal/TitleEditor.h"
 #include "printing/PageSetupDialog.h"
+#include "tests/printing/PageSetupFinder.h"
 #include "tests/support/UiHelpers.h"
 
 #include <QCheckBox>
@@ -63,11 +64,11 @@ TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
         PageSetupDialog dialog(given, NoBoxes());
         EXPECT_EQ(dialog.Result(), given);
         // Looking at every tab and switching the units back and forth is no change either.
-        for (int i = 0; i < dialog.Tabs->count(); ++i)
-            dialog.Tabs->setCurrentIndex(i);
-        const int units = dialog.Units->currentIndex();
-        dialog.Units->setCurrentIndex((units + 1) % dialog.Units->count());
-        dialog.Units->setCurrentIndex(units);
+        for (int i = 0; i < Controls(dialog).Tabs->count(); ++i)
+            Controls(dialog).Tabs->setCurrentIndex(i);
+        const int units = Controls(dialog).Units->currentIndex();
+        Controls(dialog).Units->setCurrentIndex((units + 1) % Controls(dialog).Units->count());
+        Controls(dialog).Units->setCurrentIndex(units);
         EXPECT_EQ(dialog.Result(), given);
     }
 }
@@ -81,35 +82,35 @@ TEST(PageSetup, EachControlWritesItsSetting) {
         Expect expect;
     };
     const Case cases[] = {
-        {"landscape", [](PageSetupDialog& d) { SelectChoice(d.Orientation, int(PageOrientation::Landscape)); },
+        {"landscape", [](PageSetupDialog& d) { SelectChoice(Controls(d).Orientation, int(PageOrientation::Landscape)); },
          [](ReportSettings& s) { s.PrinterPage.Orientation = PageOrientation::Landscape; }},
-        {"left margin in millimetres", [](PageSetupDialog& d) { d.MarginLeft->setValue(30.0); },
+        {"left margin in millimetres", [](PageSetupDialog& d) { Controls(d).MarginLeft->setValue(30.0); },
          [](ReportSettings& s) { s.PrinterPage.Margins.Left = 30000; }},
         {"top margin in inches, others kept",
          [](PageSetupDialog& d) {
-             SelectChoice(d.Units, int(MeasurementUnits::Inches));
-             d.MarginTop->setValue(1.0);
+             SelectChoice(Controls(d).Units, int(MeasurementUnits::Inches));
+             Controls(d).MarginTop->setValue(1.0);
          },
          [](ReportSettings& s) {
              s.PrinterPage.Units = MeasurementUnits::Inches;
              s.PrinterPage.Margins.Top = 25400;
          }},
-        {"footer distance", [](PageSetupDialog& d) { d.FooterDistance->setValue(10.5); },
+        {"footer distance", [](PageSetupDialog& d) { Controls(d).FooterDistance->setValue(10.5); },
          [](ReportSettings& s) { s.PrinterPage.Footer = 10500; }},
-        {"A3 paper", [](PageSetupDialog& d) { SelectChoice(d.Paper, kPaperA3); },
+        {"A3 paper", [](PageSetupDialog& d) { SelectChoice(Controls(d).Paper, kPaperA3); },
          [](ReportSettings& s) { s.PrinterPage.SetDMPaper(kPaperA3); }},
-        {"typed width", [](PageSetupDialog& d) { d.PaperWidth->setValue(200.0); },
+        {"typed width", [](PageSetupDialog& d) { Controls(d).PaperWidth->setValue(200.0); },
          [](ReportSettings& s) { s.PrinterPage.SetPageSize(QSize(200000, 297000)); }},
         {"centred both ways",
          [](PageSetupDialog& d) {
-             d.CenterH->setChecked(true);
-             d.CenterV->setChecked(true);
+             Controls(d).CenterH->setChecked(true);
+             Controls(d).CenterV->setChecked(true);
          },
          [](ReportSettings& s) { s.PrinterPage.CenterOnPageH = s.PrinterPage.CenterOnPageV = true; }},
         {"grey, down then over",
          [](PageSetupDialog& d) {
-             d.GrayShading->setChecked(true);
-             SelectChoice(d.Order, int(PageOrder::DownThenOver));
+             Controls(d).GrayShading->setChecked(true);
+             SelectChoice(Controls(d).Order, int(PageOrder::DownThenOver));
          },
          [](ReportSettings& s) {
              s.PrinterPage.GrayShading = true;
@@ -117,8 +118,8 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"adjust to 50 %",
          [](PageSetupDialog& d) {
-             d.Adjust->setChecked(true);
-             d.ScaleFactor->setValue(50);
+             Controls(d).Adjust->setChecked(true);
+             Controls(d).ScaleFactor->setValue(50);
          },
          [](ReportSettings& s) {
              s.PrinterPage.Scale = ScaleMode::Adjust;
@@ -126,9 +127,9 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"fit 2 wide 3 tall, no shrink",
          [](PageSetupDialog& d) {
-             d.FitWide->setValue(2);
-             d.FitTall->setValue(3);
-             d.ShrinkToWidth->setChecked(false);
+             Controls(d).FitWide->setValue(2);
+             Controls(d).FitTall->setValue(3);
+             Controls(d).ShrinkToWidth->setChecked(false);
          },
          [](ReportSettings& s) {
              s.PrinterPage.FitToPagesByWide = 2;
@@ -137,9 +138,9 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"numbering and titles",
          [](PageSetupDialog& d) {
-             SelectChoice(d.NumberFormat, int(PageNumberFormat::UpperRoman));
-             SelectChoice(d.TitleMode, int(ReportTitleMode::None));
-             d.ReverseTitles->setChecked(true);
+             SelectChoice(Controls(d).NumberFormat, int(PageNumberFormat::UpperRoman));
+             SelectChoice(Controls(d).TitleMode, int(ReportTitleMode::None));
+             Controls(d).ReverseTitles->setChecked(true);
          },
          [](ReportSettings& s) {
              s.NumberFormat = PageNumberFormat::UpperRoman;
@@ -148,9 +149,9 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"header shown with lines at its centre, right part top-aligned",
          [](PageSetupDialog& d) {
-             d.Header->Shown->setChecked(true);
-             d.Header->Text[1]->setPlainText("Calibration\n[Page #]");
-             SelectChoice(d.Header->AlignY[2], int(TextAlignY::Bottom));
+             Controls(d).Header->Shown->setChecked(true);
+             Controls(d).Header->Text[1]->setPlainText("Calibration\n[Page #]");
+             SelectChoice(Controls(d).Header->AlignY[2], int(TextAlignY::Bottom));
          },
          [](ReportSettings& s) {
              s.ShowPageHeader = true;
@@ -159,11 +160,11 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"footer font",
          [](PageSetupDialog& d) {
-             d.Footer->FontName->setEditText("DejaVu Sans");
-             d.Footer->FontSize->setValue(12);
-             d.Footer->Italic->setChecked(true);
-             d.Footer->StrikeOut->setChecked(true);
-             d.Footer->SetColor(0x0000FF);
+             Controls(d).Footer->FontName->setEditText("DejaVu Sans");
+             Controls(d).Footer->FontSize->setValue(12);
+             Controls(d).Footer->Italic->setChecked(true);
+             Controls(d).Footer->StrikeOut->setChecked(true);
+             Controls(d).Footer->SetColor(0x0000FF);
          },
          [](ReportSettings& s) {
              PrintFont& font = s.PrinterPage.PageFooter.Font;
@@ -174,8 +175,8 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"footer hidden, its left text emptied",
          [](PageSetupDialog& d) {
-             d.Footer->Shown->setChecked(false);
-             d.Footer->Text[0]->setPlainText("");
+             Controls(d).Footer->Shown->setChecked(false);
+             Controls(d).Footer->Text[0]->setPlainText("");
          },
          [](ReportSettings& s) {
              s.ShowPageFooter = false;
@@ -197,19 +198,19 @@ TEST(PageSetup, EachControlWritesItsSetting) {
 
 TEST(PageSetup, PaperAndSizeFollowEachOther) {
     PageSetupDialog dialog(ReportSettings(), NoBoxes());
-    SelectChoice(dialog.Paper, kPaperLetter);
+    SelectChoice(Controls(dialog).Paper, kPaperLetter);
     PageLayout letter;
     letter.SetDMPaper(kPaperLetter);
-    EXPECT_EQ(dialog.PaperWidth->Length(), letter.PageSize().width());
-    EXPECT_EQ(dialog.PaperHeight->Length(), letter.PageSize().height());
-    dialog.PaperWidth->setValue(210.0);
-    dialog.PaperHeight->setValue(297.0);
-    EXPECT_EQ(ChosenValue(dialog.Paper), kPaperA4);
-    dialog.PaperWidth->setValue(100.0);
-    EXPECT_EQ(ChosenValue(dialog.Paper), kPaperUser);
-    SelectChoice(dialog.Units, int(MeasurementUnits::Inches));
-    EXPECT_EQ(dialog.PaperWidth->suffix(), " in");
-    EXPECT_EQ(dialog.PaperWidth->Length(), 100000);
+    EXPECT_EQ(Controls(dialog).PaperWidth->Length(), letter.PageSize().width());
+    EXPECT_EQ(Controls(dialog).PaperHeight->Length(), letter.PageSize().height());
+    Controls(dialog).PaperWidth->setValue(210.0);
+    Controls(dialog).PaperHeight->setValue(297.0);
+    EXPECT_EQ(ChosenValue(Controls(dialog).Paper), kPaperA4);
+    Controls(dialog).PaperWidth->setValue(100.0);
+    EXPECT_EQ(ChosenValue(Controls(dialog).Paper), kPaperUser);
+    SelectChoice(Controls(dialog).Units, int(MeasurementUnits::Inches));
+    EXPECT_EQ(Controls(dialog).PaperWidth->suffix(), " in");
+    EXPECT_EQ(Controls(dialog).PaperWidth->Length(), 100000);
 }
 
 // OK is refused while the page leaves nothing to print on, with the reason;
@@ -221,11 +222,11 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
         std::function<void(PageSetupDialog&)> edit;
         const char* reason;
     } cases[] = {
-        {"200 mm left margin", [](PageSetupDialog& d) { d.MarginLeft->setValue(200.0); }, "left and right margins"},
+        {"200 mm left margin", [](PageSetupDialog& d) { Controls(d).MarginLeft->setValue(200.0); }, "left and right margins"},
         {"custom paper 30 mm tall",
          [](PageSetupDialog& d) {
-             SelectChoice(d.Paper, kPaperUser);
-             d.PaperHeight->setValue(30.0);
+             SelectChoice(Controls(d).Paper, kPaperUser);
+             Controls(d).PaperHeight->setValue(30.0);
          },
          "top and bottom margins"},
     };
@@ -240,8 +241,8 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
         ASSERT_EQ(ui.Messages.size(), 1);
         EXPECT_TRUE(ui.Messages[0].startsWith("Cannot use these page settings: "));
         EXPECT_TRUE(ui.Messages[0].contains(c.reason)) << ui.Messages[0].toStdString();
-        SelectChoice(dialog.Paper, kPaperA4);
-        dialog.MarginLeft->setValue(25.0);
+        SelectChoice(Controls(dialog).Paper, kPaperA4);
+        Controls(dialog).MarginLeft->setValue(25.0);
         dialog.accept();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -254,11 +255,11 @@ TEST(PageSetup, PagesCountInWordsAndTheProgramsTitleSidesAreReadOnly) {
     summary.TitleSidesFixed = true;
     for (const ReportSettings& given : {ReportSettings(), summary}) {
         PageSetupDialog dialog(given, NoBoxes());
-        dialog.FitWide->setValue(1);
-        dialog.FitTall->setValue(2);
-        EXPECT_EQ(dialog.FitWide->text(), "1 page wide");
-        EXPECT_EQ(dialog.FitTall->text(), "2 pages tall");
-        for (TitleEditor* title : {dialog.Header, dialog.Footer}) {
+        Controls(dialog).FitWide->setValue(1);
+        Controls(dialog).FitTall->setValue(2);
+        EXPECT_EQ(Controls(dialog).FitWide->text(), "1 page wide");
+        EXPECT_EQ(Controls(dialog).FitTall->text(), "2 pages tall");
+        for (TitleEditor* title : {Controls(dialog).Header, Controls(dialog).Footer}) {
             EXPECT_EQ(title->Text[0]->isReadOnly(), given.TitleSidesFixed);
             EXPECT_EQ(title->Text[2]->isReadOnly(), given.TitleSidesFixed);
             EXPECT_FALSE(title->Text[1]->isReadOnly());

@@ -6,6 +6,7 @@
 #include "summary/Launch.h"
 #include "richtext/RtfReader.h"
 #include "summary/SummaryEditor.h"
+#include "tests/summary/EditorControls.h"
 #include "summary/ExportWindow.h"
 #include "tests/summary/ExportScript.h"
 #include "tests/support/UiHelpers.h"
@@ -49,6 +50,12 @@ void Type(QWidget* target, const QString& text) {
     }
 }
 
+// The export window's controls, found as a user finds them: by what they are.
+QLineEdit* Edit(QWidget& window, const char* name) { return window.findChild<QLineEdit*>(name); }
+QPushButton* Button(QWidget& window, const char* name) { return window.findChild<QPushButton*>(name); }
+QLabel* CommandLabel(QWidget& window) { return window.findChild<QLabel*>("RzLabel_Command"); }
+QTreeView* FolderTree(QWidget& window) { return window.findChild<QTreeView*>("RzDirectoryTree_Export"); }
+
 // Settings in a private folder, with the home folder in it too: the default
 // export folder is home.
 struct ExportTest : testing::Test, UiFixture {
@@ -79,12 +86,12 @@ TEST_F(ExportTest, DefaultsPreviewTheHomeFolderAndExecuteOpensTheFileItself) {
     EXPECT_EQ(window.windowTitle(), " Export the summary as a *.RTF file to another program");
     EXPECT_EQ(window.size(), QSize(704, 443));
     EXPECT_EQ(window.SelectedFolder(), home);
-    EXPECT_EQ(window.ExportFileEdit->text(), "TempSummary.rtf");
-    EXPECT_EQ(window.CommandLabel->text(), " " + home + "/TempSummary.rtf ");
-    EXPECT_EQ(window.ExecuteButton->toolTip(), "Accept any changes made.");
-    EXPECT_EQ(window.ExitButton->toolTip(), "Reject any changes made.");
+    EXPECT_EQ(Edit(window, "RzEdit_ExportFile")->text(), "TempSummary.rtf");
+    EXPECT_EQ(CommandLabel(window)->text(), " " + home + "/TempSummary.rtf ");
+    EXPECT_EQ(Button(window, "RzBitBtn_Execute")->toolTip(), "Accept any changes made.");
+    EXPECT_EQ(Button(window, "RzBitBtn_Exit")->toolTip(), "Reject any changes made.");
 
-    window.ExecuteButton->click();
+    Button(window, "RzBitBtn_Execute")->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.ExportPath, home + "/TempSummary.rtf");
     EXPECT_EQ(window.LaunchTarget, home + "/TempSummary.rtf");
@@ -98,22 +105,22 @@ TEST_F(ExportTest, EntriesFollowTheFileNameRuleAndThePreviewFollowsThem) {
     ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
-    window.ExportFileEdit->clear();
-    window.ExportFileEdit->setFocus();
-    Type(window.ExportFileEdit, "summary");
-    EXPECT_EQ(window.ExportFileEdit->text(), "summary.rtf");
-    EXPECT_EQ(window.ExportFileEdit->cursorPosition(), 7);
-    EXPECT_FALSE(window.ExportFileEdit->hasSelectedText());
+    Edit(window, "RzEdit_ExportFile")->clear();
+    Edit(window, "RzEdit_ExportFile")->setFocus();
+    Type(Edit(window, "RzEdit_ExportFile"), "summary");
+    EXPECT_EQ(Edit(window, "RzEdit_ExportFile")->text(), "summary.rtf");
+    EXPECT_EQ(Edit(window, "RzEdit_ExportFile")->cursorPosition(), 7);
+    EXPECT_FALSE(Edit(window, "RzEdit_ExportFile")->hasSelectedText());
 
-    window.ExportFileEdit->setText("report.doc");
-    EXPECT_EQ(window.ExportFileEdit->text(), "report.rtf");
-    window.ExportFileEdit->setText("a.b.c");
-    EXPECT_EQ(window.ExportFileEdit->text(), "a.rtf");
-    window.BeforeEdit->setText("winword");
-    window.AfterEdit->setText("/n");
-    EXPECT_EQ(window.CommandLabel->text(), "winword " + home + "/a.rtf /n");
+    Edit(window, "RzEdit_ExportFile")->setText("report.doc");
+    EXPECT_EQ(Edit(window, "RzEdit_ExportFile")->text(), "report.rtf");
+    Edit(window, "RzEdit_ExportFile")->setText("a.b.c");
+    EXPECT_EQ(Edit(window, "RzEdit_ExportFile")->text(), "a.rtf");
+    Edit(window, "RzEdit_Before")->setText("winword");
+    Edit(window, "RzEdit_AFter")->setText("/n");
+    EXPECT_EQ(CommandLabel(window)->text(), "winword " + home + "/a.rtf /n");
 
-    window.ExecuteButton->click();
+    Button(window, "RzBitBtn_Execute")->click();
     EXPECT_EQ(window.LaunchTarget, "winword");
     EXPECT_EQ(window.LaunchParameters, "\"" + home + "/a.rtf\" /n");
 }
@@ -133,14 +140,14 @@ TEST_F(ExportTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
 
         Messages.clear();
         AnswerQuestions(MessageAnswer::No);
-        window.ExecuteButton->click();
+        Button(window, "RzBitBtn_Execute")->click();
         ASSERT_EQ(Messages.size(), 1);
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
         EXPECT_TRUE(window.ExportPath.isEmpty());
 
         AnswerQuestions(MessageAnswer::Yes);
-        window.ExecuteButton->click();
+        Button(window, "RzBitBtn_Execute")->click();
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.ExportPath, path);
         EXPECT_EQ(ReadAll(path), "");
@@ -170,7 +177,7 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
     ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
-    QTreeView* tree = window.FolderTree;
+    QTreeView* tree = FolderTree(window);
     const auto inView = [&] {
         const QModelIndex current = tree->selectionModel()->currentIndex();
         return current.isValid() && tree->viewport()->rect().contains(tree->visualRect(current));
@@ -187,20 +194,20 @@ TEST_F(ExportTest, WithoutAFolderExecuteWaitsForOne) {
     window.TakeSettings();
     window.show();
     EXPECT_EQ(window.SelectedFolder(), "");
-    EXPECT_FALSE(window.ExecuteButton->isEnabled());
+    EXPECT_FALSE(Button(window, "RzBitBtn_Execute")->isEnabled());
     // Said in place of a preview that would point at the root folder, with
     // the tree open where the folder was.
-    EXPECT_EQ(window.CommandLabel->text(),
+    EXPECT_EQ(CommandLabel(window)->text(),
               "The folder " + home + "/gone/deeper does not exist: choose the folder to export into.");
-    auto* model = qobject_cast<QFileSystemModel*>(window.FolderTree->model());
+    auto* model = qobject_cast<QFileSystemModel*>(FolderTree(window)->model());
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(window.FolderTree->isExpanded(model->index(home)));
-    window.ExecuteButton->click();
+    EXPECT_TRUE(FolderTree(window)->isExpanded(model->index(home)));
+    Button(window, "RzBitBtn_Execute")->click();
     EXPECT_TRUE(window.isVisible());
 
     window.SelectFolder(Dir.path());
-    EXPECT_TRUE(window.ExecuteButton->isEnabled());
-    EXPECT_EQ(window.CommandLabel->text(), " " + Dir.path() + "/TempSummary.rtf ");
+    EXPECT_TRUE(Button(window, "RzBitBtn_Execute")->isEnabled());
+    EXPECT_EQ(CommandLabel(window)->text(), " " + Dir.path() + "/TempSummary.rtf ");
 }
 
 // A chosen folder deleted while the window is open: nothing else is chosen
@@ -219,19 +226,19 @@ TEST_F(ExportTest, ADeletedFolderIsNotReplacedSilently) {
         ASSERT_EQ(window.SelectedFolder(), folder);
         // The tree hears of a deletion only in a folder it has listed (and so
         // watches); the neighbour's row shows that it has.
-        auto* model = qobject_cast<QFileSystemModel*>(window.FolderTree->model());
+        auto* model = qobject_cast<QFileSystemModel*>(FolderTree(window)->model());
         ASSERT_NE(model, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return model->rowCount(model->index(home)) >= 2; }, 5000));
         ASSERT_TRUE(QDir(folder).removeRecursively());
         if (waitForTheTree)
-            EXPECT_TRUE(WaitUntil([&] { return window.CommandLabel->text().startsWith("The folder"); }, 5000));
+            EXPECT_TRUE(WaitUntil([&] { return CommandLabel(window)->text().startsWith("The folder"); }, 5000));
         else
-            window.ExecuteButton->click();
+            Button(window, "RzBitBtn_Execute")->click();
         EXPECT_EQ(window.SelectedFolder(), "");
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.ExportPath.isEmpty());
-        EXPECT_FALSE(window.ExecuteButton->isEnabled());
-        EXPECT_EQ(window.CommandLabel->text(),
+        EXPECT_FALSE(Button(window, "RzBitBtn_Execute")->isEnabled());
+        EXPECT_EQ(CommandLabel(window)->text(),
                   "The folder " + folder + " does not exist: choose the folder to export into.");
     }
 }
@@ -241,8 +248,8 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
     {
         ExportWindow window(stored.SummaryExport, Boxes());
         window.TakeSettings();
-        window.BeforeEdit->setText("lowriter");
-        window.ExitButton->click();
+        Edit(window, "RzEdit_Before")->setText("lowriter");
+        Button(window, "RzBitBtn_Exit")->click();
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
         EXPECT_TRUE(window.ExportPath.isEmpty());
         EXPECT_FALSE(window.KeptSettings);
@@ -256,12 +263,12 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
         window.TakeSettings();
         window.show();
         window.SelectFolder(folder);
-        window.ExportFileEdit->setText("station4");
-        window.BeforeEdit->setText("lowriter");
-        window.AfterEdit->setText("--norestore");
-        window.SaveButton->click();
+        Edit(window, "RzEdit_ExportFile")->setText("station4");
+        Edit(window, "RzEdit_Before")->setText("lowriter");
+        Edit(window, "RzEdit_AFter")->setText("--norestore");
+        Button(window, "RzBitBtn_Save")->click();
         EXPECT_TRUE(window.isVisible());
-        window.ExitButton->click();
+        Button(window, "RzBitBtn_Exit")->click();
         EXPECT_TRUE(window.LaunchTarget.isEmpty());
         ASSERT_TRUE(window.KeptSettings);
         kept = *window.KeptSettings;
@@ -274,7 +281,7 @@ TEST_F(ExportTest, ExitKeepsNothingAndSaveKeepsTheEntriesForTheNextExport) {
     ExportWindow next(kept, Boxes());
     next.TakeSettings();
     EXPECT_EQ(next.SelectedFolder(), folder);
-    EXPECT_EQ(next.CommandLabel->text(), "lowriter " + folder + "/station4.rtf --norestore");
+    EXPECT_EQ(CommandLabel(next)->text(), "lowriter " + folder + "/station4.rtf --norestore");
     EXPECT_TRUE(Messages.isEmpty());
 }
 
@@ -282,7 +289,7 @@ TEST_F(ExportTest, HelpShowsTheExportTopicOfTheSummaryHelp) {
     ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
     window.show();
-    window.HelpButton->click();
+    Button(window, "RzBitBtn_Help")->click();
     ASSERT_NE(window.Help().Viewer(), nullptr);
     EXPECT_TRUE(window.Help().ChmFile().endsWith("/Dazezira.chm"));
     EXPECT_EQ(window.Help().Viewer()->CurrentTopic(), "/export.htm");
@@ -318,12 +325,12 @@ TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
     ArgumentRecorder recorder(Dir.path());
     editor.ShowExportWindow = [&](ExportWindow& window) {
         window.SelectFolder(folder);
-        window.BeforeEdit->setText(recorder.Program);
-        window.AfterEdit->setText("/n");
-        window.ExecuteButton->click();
+        Edit(window, "RzEdit_Before")->setText(recorder.Program);
+        Edit(window, "RzEdit_AFter")->setText("/n");
+        Button(window, "RzBitBtn_Execute")->click();
     };
-    ASSERT_TRUE(editor.ExportButton->isEnabled());
-    editor.ExportButton->trigger();
+    ASSERT_TRUE(editor_controls::Command(editor, "ToolButton_Export")->isEnabled());
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
 
     const QString path = folder + "/TempSummary.rtf";
     EXPECT_EQ(recorder.Arguments(), QStringList({path, "/n"}));
@@ -338,9 +345,9 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
     OnNextModal([](QWidget* modal) {
         auto* window = qobject_cast<ExportWindow*>(modal);
         ASSERT_NE(window, nullptr);
-        window->ExecuteButton->click();
+        Button(*window, "RzBitBtn_Execute")->click();
     });
-    editor.ExportButton->trigger();
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     const QString path = home + "/TempSummary.rtf";
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -348,8 +355,8 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
 }
 
 TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
-    editor.ShowExportWindow = [](ExportWindow& window) { window.ExitButton->click(); };
-    editor.ExportButton->trigger();
+    editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Exit")->click(); };
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     EXPECT_FALSE(QFile::exists(home + "/TempSummary.rtf"));
 
     // A folder that is a file cannot be written, whoever runs the test.
@@ -358,11 +365,11 @@ TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
     editor.ShowExportWindow = [&](ExportWindow& window) {
         window.ExportPath = window.LaunchTarget = file + "/x.rtf";
     };
-    editor.ExportButton->trigger();
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_FALSE(Messages.front().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(editor.FileName, "Untitled");
+    EXPECT_EQ(editor.FileName(), "Untitled");
 }
 
 // A file on FAT, NTFS or exFAT volumes carries the execute bit: the exported
@@ -375,8 +382,8 @@ TEST_F(EditorExportTest, AnExportedFileWithTheExecuteBitIsOpenedAsADocument) {
     // Kept by the save, as a FAT mount would give it anyway.
     old.setPermissions(old.permissions() | QFile::ExeOwner | QFile::ExeUser);
     AnswerQuestions(MessageAnswer::Yes);
-    editor.ShowExportWindow = [](ExportWindow& window) { window.ExecuteButton->click(); };
-    editor.ExportButton->trigger();
+    editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Execute")->click(); };
+    editor_controls::Command(editor, "ToolButton_Export")->trigger();
     ASSERT_TRUE(QFileInfo(path).isExecutable());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), QUrl::fromLocalFile(path));
@@ -396,14 +403,14 @@ TEST_F(EditorExportTest, AnExportOntoAFullDiskKeepsTheOldFile) {
         old.close();
         Messages.clear();
         AnswerQuestions(MessageAnswer::Yes);
-        editor.ShowExportWindow = [](ExportWindow& window) { window.ExecuteButton->click(); };
+        editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Execute")->click(); };
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         const rlimit saved = limit;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         limit.rlim_cur = room;
         setrlimit(RLIMIT_FSIZE, &limit);
-        editor.ExportButton->trigger();
+        editor_controls::Command(editor, "ToolButton_Export")->trigger();
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 

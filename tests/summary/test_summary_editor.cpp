@@ -4,6 +4,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 #include "summary/SummaryEditor.h"
+#include "tests/summary/EditorControls.h"
 #include "tests/support/FileSizeCap.h"
 #include "tests/support/UiHelpers.h"
 
@@ -77,16 +78,16 @@ struct SummaryEditorTest : testing::Test, UiFixture {
 
 TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
     EXPECT_EQ(editor->windowTitle(), " MERLOW  -  Calibration summary: [ Untitled ]");
-    EXPECT_EQ(editor->FileName, "Untitled");
+    EXPECT_EQ(editor->FileName(), "Untitled");
     EXPECT_FALSE(editor->Editor->document()->isModified());
     EXPECT_FALSE(editor->Editor->document()->isUndoAvailable());
     editor->show();
     EXPECT_FALSE(editor->Editor->document()->isModified());
-    EXPECT_EQ(editor->StatusLeft->text(), "");
-    EXPECT_FALSE(editor->UndoButton->isEnabled());
-    EXPECT_TRUE(editor->PrintButton->isEnabled());
-    EXPECT_TRUE(editor->PrintSetupButton->isEnabled());
-    EXPECT_TRUE(editor->ExportButton->isEnabled());
+    EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "");
+    EXPECT_FALSE(editor_controls::Command(*editor, "UndoButton")->isEnabled());
+    EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_Print")->isEnabled());
+    EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_PrintSetup")->isEnabled());
+    EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_Export")->isEnabled());
 
     int asked = 0;
     editor->AskSaveFile = [&](const QString& start) {
@@ -95,9 +96,9 @@ TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
         EXPECT_TRUE(QFileInfo(start).isDir());
         return QString();
     };
-    editor->SaveButton->trigger();
+    editor_controls::Command(*editor, "SaveButton")->trigger();
     EXPECT_EQ(asked, 1) << "Save of an untitled document offers the save dialog";
-    EXPECT_EQ(editor->FileName, "Untitled");
+    EXPECT_EQ(editor->FileName(), "Untitled");
 }
 
 TEST_F(SummaryEditorTest, ToolBarInOrderWithHints) {
@@ -129,11 +130,11 @@ TEST_F(SummaryEditorTest, ToolBarInOrderWithHints) {
         {"ToolButton_Help", "Help", "Help"},
     };
     QStringList names;
-    for (QAction* action : editor->ToolBar->actions()) {
+    for (QAction* action : editor_controls::ToolBar(*editor)->actions()) {
         if (action->isSeparator())
             continue;
         QObject* control = action;
-        if (QWidget* widget = editor->ToolBar->widgetForAction(action); widget && action->objectName().isEmpty())
+        if (QWidget* widget = editor_controls::ToolBar(*editor)->widgetForAction(action); widget && action->objectName().isEmpty())
             control = widget;
         names << control->objectName();
     }
@@ -158,15 +159,15 @@ TEST_F(SummaryEditorTest, ToolBarInOrderWithHints) {
 TEST_F(SummaryEditorTest, ToolBarShowsItsOwnIconsAndFitsTheDefaultWidth) {
     editor->PrepareSummary();
     editor->show();
-    ASSERT_TRUE(WaitUntil([&] { return editor->ToolBar->width() == 750; }, 2000));
-    for (QAction* action : editor->ToolBar->actions()) {
+    ASSERT_TRUE(WaitUntil([&] { return editor_controls::ToolBar(*editor)->width() == 750; }, 2000));
+    for (QAction* action : editor_controls::ToolBar(*editor)->actions()) {
         if (action->isSeparator())
             continue;
         SCOPED_TRACE(action->objectName().toStdString());
-        QWidget* shown = editor->ToolBar->widgetForAction(action);
+        QWidget* shown = editor_controls::ToolBar(*editor)->widgetForAction(action);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->isVisible());
-        EXPECT_LE(shown->geometry().right(), editor->ToolBar->width());
+        EXPECT_LE(shown->geometry().right(), editor_controls::ToolBar(*editor)->width());
         if (action->objectName().isEmpty())
             continue; // the font boxes
         const QImage icon = action->icon().pixmap(16, 16).toImage();
@@ -177,7 +178,7 @@ TEST_F(SummaryEditorTest, ToolBarShowsItsOwnIconsAndFitsTheDefaultWidth) {
                 inked += qAlpha(icon.pixel(x, y)) > 0;
         EXPECT_GT(inked, 16);
     }
-    auto* overflow = editor->ToolBar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    auto* overflow = editor_controls::ToolBar(*editor)->findChild<QToolButton*>("qt_toolbar_ext_button");
     EXPECT_TRUE(overflow == nullptr || !overflow->isVisible());
 }
 
@@ -191,12 +192,12 @@ TEST_F(SummaryEditorTest, BuiltSummaryLoadsAndTheTemporaryFileGoes) {
     EXPECT_TRUE(text.contains("LED display ADC output switching levels"));
     EXPECT_FALSE(QFile::exists(settings.TempFile));
     EXPECT_FALSE(editor->Editor->document()->isModified());
-    EXPECT_TRUE(editor->ToolBar->isEnabled());
-    EXPECT_TRUE(editor->Ruler->isEnabled());
+    EXPECT_TRUE(editor_controls::ToolBar(*editor)->isEnabled());
+    EXPECT_TRUE(editor_controls::Ruler(*editor)->isEnabled());
 
     Type("x");
-    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
-    EXPECT_TRUE(editor->UndoButton->isEnabled());
+    EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "Modified");
+    EXPECT_TRUE(editor_controls::Command(*editor, "UndoButton")->isEnabled());
 }
 
 // The x of every field's start in a table row (fields are separated by tabs).
@@ -237,7 +238,7 @@ TEST_F(SummaryEditorTest, MissingTemporaryFolderOpensEmpty) {
     window.PrepareSummary();
     EXPECT_EQ(Messages, QStringList{"Error creating RTF file"});
     EXPECT_TRUE(window.Editor->document()->isEmpty());
-    EXPECT_TRUE(window.ToolBar->isEnabled());
+    EXPECT_TRUE(editor_controls::ToolBar(window)->isEnabled());
 }
 
 TEST_F(SummaryEditorTest, SaveAsAddsRtfAndAlwaysWritesRtf) {
@@ -252,11 +253,11 @@ TEST_F(SummaryEditorTest, SaveAsAddsRtfAndAlwaysWritesRtf) {
         editor->FileSaveAs();
         EXPECT_TRUE(ReadAll(c.written).startsWith("{\\rtf1"));
         EXPECT_TRUE(ReadAll(c.written).contains("calibration notes"));
-        EXPECT_EQ(editor->FileName, c.written);
+        EXPECT_EQ(editor->FileName(), c.written);
         EXPECT_EQ(editor->windowTitle(),
                   " MERLOW  -  Calibration summary: [ " + QFileInfo(c.written).fileName() + " ]");
         EXPECT_FALSE(editor->Editor->document()->isModified());
-        EXPECT_EQ(editor->StatusLeft->text(), "");
+        EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "");
     }
     EXPECT_FALSE(QFile::exists(Path("cal")));
     EXPECT_TRUE(Messages.isEmpty());
@@ -276,7 +277,7 @@ TEST_F(SummaryEditorTest, OverwriteOnlyAfterYes) {
         editor->FileSaveAs();
         EXPECT_EQ(asked, QStringList{"OK to overwrite " + Path("cal.RTF")});
         EXPECT_EQ(ReadAll(Path("cal.RTF")) == "old", answer != MessageAnswer::Yes);
-        EXPECT_EQ(editor->FileName == Path("cal.RTF"), answer == MessageAnswer::Yes);
+        EXPECT_EQ(editor->FileName() == Path("cal.RTF"), answer == MessageAnswer::Yes);
     }
 }
 
@@ -284,19 +285,19 @@ TEST_F(SummaryEditorTest, OpenReadsRtfAndPlainTextAndReportsFailures) {
     WriteFile(Path("a.rtf"), "{\\rtf1\\ansi {\\b Bold} words\\par}");
     WriteFile(Path("b.txt"), "caf\xc3\xa9 plain");
     editor->AskOpenFile = [&](const QString&) { return Path("a.rtf"); };
-    editor->FileOpen();
+    editor_controls::Command(*editor, "OpenButton")->trigger();
     EXPECT_EQ(editor->Editor->toPlainText().trimmed(), "Bold words");
     EXPECT_TRUE(editor->Editor->document()->begin().begin().fragment().charFormat().font().bold());
     EXPECT_EQ(editor->windowTitle(), " MERLOW  -  Calibration summary: [ a.rtf ]");
 
-    editor->OpenFile(Path("b.txt"));
+    editor_controls::OpenNamed(*editor, Path("b.txt"));
     EXPECT_EQ(editor->Editor->toPlainText(), QString::fromUtf8("café plain"));
-    EXPECT_EQ(editor->FileName, Path("b.txt"));
+    EXPECT_EQ(editor->FileName(), Path("b.txt"));
 
     Type("edit");
-    editor->OpenFile(Path("missing.rtf"));
+    editor_controls::OpenNamed(*editor, Path("missing.rtf"));
     EXPECT_EQ(Messages, QStringList{"Cannot open " + Path("missing.rtf") + ": No such file or directory"});
-    EXPECT_EQ(editor->FileName, Path("b.txt"));
+    EXPECT_EQ(editor->FileName(), Path("b.txt"));
     EXPECT_TRUE(editor->Editor->document()->isModified());
 
     // Saving into a folder that is not there says why; name and state stay.
@@ -304,8 +305,8 @@ TEST_F(SummaryEditorTest, OpenReadsRtfAndPlainTextAndReportsFailures) {
     editor->FileSaveAs();
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_EQ(Messages[1], "Cannot save " + Path("gone/x.rtf") + ": No such file or directory");
-    EXPECT_EQ(editor->FileName, Path("b.txt"));
-    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
+    EXPECT_EQ(editor->FileName(), Path("b.txt"));
+    EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "Modified");
 }
 
 TEST_F(SummaryEditorTest, ThreeDroppedFilesOpenTheFirst) {
@@ -329,7 +330,7 @@ TEST_F(SummaryEditorTest, ThreeDroppedFilesOpenTheFirst) {
     QApplication::sendEvent(area, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
-    EXPECT_EQ(editor->FileName, Path("one.txt"));
+    EXPECT_EQ(editor->FileName(), Path("one.txt"));
     EXPECT_EQ(editor->Editor->toPlainText(), "one.txt");
 }
 
@@ -347,12 +348,12 @@ TEST_F(SummaryEditorTest, FormattingWithoutSelectionActsOnTheDefaultAttributes) 
         return cursor.charFormat().font().resolve(doc.defaultFont()).bold();
     };
 
-    editor->BoldButton->trigger();
+    editor_controls::Command(*editor, "BoldButton")->trigger();
     EXPECT_TRUE(doc.defaultFont().bold());
     EXPECT_TRUE(boldAt(0)) << "text without its own formatting follows the default";
     EXPECT_FALSE(boldAt(6)) << "text with its own weight keeps it";
     EXPECT_TRUE(doc.isModified());
-    EXPECT_EQ(editor->StatusLeft->text(), "Modified");
+    EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "Modified");
     QTextDocument saved;
     ReadRtf(WriteRtf(doc), saved);
     EXPECT_EQ(saved.begin().begin().fragment().text(), "plain");
@@ -360,7 +361,7 @@ TEST_F(SummaryEditorTest, FormattingWithoutSelectionActsOnTheDefaultAttributes) 
     doc.undo();
     EXPECT_FALSE(doc.defaultFont().bold()) << "one undo step takes it back";
 
-    editor->FontSize->setText("17");
+    editor_controls::FontSize(*editor)->setText("17");
     EXPECT_EQ(doc.defaultFont().pointSize(), 17);
     EXPECT_EQ(QTextCursor(&doc).charFormat().font().resolve(doc.defaultFont()).pointSize(), 17);
 
@@ -369,12 +370,12 @@ TEST_F(SummaryEditorTest, FormattingWithoutSelectionActsOnTheDefaultAttributes) 
         SCOPED_TRACE(selected);
         if (selected)
             editor->Editor->selectAll();
-        const int entry = selected ? 0 : editor->FontName->count() - 1;
+        const int entry = selected ? 0 : editor_controls::FontName(*editor)->count() - 1;
         const QString before = editor->CurrentTextAttributes().font().family();
-        ASSERT_NE(before, editor->FontName->itemText(entry));
-        editor->FontName->setCurrentIndex(entry);
-        emit editor->FontName->activated(entry);
-        EXPECT_EQ(editor->CurrentTextAttributes().font().family(), editor->FontName->itemText(entry));
+        ASSERT_NE(before, editor_controls::FontName(*editor)->itemText(entry));
+        editor_controls::FontName(*editor)->setCurrentIndex(entry);
+        emit editor_controls::FontName(*editor)->activated(entry);
+        EXPECT_EQ(editor->CurrentTextAttributes().font().family(), editor_controls::FontName(*editor)->itemText(entry));
         doc.undo();
         EXPECT_EQ(editor->CurrentTextAttributes().font().family(), before);
         doc.redo();
@@ -385,7 +386,7 @@ TEST_F(SummaryEditorTest, FormattingWithoutSelectionActsOnTheDefaultAttributes) 
     first.setPosition(0);
     first.setPosition(2, QTextCursor::KeepAnchor);
     editor->Editor->setTextCursor(first);
-    editor->ItalicButton->trigger();
+    editor_controls::Command(*editor, "ItalicButton")->trigger();
     EXPECT_TRUE(first.charFormat().font().italic());
     EXPECT_FALSE(doc.defaultFont().italic());
     EXPECT_FALSE(first.charFormat().font().resolve(doc.defaultFont()).bold());
@@ -402,59 +403,59 @@ TEST_F(SummaryEditorTest, FontBoxes) {
     const QFont before = editor->CurrentTextAttributes().font();
     for (const QString& text : {QString(), QStringLiteral("x1"), QStringLiteral("1.5")}) {
         Messages.clear();
-        editor->FontSize->setText(text);
+        editor_controls::FontSize(*editor)->setText(text);
         EXPECT_EQ(Messages, QStringList{"'" + text + "' is not a valid integer value"});
     }
-    editor->FontSize->setText("17");
+    editor_controls::FontSize(*editor)->setText("17");
     EXPECT_EQ(editor->CurrentTextAttributes().fontPointSize(), 17);
 
-    ASSERT_GT(editor->FontName->count(), 0);
+    ASSERT_GT(editor_controls::FontName(*editor)->count(), 0);
     QStringList listed;
-    for (int i = 0; i < editor->FontName->count(); ++i)
-        listed << editor->FontName->itemText(i);
+    for (int i = 0; i < editor_controls::FontName(*editor)->count(); ++i)
+        listed << editor_controls::FontName(*editor)->itemText(i);
     QStringList sorted = listed;
     sorted.sort(Qt::CaseInsensitive);
     EXPECT_EQ(listed, sorted);
 
-    editor->FontName->setEditText("No Such Typeface");
+    editor_controls::FontName(*editor)->setEditText("No Such Typeface");
     EXPECT_EQ(editor->CurrentTextAttributes().font().family(), before.family());
-    const int last = editor->FontName->count() - 1;
-    editor->FontName->setCurrentIndex(last);
-    emit editor->FontName->activated(last);
+    const int last = editor_controls::FontName(*editor)->count() - 1;
+    editor_controls::FontName(*editor)->setCurrentIndex(last);
+    emit editor_controls::FontName(*editor)->activated(last);
     EXPECT_EQ(editor->CurrentTextAttributes().fontFamilies().toStringList(),
-              QStringList{editor->FontName->itemText(last)});
+              QStringList{editor_controls::FontName(*editor)->itemText(last)});
 }
 
 TEST_F(SummaryEditorTest, AlignmentGroupIsExclusive) {
     Type("para");
     const std::pair<QAction*, Qt::Alignment> cases[] = {
-        {editor->CenterAlign, Qt::AlignHCenter}, {editor->RightAlign, Qt::AlignRight}, {editor->LeftAlign, Qt::AlignLeft}};
+        {editor_controls::Command(*editor, "CenterAlign"), Qt::AlignHCenter}, {editor_controls::Command(*editor, "RightAlign"), Qt::AlignRight}, {editor_controls::Command(*editor, "LeftAlign"), Qt::AlignLeft}};
     for (const auto& [toggle, alignment] : cases) {
         toggle->trigger();
         EXPECT_EQ(editor->Editor->alignment() & Qt::AlignHorizontal_Mask, alignment);
         int down = 0;
-        for (QAction* a : {editor->LeftAlign, editor->CenterAlign, editor->RightAlign})
+        for (QAction* a : {editor_controls::Command(*editor, "LeftAlign"), editor_controls::Command(*editor, "CenterAlign"), editor_controls::Command(*editor, "RightAlign")})
             down += a->isChecked();
         EXPECT_EQ(down, 1);
         EXPECT_TRUE(toggle->isChecked());
     }
-    editor->BulletsButton->trigger();
+    editor_controls::Command(*editor, "BulletsButton")->trigger();
     EXPECT_NE(editor->Editor->textCursor().currentList(), nullptr);
-    editor->BulletsButton->trigger();
+    editor_controls::Command(*editor, "BulletsButton")->trigger();
     EXPECT_EQ(editor->Editor->textCursor().currentList(), nullptr);
 }
 
 TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
     editor->show();
     editor->resize(600, 400);
-    ASSERT_TRUE(WaitUntil([&] { return editor->Ruler->width() == 600; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return editor_controls::Ruler(*editor)->width() == 600; }, 2000));
     Type("indented paragraph");
     QTextBlockFormat block;
     block.setLeftMargin(24); // first line 0 points, following lines 18 points
     block.setTextIndent(-24);
     editor->Editor->textCursor().setBlockFormat(block);
-    editor->EditorSelectionChange();
-    IndentRuler& ruler = *editor->Ruler;
+    editor->Editor->moveCursor(QTextCursor::Start); // the ruler follows the cursor's paragraph
+    IndentRuler& ruler = *editor_controls::Ruler(*editor);
     EXPECT_EQ(ruler.FirstInd->x(), 2);
     EXPECT_EQ(ruler.LeftInd->x(), 26);
     EXPECT_EQ(ruler.RightInd->x(), 586);
@@ -516,7 +517,7 @@ TEST_F(SummaryEditorTest, RulerMarkersFollowIndentsAndDragsSnap) {
 }
 
 TEST_F(SummaryEditorTest, RulerShowsTicksAndTheEditorHoldsAMillionCharacters) {
-    EXPECT_EQ(editor->Ruler->Caption(), QStringLiteral("\t|").repeated(100));
+    EXPECT_EQ(editor_controls::Ruler(*editor)->Caption(), QStringLiteral("\t|").repeated(100));
 
     const QString line = QString(99, QLatin1Char('x')) + QLatin1Char('\n');
     auto* clipboard = QApplication::clipboard();
@@ -531,8 +532,7 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
     WriteFile(Path("big.rtf"), "{\\rtf1 " + (QByteArray(99, 'x') + "\\par ").repeated(kEditorMaxLength / 100 + 1) + "}");
     for (const char* name : {"big.txt", "big.rtf"}) {
         SCOPED_TRACE(name);
-        editor->SetFileName(kUntitled);
-        editor->Editor->clear();
+        editor = std::make_unique<SummaryEditor>(settings, help, Boxes()); // untitled and empty
         Type("mine");
         const QString before = editor->Editor->toPlainText();
         for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
@@ -542,18 +542,18 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
                 EXPECT_EQ(r.buttons, MessageButtons::YesNo);
                 return answer;
             });
-            editor->OpenFile(Path(name));
+            editor_controls::OpenNamed(*editor, Path(name));
             ASSERT_EQ(asked.size(), 1);
             EXPECT_TRUE(asked[0].startsWith(Path(name) + " holds more than 1000000 characters")) << asked[0].toStdString();
             if (answer == MessageAnswer::No) {
                 EXPECT_EQ(editor->Editor->toPlainText(), before);
-                EXPECT_EQ(editor->FileName, "Untitled");
+                EXPECT_EQ(editor->FileName(), "Untitled");
                 continue;
             }
             EXPECT_EQ(editor->Editor->document()->characterCount() - 1, kEditorMaxLength);
-            EXPECT_EQ(editor->FileName, Path(name));
+            EXPECT_EQ(editor->FileName(), Path(name));
             EXPECT_TRUE(editor->Editor->document()->isModified()) << "a shortened file is not what is on disk";
-            EXPECT_EQ(editor->StatusLeft->text(), "Modified");
+            EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "Modified");
             EXPECT_FALSE(editor->Editor->document()->isUndoAvailable());
         }
     }
@@ -590,35 +590,35 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         Messages.clear();
-        editor->OpenFile(c.path);
+        editor_controls::OpenNamed(*editor, c.path);
         EXPECT_EQ(Messages, QStringList{c.message});
         EXPECT_EQ(editor->Editor->toPlainText(), "kept");
-        EXPECT_EQ(editor->FileName, "Untitled");
+        EXPECT_EQ(editor->FileName(), "Untitled");
         EXPECT_TRUE(editor->Editor->document()->isModified());
     }
     // Dropped, a FIFO is refused the same way (it once froze the program).
     Messages.clear();
-    editor->DropFiles({fifo});
+    editor_controls::Drop(*editor, {fifo});
     EXPECT_EQ(Messages, QStringList{cases[0].message});
 }
 
 TEST_F(SummaryEditorTest, SaveOntoAFullDiskKeepsTheFileAndTheModifiedFlag) {
     const QByteArray old = "{\\rtf1 the old file\\par}";
     WriteFile(Path("cal.rtf"), old);
-    editor->OpenFile(Path("cal.rtf"));
+    editor_controls::OpenNamed(*editor, Path("cal.rtf"));
     Type(QString(20000, QLatin1Char('n')));
     for (rlim_t room : {rlim_t{0}, rlim_t{12288}}) {
         SCOPED_TRACE(room);
         Messages.clear();
         {
             ScopedFileSizeCap cap(room);
-            editor->SaveButton->trigger();
+            editor_controls::Command(*editor, "SaveButton")->trigger();
         }
         EXPECT_EQ(Messages, QStringList{"Cannot save " + Path("cal.rtf") + ": File too large"});
         EXPECT_EQ(ReadAll(Path("cal.rtf")), old);
         EXPECT_EQ(QDir(Dir.path()).entryList({"cal*"}, QDir::Files), QStringList{"cal.rtf"});
         EXPECT_TRUE(editor->Editor->document()->isModified());
-        EXPECT_EQ(editor->StatusLeft->text(), "Modified");
+        EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "Modified");
     }
     // Saved as another file: the name stays as it was too.
     Messages.clear();
@@ -629,8 +629,8 @@ TEST_F(SummaryEditorTest, SaveOntoAFullDiskKeepsTheFileAndTheModifiedFlag) {
     }
     EXPECT_EQ(Messages, QStringList{"Cannot save " + Path("other.rtf") + ": File too large"});
     EXPECT_FALSE(QFile::exists(Path("other.rtf")));
-    EXPECT_EQ(editor->FileName, Path("cal.rtf"));
-    editor->SaveButton->trigger();
+    EXPECT_EQ(editor->FileName(), Path("cal.rtf"));
+    editor_controls::Command(*editor, "SaveButton")->trigger();
     EXPECT_TRUE(ReadAll(Path("cal.rtf")).contains("nnnn"));
     EXPECT_FALSE(editor->Editor->document()->isModified());
 }
@@ -660,25 +660,25 @@ TEST_F(SummaryEditorTest, TheWindowPaintsAndStaysWhileABigFileLoads) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        toolBarOff = toolBarOff || !editor->ToolBar->isEnabled();
+        toolBarOff = toolBarOff || !editor_controls::ToolBar(*editor)->isEnabled();
         editor->close(); // refused while the file loads
     });
     timer.start(0);
-    editor->OpenFile(Path("large.rtf"));
+    editor_controls::OpenNamed(*editor, Path("large.rtf"));
     timer.stop();
     EXPECT_GT(ticks, 0) << "the event loop ran during the load";
     EXPECT_TRUE(toolBarOff) << "no commands while the file loads";
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_TRUE(editor->ToolBar->isEnabled());
-    EXPECT_EQ(editor->FileName, Path("large.rtf"));
+    EXPECT_TRUE(editor_controls::ToolBar(*editor)->isEnabled());
+    EXPECT_EQ(editor->FileName(), Path("large.rtf"));
 }
 
 TEST_F(SummaryEditorTest, PasteFollowsTheClipboardAndCloseHandsBackThePlace) {
     editor->show();
     QApplication::clipboard()->clear();
-    EXPECT_FALSE(editor->PasteButton->isEnabled());
+    EXPECT_FALSE(editor_controls::Command(*editor, "PasteButton")->isEnabled());
     QApplication::clipboard()->setText("pasted");
-    EXPECT_TRUE(WaitUntil([&] { return editor->PasteButton->isEnabled(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return editor_controls::Command(*editor, "PasteButton")->isEnabled(); }, 2000));
 
     editor->move(70, 80);
     editor->resize(640, 480);

@@ -9,8 +9,10 @@
 #include "printing/internal/LengthBox.h"
 #include "printing/internal/PageSetupBindings.h"
 #include "printing/PageSetupDialog.h"
+#include "tests/printing/PageSetupFinder.h"
 #include "printing/PrintInfoDialog.h"
 #include "summary/SummaryEditor.h"
+#include "tests/summary/EditorControls.h"
 #include "tests/printing/PdfReadBack.h"
 #include "tests/support/UiHelpers.h"
 
@@ -121,20 +123,20 @@ struct SummaryPrintTest : testing::Test, UiFixture {
 } // namespace
 
 TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
-    EXPECT_TRUE(editor->PrintButton->isEnabled());
-    EXPECT_TRUE(editor->PrintSetupButton->isEnabled());
+    EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_Print")->isEnabled());
+    EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_PrintSetup")->isEnabled());
     int asked = 0;
     editor->AskPrinter = [&](QPrinter&) {
         ++asked;
         return false;
     };
-    editor->PrintButton->trigger();
+    editor_controls::Command(*editor, "ToolButton_Print")->trigger();
     EXPECT_EQ(asked, 1);
     editor->AskPrintInfo = [&] {
         ++asked;
         return false;
     };
-    editor->PrintSetupButton->trigger();
+    editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     EXPECT_EQ(asked, 2);
 }
 
@@ -168,7 +170,7 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
     pages = editor->Report.PageCount(probe);
     ASSERT_GE(pages, 3);
     OnNextModal(expectRange);
-    editor->PrintSummary();
+    editor_controls::Command(*editor, "ToolButton_Print")->trigger();
     EXPECT_EQ(seen, 1);
 
     editor->AskPrintInfo = [] { return true; };
@@ -183,7 +185,7 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
         EXPECT_TRUE(modal->isVisible()) << "a cancelled print leaves the preview open";
         preview->reject();
     });
-    editor->PrintSetup();
+    editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     EXPECT_EQ(seen, 2);
 }
 
@@ -203,7 +205,7 @@ TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
         printer.setFromTo(2, 2);
         return true;
     };
-    editor->PrintSummary();
+    editor_controls::Command(*editor, "ToolButton_Print")->trigger();
     ASSERT_EQ(ReadPdfInfo(pdf).pages, 1);
     const QString page = PdfPageText(pdf, 1);
     EXPECT_FALSE(page.contains("Line 1\n"));
@@ -218,7 +220,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
     StoreProfile([](PrintSettings& p) { p.MarginsLeft = 200000; });
     int asked = 0;
     editor->AskPrinter = [&](QPrinter&) { return ++asked, true; };
-    editor->PrintSummary();
+    editor_controls::Command(*editor, "ToolButton_Print")->trigger();
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("Cannot print \"Calibration summary\": The left and right margins"))
@@ -233,7 +235,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
         print->trigger();
         static_cast<QDialog*>(modal)->reject();
     });
-    editor->PrintSetup();
+    editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     ASSERT_EQ(Messages.size(), 3);
     EXPECT_TRUE(Messages[0].contains("leave nothing to print on") && Messages[0].contains("left and right margins"));
     EXPECT_TRUE(Messages[1].startsWith("Cannot print \"Calibration summary\": The left and right margins"));
@@ -264,7 +266,9 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
             "Thus Quillmark always defaults to the default printer and paper source settings.  To alter these, you "
             "have to change the workstation's default printer/source or change the printer/source at the time of "
             "printing."};
-        QLabel* labels[] = {window->Paragraph1, window->Paragraph2, window->Paragraph3, window->Paragraph4, window->Paragraph5};
+        QLabel* labels[5];
+        for (int i = 0; i < 5; ++i)
+            labels[i] = window->findChild<QLabel*>(QStringLiteral("RzLabel%1").arg(i + 1));
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(labels[i]->text(), texts[i]);
             EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -272,25 +276,25 @@ TEST_F(SummaryPrintTest, InformationWindowAndExit) {
                 EXPECT_GT(labels[i]->y(), labels[i - 1]->y());
             }
         }
-        EXPECT_EQ(window->ProceedButton->text(), "Proceed");
-        EXPECT_EQ(window->ExitButton->text(), "Exit");
-        EXPECT_EQ(window->HelpButton->text(), "Help");
+        EXPECT_EQ(window->findChild<QPushButton*>("RzBitBtn_Proceed")->text(), "Proceed");
+        EXPECT_EQ(window->findChild<QPushButton*>("RzBitBtn_Exit")->text(), "Exit");
+        EXPECT_EQ(window->findChild<QPushButton*>("RzBitBtn_Help")->text(), "Help");
 
-        window->HelpButton->click();
+        window->findChild<QPushButton*>("RzBitBtn_Help")->click();
         EXPECT_TRUE(window->isVisible()) << "the window stays open for its help";
         ASSERT_NE(help.Viewer(), nullptr);
         EXPECT_TRUE(help.Viewer()->FilePath().endsWith("/Dazezira.chm"));
         EXPECT_EQ(help.Viewer()->CurrentTopic(), "/printing.htm");
-        window->ExitButton->click();
+        window->findChild<QPushButton*>("RzBitBtn_Exit")->click();
     });
-    editor->PrintSetup();
+    editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_FALSE(QFile::exists(StorePath()));
     // The editor's own help is still the program's.
     EXPECT_EQ(help.ChmFile(), ownersHelp);
-    editor->ShowHelp();
+    editor_controls::Command(*editor, "ToolButton_Help")->trigger();
     ASSERT_NE(help.Viewer(), nullptr);
     EXPECT_EQ(help.Viewer()->CurrentTopic(), "/summary.htm");
     help.Close();
@@ -314,7 +318,7 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
             EXPECT_EQ(editor->Report.Settings.PrinterPage.Margins.Left, 25000) << "the stored profile is applied";
             editor->Report.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
         };
-        editor->PrintSetup();
+        editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
         EXPECT_EQ(previews, 1);
         EXPECT_EQ(Messages, QStringList{kQuestion});
         EXPECT_EQ(editor->KeptPrintSettings.has_value(), answer == MessageAnswer::Yes);
@@ -335,7 +339,7 @@ TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
     AnswerQuestion(MessageAnswer::Yes);
     editor->AskPrintInfo = [] { return true; };
     editor->ShowPreview = [] {};
-    editor->PrintSetup();
+    editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     StoreWhatTheEditorKept();
     EXPECT_TRUE(ReadAll(StorePath()).contains("[DxSummaryPrinting]"));
     EXPECT_EQ(StoredProfile(), defaults);
@@ -369,9 +373,9 @@ TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
         OnNextModal([](QWidget* dialog) {
             auto* setup = qobject_cast<PageSetupDialog*>(dialog);
             ASSERT_NE(setup, nullptr);
-            EXPECT_EQ(ChosenValue(setup->Orientation), int(PageOrientation::Landscape));
-            SelectChoice(setup->Paper, kPaperA5);
-            setup->MarginLeft->setValue(30.0);
+            EXPECT_EQ(ChosenValue(Controls(*setup).Orientation), int(PageOrientation::Landscape));
+            SelectChoice(Controls(*setup).Paper, kPaperA5);
+            Controls(*setup).MarginLeft->setValue(30.0);
             setup->accept();
         });
         pageSetup->trigger();
@@ -379,7 +383,7 @@ TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
         EXPECT_TRUE(landscape->isChecked());
         preview->reject();
     });
-    editor->PrintSetup();
+    editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     ASSERT_TRUE(previewed);
     EXPECT_EQ(Messages, QStringList{kQuestion});
     StoreWhatTheEditorKept();
@@ -429,7 +433,7 @@ TEST_F(SummaryPrintTest, PrintSendsTheSelectionOrTheWholeDocument) {
             printer.setOutputFileName(pdf);
             return c.confirm;
         };
-        editor->PrintSummary();
+        editor_controls::Command(*editor, "ToolButton_Print")->trigger();
         if (!c.confirm) {
             EXPECT_FALSE(QFile::exists(pdf));
             continue;

@@ -4,6 +4,7 @@
 
 #include "config/ProgramSettings.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -14,8 +15,6 @@
 // Runs `action` on the next modal dialog that opens, from inside its loop.
 void OnNextModal(std::function<void(QWidget*)> action);
 
-// Runs the event loop until `done` holds or the time runs out.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Sets an environment variable for one test.
 class ScopedEnv {

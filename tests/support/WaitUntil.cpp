@@ -1,5 +1,7 @@
-// Waiting on the event loop, shared by the window and the update tests
-// (declared in UiHelpers.h and UpdateFixtures.h).
+// Waiting on the event loop, shared by every test that waits for something
+// to happen.
+#include "tests/support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>

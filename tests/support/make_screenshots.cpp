@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTreeView>
 
@@ -98,8 +99,9 @@ int main(int argc, char** argv) {
     editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
     editor.Prepare();
     editor.show();
-    editor.OpenFile();
-    editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(4, 2));
+    editor.findChild<QPushButton*>("RzBitBtn_Open")->click();
+    auto* grid = editor.findChild<QTableView*>("dxDBGridCal");
+    grid->setCurrentIndex(grid->model()->index(4, 2));
     Save(editor, out, "calibration-editor.png");
     editor.hide();
 
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
     exportWindow.TakeSettings();
     exportWindow.show();
     // The folder tree fills in the background before it settles on the folder.
-    QTreeView* tree = exportWindow.FolderTree;
+    auto* tree = exportWindow.findChild<QTreeView*>("RzDirectoryTree_Export");
     WaitUntil([&] { return false; }, 500);
     WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }, 3000);
     Save(exportWindow, out, "summary-export.png");

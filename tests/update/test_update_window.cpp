@@ -101,7 +101,7 @@ TEST(UpdateWindow, LabelsShowTheirTextWithinTheWindow) {
     WindowSite site;
     site.PutInfo("newversion=2,0,0,0\ndescription=" + QByteArray(12000, 'd') + "\nmsga=" + QByteArray(3000, 'a') +
                  "\nactionmsg=" + QByteArray(600, 'x') + "\n");
-    site.window.Flow().LookForUpdate();
+    site.Button("RzBitBtn_LookForUpdate")->click();
     QLabel* looking = site.Label("RzLabel_Looking");
     ASSERT_TRUE(looking->isVisible());
     EXPECT_GE(looking->contentsRect().width(), looking->fontMetrics().horizontalAdvance(looking->text()));
