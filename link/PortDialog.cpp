@@ -43,12 +43,12 @@ PortDialog::PortDialog(const QString& storedPort, QWidget* parent) : QDialog(par
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    portChoice = new QComboBox(this);
-    portChoice->setObjectName(QStringLiteral("RzCB_comsel"));
-    portChoice->setEditable(false);
+    portChoice_ = new QComboBox(this);
+    portChoice_->setObjectName(QStringLiteral("RzCB_comsel"));
+    portChoice_->setEditable(false);
     for (const PortChoice& choice : CurrentChoices(storedPort_))
-        portChoice->addItem(choice.Label, choice.Name);
-    portChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        portChoice_->addItem(choice.Label, choice.Name);
+    portChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* accept = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
                                    QStringLiteral("Accept"), this);
@@ -71,7 +71,7 @@ PortDialog::PortDialog(const QString& storedPort, QWidget* parent) : QDialog(par
     buttons->addWidget(accept);
     buttons->addWidget(reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(portChoice);
+    layout->addWidget(portChoice_);
     layout->addLayout(buttons);
     layout->addWidget(note);
     // The fixed size follows the layout, so the width is held by a strut.
@@ -88,10 +88,10 @@ int PortDialog::CaptionRoom(const QString& caption, const QFont& font) {
 }
 
 void PortDialog::SelectCurrentPort() {
-    portChoice->setCurrentIndex(-1);
-    for (int i = 0; i < portChoice->count(); ++i) {
-        if (portChoice->itemData(i).toString().compare(storedPort_, Qt::CaseInsensitive) == 0) {
-            portChoice->setCurrentIndex(i);
+    portChoice_->setCurrentIndex(-1);
+    for (int i = 0; i < portChoice_->count(); ++i) {
+        if (portChoice_->itemData(i).toString().compare(storedPort_, Qt::CaseInsensitive) == 0) {
+            portChoice_->setCurrentIndex(i);
             return;
         }
     }
@@ -104,7 +104,7 @@ void PortDialog::showEvent(QShowEvent* event) {
 }
 
 void PortDialog::AcceptChoice() {
-    ChosenPort = portChoice->currentData().toString(); // empty when nothing is selected
+    ChosenPort = portChoice_->currentData().toString(); // empty when nothing is selected
     accept();
 }
 

@@ -24,8 +24,6 @@ public:
     // was selected); none when the dialog was cancelled.
     std::optional<QString> ChosenPort;
 
-    QComboBox* portChoice = nullptr;
-
     // Window managers cut a caption wider than the window: the room the
     // caption takes in a bold title font, with the title bar's icon and
     // buttons beside it (a guess that fits the common ones).
@@ -36,6 +34,7 @@ protected:
     void showEvent(QShowEvent* event) override; // centred on the screen
 
 private:
+    QComboBox* portChoice_ = nullptr;
     QString storedPort_;
     void AcceptChoice(); // the Accept button
 };

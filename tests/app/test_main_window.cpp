@@ -251,14 +251,16 @@ TEST(PortDialog, SelectsTheStoredPortWithoutRegardToCase) {
     UiFixture ui;
     link::PortDialog dialog("com3");
     dialog.SelectCurrentPort();
-    EXPECT_EQ(dialog.portChoice->currentText(), "COM3");
+    const QComboBox* choice = dialog.findChild<QComboBox*>("RzCB_comsel");
+    EXPECT_EQ(choice->currentText(), "COM3");
     EXPECT_EQ(dialog.windowTitle(), " MERLOW  -  select COM port ");
-    EXPECT_EQ(dialog.portChoice->itemText(0), "COM1");
-    EXPECT_EQ(dialog.portChoice->itemText(7), "COM8");
+    EXPECT_EQ(choice->itemText(0), "COM1");
+    EXPECT_EQ(choice->itemText(7), "COM8");
     link::PortDialog other("COM9");
     other.SelectCurrentPort();
-    EXPECT_EQ(other.portChoice->currentIndex(), -1);
-    EXPECT_TRUE(other.portChoice->currentText().isEmpty());
+    const QComboBox* none = other.findChild<QComboBox*>("RzCB_comsel");
+    EXPECT_EQ(none->currentIndex(), -1);
+    EXPECT_TRUE(none->currentText().isEmpty());
 }
 
 TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
