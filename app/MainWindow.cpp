@@ -8,6 +8,7 @@
 #include "base/ShortenPath.h"
 #include "calibration/CalibrationEditor.h"
 #include "link/PortDialog.h"
+#include "readings/HistoryWindow.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
 #include "update/UpdateWindow.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     SayIfFailed(CreateSettingsStore());
     SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
     ReadSettings(settings_);
+    history_.SetMinutes(settings_.Bench.HistoryMinutes);
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
@@ -142,6 +144,10 @@ void MainWindow::BuildMenu() {
     tools->setObjectName(QStringLiteral("ools1"));
     tools->addAction(QStringLiteral("&Internet updates"), this, &MainWindow::OpenInternetUpdates)
         ->setObjectName("Internetupdates1");
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("Menu_View"));
+    view->addAction(QStringLiteral("&History\u2026"), this, &MainWindow::ShowHistory)->setObjectName("Menu_History");
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Menu_Help"));
@@ -313,6 +319,8 @@ void MainWindow::ResetDisplay() {
 
 void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
     lastPoll_ = outcome;
+    if (const auto point = readings::HistoryPointOf(outcome))
+        history_.Append(*point);
     pendingView_ = outcome.View;
     viewPending_ = true;
     if (outcome.StatusChanged)
@@ -322,6 +330,21 @@ void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
 // The poller has reset the link already; the box shows the port's own error
 // text, and the status pane says the port is waited for. The port is tried
 // again only once the box is closed.
+// One history window, made when first asked for; its span goes into the
+// settings at once.
+void MainWindow::ShowHistory() {
+    if (!historyWindow_) {
+        historyWindow_ = new readings::HistoryWindow(history_, messages_, this);
+        connect(historyWindow_, &readings::HistoryWindow::MinutesChanged, this, [this](int minutes) {
+            settings_.Bench.HistoryMinutes = minutes;
+            SayIfFailed(WriteSettings(settings_));
+        });
+    }
+    historyWindow_->show();
+    historyWindow_->raise();
+    historyWindow_->activateWindow();
+}
+
 void MainWindow::ShowPortFailure(const QString& errorText) {
     SetPaneStyle(statusLeft_, Qt::red, false);
     serialWorker.Suspend();

@@ -10,6 +10,7 @@
 #include "link/MeterLink.h"
 #include "link/SerialWorker.h"
 #include "config/ProgramSettings.h"
+#include "readings/ReadingHistory.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -26,6 +27,10 @@ class ClockPane;
 class LedCounter;
 class ScaleColumn;
 } // namespace merlow::widgets
+
+namespace merlow::readings {
+class HistoryWindow;
+} // namespace merlow::readings
 
 namespace merlow::app {
 
@@ -99,6 +104,7 @@ private:
     void OpenInternetUpdates();
     void ShowHelp();
     void ShowAbout();
+    void ShowHistory();
 
     void BuildMenu();
     void PlaceFrameAsStored();
@@ -152,6 +158,10 @@ private:
     QLabel* statusMiddle_ = nullptr;
     widgets::ClockPane* clock_ = nullptr;
     QMenu* calibrationMenu_ = nullptr;
+
+    // Every reading of the last minutes, for the history graph.
+    readings::ReadingHistory history_;
+    readings::HistoryWindow* historyWindow_ = nullptr;
 };
 
 } // namespace merlow::app

@@ -9,12 +9,16 @@
 #include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "printing/PageSetupDialog.h"
+#include "readings/HistoryWindow.h"
 #include "summary/SummaryEditor.h"
 #include "summary/ExportWindow.h"
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
+#include <QtCharts/QChartView>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
         s.comport = sim.DevicePath();
         s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
         s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
+        s.Bench.HistoryMinutes = 1;
     });
 
     MainWindow main(ui.Boxes());
@@ -108,5 +113,23 @@ int main(int argc, char** argv) {
     WaitUntil([&] { return false; }, 500);
     WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }, 3000);
     Save(exportWindow, out, "summary-export.png");
+    exportWindow.hide();
+    summaryEditor.hide();
+
+    // The history graph over a minute of a changing carrier; the readout
+    // under the pointer at two thirds of the way.
+    sim.Command("fwd sine:300:900:25");
+    sim.Command("ref sine:60:220:9");
+    main.findChild<QAction*>("Menu_History")->trigger();
+    auto* history = main.findChild<readings::HistoryWindow*>();
+    WaitUntil([] { return false; }, 45000);
+    auto* chart = history->findChild<QChartView*>("HistoryChart");
+    const QRectF plot = chart->chart()->plotArea();
+    const QPoint at = chart->mapFromScene(chart->chart()->mapToScene(
+        QPointF(plot.left() + plot.width() * 2 / 3, plot.center().y())));
+    QMouseEvent hover(QEvent::MouseMove, at, chart->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(chart->viewport(), &hover);
+    Save(*history, out, "history.png");
     return 0;
 }
