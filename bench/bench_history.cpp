@@ -1,6 +1,6 @@
 // The history graph's costs per reading and per drawing: adding a reading to
 // a full hour's ring (goal: under 1 us), and thinning the span to the lines
-// of an 800-pixel plot, which the window does at most five times a second.
+// of an 800-pixel plot, which the window does at most four times a second.
 #include "readings/HistoryTraces.h"
 #include "readings/ReadingHistory.h"
 

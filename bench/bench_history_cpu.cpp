@@ -2,7 +2,9 @@
 // full line rate, with the history graph closed and open: the main window on
 // the offscreen platform in this process, every thread of it counted, the
 // simulator's not. The goal with the graph open is under 3 % of one core
-// (cpu_percent); redraws_per_s is how often the graph was drawn. Each case
+// (cpu_percent); redraws_per_s is how often the graph was drawn, which the
+// span shown sets: about once a second for the ten minutes of the default,
+// four times a second for one minute. Each case
 // runs five times: the aggregates give the middle and the spread.
 #include "app/MainWindow.h"
 #include "config/ProgramSettings.h"
@@ -51,6 +53,7 @@ void RunFor(int ms) {
 void BM_WindowCpu(benchmark::State& state) {
     const int seconds = int(state.range(0));
     const bool graphOpen = state.range(1) != 0;
+    const int minutes = int(state.range(2));
     UiFixture ui;
     // A changing reading, so that the window and the graph draw as in use.
     SimProcess sim({"--fwd", "sine:0:1023:4", "--ref", "fixed:20"});
@@ -58,6 +61,7 @@ void BM_WindowCpu(benchmark::State& state) {
         s.comport = sim.DevicePath();
         s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
         s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
+        s.Bench.HistoryMinutes = minutes;
     });
     for (auto _ : state) {
         app::MainWindow w(ui.Boxes());
@@ -86,7 +90,8 @@ void BM_WindowCpu(benchmark::State& state) {
     }
 }
 void Measured(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"seconds", "graph"})->Args({10, 0})->Args({10, 1});
+    // The shortest span draws the most often: four times a second.
+    b->ArgNames({"seconds", "graph", "minutes"})->Args({10, 0, 10})->Args({10, 1, 10})->Args({10, 1, 1});
     b->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
     b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });

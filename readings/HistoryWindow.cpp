@@ -42,6 +42,7 @@ QLineSeries* MakeSeries(const QString& name, const QColor& colour) {
     series->setName(name);
     QPen pen(colour);
     pen.setWidth(1);
+    pen.setCosmetic(true);
     series->setPen(pen);
     return series;
 }
@@ -65,6 +66,8 @@ HistoryWindow::HistoryWindow(ReadingHistory& history, const MessageHandler& mess
     chart_ = new QChart;
     chart_->legend()->setAlignment(Qt::AlignTop);
     chart_->setMargins(QMargins(4, 4, 4, 4));
+    chart_->setDropShadowEnabled(false); // less to paint at every drawing
+    chart_->setBackgroundRoundness(0);
     fwd_ = MakeSeries(QStringLiteral("Forward W"), QColor(0, 0, 255));
     ref_ = MakeSeries(QStringLiteral("Reflected W"), QColor(128, 0, 0));
     swr_ = MakeSeries(QStringLiteral("SWR"), QColor(0, 128, 0));
@@ -159,10 +162,21 @@ void HistoryWindow::resizeEvent(QResizeEvent* event) {
     stale_ = true;
 }
 
+// New readings are drawn once they can move the lines by a pixel: at most
+// every kRedrawMs, and no more often than a pixel column's time (about a
+// second for ten minutes on the screen).
 void HistoryWindow::OnTick() {
     if (!isVisible())
         return;
-    if (stale_ || (!frozen_ && history_.Appended() != drawnAppended_))
+    if (stale_) {
+        Redraw();
+        return;
+    }
+    if (frozen_ || history_.Appended() == drawnAppended_)
+        return;
+    const double shownMs = double(timeAxis_->min().msecsTo(timeAxis_->max()));
+    const double perColumn = shownMs / std::max(1.0, chart_->plotArea().width());
+    if (double(sinceDrawn_.elapsed()) >= perColumn)
         Redraw();
 }
 
@@ -186,6 +200,7 @@ void HistoryWindow::Redraw() {
     wattsAxis_->setRange(0, NiceTop(traces.MaxWatts, 1));
     swrAxis_->setRange(1, NiceTop(traces.MaxSwr, 2));
     drawnAppended_ = history_.Appended();
+    sinceDrawn_.start();
     stale_ = false;
     ++redraws_;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The history graph: forward and reflected watts on one axis, SWR on a
-// second, over the minutes the history holds. It draws a few times a second
+// second, over the minutes the history holds. It draws at most four times a
+// second, no more often than the newest readings can move a line by a pixel,
 // and only while it is shown; the history fills whether it is shown or not.
 
 #include "base/Messages.h"
 #include "readings/ReadingHistory.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,8 +36,8 @@ public:
     using FileQuestion = std::function<QString(const QString& title, const QString& filter, const QString& start)>;
     FileQuestion AskSaveFile;
 
-    // The drawing pace: at most this many times a second.
-    static constexpr int kRedrawMs = 200;
+    // The drawing pace: at most every kRedrawMs.
+    static constexpr int kRedrawMs = 250;
     // How often the graph has been drawn, for those that check it stays still.
     int Redraws() const { return redraws_; }
 
@@ -71,6 +73,7 @@ private:
     std::optional<std::pair<double, double>> range_;
     QTimer tick_;
     uint64_t drawnAppended_ = 0;
+    QElapsedTimer sinceDrawn_;
     bool stale_ = true; // the view changed since the last drawing
     int redraws_ = 0;
 
