@@ -26,15 +26,22 @@ namespace {
 
 constexpr double kShortestSpanMs = 1000;
 
-// The axis' top: the next of 1, 2, 5 times a power of ten above `value`, so
-// that the scale does not move with every small change of the readings.
-double NiceTop(double value, double least) {
-    value = std::max(value, least);
-    const double decade = std::pow(10.0, std::floor(std::log10(value)));
-    for (double step : {1.0, 2.0, 5.0, 10.0})
-        if (value <= step * decade)
-            return step * decade;
-    return 10 * decade;
+// An axis from `low` up to the next of 1, 2, 5 times a power of ten above
+// `value` (at least `least` above `low`), ticked at round steps: the scale
+// does not move with every small change of the readings.
+void SetNiceRange(QValueAxis* axis, double low, double value, double least) {
+    const double span = std::max(value - low, least);
+    const double decade = std::pow(10.0, std::floor(std::log10(span)));
+    double top = 10 * decade;
+    for (double step : {1.0, 2.0, 5.0})
+        if (span <= step * decade) {
+            top = step * decade;
+            break;
+        }
+    const bool two = std::abs(top / std::pow(10.0, std::floor(std::log10(top))) - 2) < 1e-9;
+    axis->setRange(low, low + top);
+    axis->setTickAnchor(low);
+    axis->setTickInterval(top / (two ? 4 : 5));
 }
 
 QLineSeries* MakeSeries(const QString& name, const QColor& colour) {
@@ -79,9 +86,11 @@ HistoryWindow::HistoryWindow(ReadingHistory& history, const MessageHandler& mess
     wattsAxis_ = new QValueAxis;
     wattsAxis_->setTitleText(QStringLiteral("W"));
     wattsAxis_->setLabelFormat(QStringLiteral("%.4g"));
+    wattsAxis_->setTickType(QValueAxis::TicksDynamic);
     swrAxis_ = new QValueAxis;
     swrAxis_->setTitleText(QStringLiteral("SWR"));
     swrAxis_->setLabelFormat(QStringLiteral("%.3g"));
+    swrAxis_->setTickType(QValueAxis::TicksDynamic);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(wattsAxis_, Qt::AlignLeft);
     chart_->addAxis(swrAxis_, Qt::AlignRight);
@@ -197,8 +206,8 @@ void HistoryWindow::Redraw() {
     ref_->replace(traces.Ref);
     swr_->replace(traces.Swr);
     timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from)), QDateTime::fromMSecsSinceEpoch(qint64(to)));
-    wattsAxis_->setRange(0, NiceTop(traces.MaxWatts, 1));
-    swrAxis_->setRange(1, NiceTop(traces.MaxSwr, 2));
+    SetNiceRange(wattsAxis_, 0, traces.MaxWatts, 1);
+    SetNiceRange(swrAxis_, 1, traces.MaxSwr, 1);
     drawnAppended_ = history_.Appended();
     sinceDrawn_.start();
     stale_ = false;

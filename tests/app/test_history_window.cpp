@@ -203,7 +203,8 @@ TEST_F(HistoryWindowTest, HiddenItDrawsNothingWhileTheHistoryFills) {
     const int redraws = w->Redraws();
     Reading(900, 40);
     Reading(700, 70);
-    WaitUntil([] { return false; }, 3 * HistoryWindow::kRedrawMs);
+    WaitUntil([] { return false; }, 4 * HistoryWindow::kRedrawMs); // more than a pixel column's time
+
     EXPECT_EQ(w->Redraws(), redraws);
     EXPECT_TRUE(Shows(w, Expected(600, 100)));
 

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QtCharts/QChartView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -63,6 +64,11 @@ int main(int argc, char** argv) {
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
+    // From here on a changing carrier, for the history graph at the end.
+    sim.Command("fwd sine:300:900:25");
+    sim.Command("ref sine:120:420:9");
+    QElapsedTimer changing;
+    changing.start();
 
     link::PortDialog ports(main.Settings().comport, &main);
     ports.SelectCurrentPort();
@@ -116,13 +122,11 @@ int main(int argc, char** argv) {
     exportWindow.hide();
     summaryEditor.hide();
 
-    // The history graph over a minute of a changing carrier; the readout
+    // The history graph over a minute of the changing carrier; the readout
     // under the pointer at two thirds of the way.
-    sim.Command("fwd sine:300:900:25");
-    sim.Command("ref sine:60:220:9");
     main.findChild<QAction*>("Menu_History")->trigger();
     auto* history = main.findChild<readings::HistoryWindow*>();
-    WaitUntil([] { return false; }, 45000);
+    WaitUntil([&] { return changing.elapsed() > 61000; }, 70000);
     auto* chart = history->findChild<QChartView*>("HistoryChart");
     const QRectF plot = chart->chart()->plotArea();
     const QPoint at = chart->mapFromScene(chart->chart()->mapToScene(
