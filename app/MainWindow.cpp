@@ -327,9 +327,6 @@ void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
         statusLeft_->setText(outcome.Status);
 }
 
-// The poller has reset the link already; the box shows the port's own error
-// text, and the status pane says the port is waited for. The port is tried
-// again only once the box is closed.
 // One history window, made when first asked for; its span goes into the
 // settings at once.
 void MainWindow::ShowHistory() {
@@ -345,6 +342,9 @@ void MainWindow::ShowHistory() {
     historyWindow_->activateWindow();
 }
 
+// The poller has reset the link already; the box shows the port's own error
+// text, and the status pane says the port is waited for. The port is tried
+// again only once the box is closed.
 void MainWindow::ShowPortFailure(const QString& errorText) {
     SetPaneStyle(statusLeft_, Qt::red, false);
     serialWorker.Suspend();
