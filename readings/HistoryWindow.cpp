@@ -40,8 +40,7 @@ void SetNiceRange(QValueAxis* axis, double low, double value, double least) {
         }
     const bool two = std::abs(top / std::pow(10.0, std::floor(std::log10(top))) - 2) < 1e-9;
     axis->setRange(low, low + top);
-    axis->setTickAnchor(low);
-    axis->setTickInterval(top / (two ? 4 : 5));
+    axis->setTickCount(two ? 5 : 6);
 }
 
 QLineSeries* MakeSeries(const QString& name, const QColor& colour) {
@@ -86,11 +85,9 @@ HistoryWindow::HistoryWindow(ReadingHistory& history, const MessageHandler& mess
     wattsAxis_ = new QValueAxis;
     wattsAxis_->setTitleText(QStringLiteral("W"));
     wattsAxis_->setLabelFormat(QStringLiteral("%.4g"));
-    wattsAxis_->setTickType(QValueAxis::TicksDynamic);
     swrAxis_ = new QValueAxis;
     swrAxis_->setTitleText(QStringLiteral("SWR"));
     swrAxis_->setLabelFormat(QStringLiteral("%.3g"));
-    swrAxis_->setTickType(QValueAxis::TicksDynamic);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(wattsAxis_, Qt::AlignLeft);
     chart_->addAxis(swrAxis_, Qt::AlignRight);
