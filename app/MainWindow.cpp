@@ -13,6 +13,7 @@
 #include "readings/AlarmDisplayDialog.h"
 #include "readings/AlarmStrip.h"
 #include "readings/BenchReadouts.h"
+#include "readings/HistoryWindow.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
 #include "update/UpdateWindow.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
     ReadSettings(settings_);
     bench_->Apply(settings_.Bench);
+    history_.SetMinutes(settings_.Bench.HistoryMinutes);
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
@@ -162,6 +164,10 @@ void MainWindow::BuildMenu() {
     tools->setObjectName(QStringLiteral("ools1"));
     tools->addAction(QStringLiteral("&Internet updates"), this, &MainWindow::OpenInternetUpdates)
         ->setObjectName("Internetupdates1");
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("Menu_View"));
+    view->addAction(QStringLiteral("&History\u2026"), this, &MainWindow::ShowHistory)->setObjectName("Menu_History");
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Menu_Help"));
@@ -338,10 +344,27 @@ void MainWindow::ResetDisplay() {
 void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
     lastPoll_ = outcome;
     bench_->Take(outcome);
+    if (const auto point = readings::HistoryPointOf(outcome))
+        history_.Append(*point);
     pendingView_ = outcome.View;
     viewPending_ = true;
     if (outcome.StatusChanged)
         statusLeft_->setText(outcome.Status);
+}
+
+// One history window, made when first asked for; its span goes into the
+// settings at once.
+void MainWindow::ShowHistory() {
+    if (!historyWindow_) {
+        historyWindow_ = new readings::HistoryWindow(history_, messages_, this);
+        connect(historyWindow_, &readings::HistoryWindow::MinutesChanged, this, [this](int minutes) {
+            settings_.Bench.HistoryMinutes = minutes;
+            SayIfFailed(WriteSettings(settings_));
+        });
+    }
+    historyWindow_->show();
+    historyWindow_->raise();
+    historyWindow_->activateWindow();
 }
 
 // The poller has reset the link already; the box shows the port's own error

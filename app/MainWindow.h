@@ -10,6 +10,7 @@
 #include "link/MeterLink.h"
 #include "link/SerialWorker.h"
 #include "config/ProgramSettings.h"
+#include "readings/ReadingHistory.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -31,6 +32,7 @@ namespace merlow::readings {
 class LogControl;
 class ReplayControl;
 class BenchReadouts;
+class HistoryWindow;
 } // namespace merlow::readings
 
 namespace merlow::app {
@@ -106,6 +108,7 @@ private:
     void ShowHelp();
     void ShowAbout();
     void OpenAlarmAndDisplay();
+    void ShowHistory();
 
     void BuildMenu();
     void PlaceFrameAsStored();
@@ -164,6 +167,10 @@ private:
     readings::ReplayControl* replay_ = nullptr;
     // The SWR alarm, peak hold and dBm.
     readings::BenchReadouts* bench_ = nullptr;
+
+    // Every reading of the last minutes, for the history graph.
+    readings::ReadingHistory history_;
+    readings::HistoryWindow* historyWindow_ = nullptr;
 };
 
 } // namespace merlow::app

@@ -10,6 +10,7 @@
 #include "config/ProgramSettings.h"
 #include "printing/PageSetupDialog.h"
 #include "readings/AlarmStrip.h"
+#include "readings/HistoryWindow.h"
 #include "summary/SummaryEditor.h"
 #include "summary/ExportWindow.h"
 #include "tests/support/ToolProcess.h"
@@ -21,7 +22,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QMouseEvent>
+#include <QtCharts/QChartView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -59,12 +63,18 @@ int main(int argc, char** argv) {
         s.comport = sim.DevicePath();
         s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
         s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
+        s.Bench.HistoryMinutes = 1;
     });
 
     MainWindow main(ui.Boxes());
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
+    // From here on a changing carrier, for the history graph at the end.
+    sim.Command("fwd sine:300:900:25");
+    sim.Command("ref sine:120:420:9");
+    QElapsedTimer changing;
+    changing.start();
 
     // The SWR alarm tripped, with peak hold and dBm beside the watts; the
     // setup that asks for them first.
@@ -130,5 +140,21 @@ int main(int argc, char** argv) {
     WaitUntil([&] { return false; }, 500);
     WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())); }, 3000);
     Save(exportWindow, out, "summary-export.png");
+    exportWindow.hide();
+    summaryEditor.hide();
+
+    // The history graph over a minute of the changing carrier; the readout
+    // under the pointer at two thirds of the way.
+    main.findChild<QAction*>("Menu_History")->trigger();
+    auto* history = main.findChild<readings::HistoryWindow*>();
+    WaitUntil([&] { return changing.elapsed() > 61000; }, 70000);
+    auto* chart = history->findChild<QChartView*>("HistoryChart");
+    const QRectF plot = chart->chart()->plotArea();
+    const QPoint at = chart->mapFromScene(chart->chart()->mapToScene(
+        QPointF(plot.left() + plot.width() * 2 / 3, plot.center().y())));
+    QMouseEvent hover(QEvent::MouseMove, at, chart->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(chart->viewport(), &hover);
+    Save(*history, out, "history.png");
     return 0;
 }

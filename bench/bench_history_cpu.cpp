@@ -1,0 +1,110 @@
+// CPU time the program's window costs a second against the simulator at the
+// full line rate, with the history graph closed and open: the main window on
+// the offscreen platform in this process, every thread of it counted, the
+// simulator's not. The goal with the graph open is under 3 % of one core
+// (cpu_percent); redraws_per_s is how often the graph was drawn, which the
+// span shown sets: about once a second for the ten minutes of the default,
+// four times a second for one minute. Each case
+// runs five times: the aggregates give the middle and the spread.
+#include "app/MainWindow.h"
+#include "config/ProgramSettings.h"
+#include "base/ProgramFolders.h"
+#include "readings/HistoryWindow.h"
+#include "tests/support/ToolProcess.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace merlow;
+
+namespace {
+
+// Nanoseconds the threads of this process have run so far.
+qint64 ProcessCpuNs() {
+    qint64 ns = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly))
+            ns += f.readAll().split(' ').value(0).toLongLong();
+    }
+    return ns;
+}
+
+// The program's own event loop for `ms`, with nothing else waking it.
+void RunFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BM_WindowCpu(benchmark::State& state) {
+    const int seconds = int(state.range(0));
+    const bool graphOpen = state.range(1) != 0;
+    const int minutes = int(state.range(2));
+    UiFixture ui;
+    // A changing reading, so that the window and the graph draw as in use.
+    SimProcess sim({"--fwd", "sine:0:1023:4", "--ref", "fixed:20"});
+    ui.ChangeStoredSettings([&](config::ProgramSettings& s) {
+        s.comport = sim.DevicePath();
+        s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
+        s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
+        s.Bench.HistoryMinutes = minutes;
+    });
+    for (auto _ : state) {
+        app::MainWindow w(ui.Boxes());
+        w.show();
+        if (!WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000)) {
+            state.SkipWithError("no reading from the simulator");
+            return;
+        }
+        readings::HistoryWindow* graph = nullptr;
+        if (graphOpen) {
+            w.findChild<QAction*>("Menu_History")->trigger();
+            graph = w.findChild<readings::HistoryWindow*>();
+        }
+        RunFor(2000); // the history fills, the graph settles
+        const int redrawsBefore = graph ? graph->Redraws() : 0;
+        const qint64 before = ProcessCpuNs();
+        QElapsedTimer wall;
+        wall.start();
+        RunFor(seconds * 1000);
+        const qint64 used = ProcessCpuNs() - before;
+        const double elapsed = double(wall.nsecsElapsed());
+        state.SetIterationTime(double(used) / 1e9);
+        state.counters["cpu_percent"] = 100.0 * double(used) / elapsed;
+        state.counters["redraws_per_s"] = graph ? (graph->Redraws() - redrawsBefore) * 1e9 / elapsed : 0;
+        w.close();
+    }
+}
+void Measured(benchmark::internal::Benchmark* b) {
+    // The shortest span draws the most often: four times a second.
+    b->ArgNames({"seconds", "graph", "minutes"})->Args({10, 0, 10})->Args({10, 1, 10})->Args({10, 1, 1});
+    b->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_WindowCpu)->Apply(Measured);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
