@@ -44,19 +44,21 @@ ReferenceCapturePanel::ReferenceCapturePanel(link::SerialWorker& serial, CalDire
     status_->setObjectName(QStringLiteral("RefMeter_Status"));
     status_->setWordWrap(true);
 
-    auto* unitAndSettle = new QHBoxLayout;
-    unitAndSettle->addWidget(unit_);
-    unitAndSettle->addWidget(new QLabel(QStringLiteral("Settle"), this));
-    unitAndSettle->addWidget(settle_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(test_);
-    buttons->addWidget(auto_);
+    // Compact, so that the editor still fits a laptop's screen.
+    auto* queryAndUnit = new QHBoxLayout;
+    queryAndUnit->addWidget(query_, 1);
+    queryAndUnit->addWidget(new QLabel(QStringLiteral("Unit"), this));
+    queryAndUnit->addWidget(unit_);
+    auto* settleAndButtons = new QHBoxLayout;
+    settleAndButtons->addWidget(settle_);
+    settleAndButtons->addWidget(test_);
+    settleAndButtons->addWidget(auto_);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("URL"), url_);
-    form->addRow(QStringLiteral("Query"), query_);
-    form->addRow(QStringLiteral("Unit"), unitAndSettle);
-    form->addRow(buttons);
+    form->addRow(QStringLiteral("Query"), queryAndUnit);
+    form->addRow(QStringLiteral("Settle"), settleAndButtons);
     form->addRow(status_);
+    status_->hide(); // until there is something to say
 
     connect(test_, &QPushButton::clicked, this, &ReferenceCapturePanel::TestMeter);
     connect(auto_, &QCheckBox::toggled, this, &ReferenceCapturePanel::SetAutoCapture);
@@ -77,6 +79,7 @@ ReferenceSettings ReferenceCapturePanel::Settings() const {
 void ReferenceCapturePanel::ShowStatus(const QString& text, bool error) {
     status_->setText(text);
     status_->setStyleSheet(error ? QStringLiteral("color: red;") : QString());
+    status_->setVisible(!text.isEmpty());
 }
 
 // A fresh worker for the settings as they stand; the old one's thread ends
