@@ -33,6 +33,10 @@ class ReplayControl;
 class BenchReadouts;
 } // namespace merlow::readings
 
+namespace merlow::publish {
+class PublishControl;
+} // namespace merlow::publish
+
 namespace merlow::app {
 
 inline QString TempFolderFailedText(const QString& folder, const QString& why) {
@@ -164,6 +168,8 @@ private:
     readings::ReplayControl* replay_ = nullptr;
     // The SWR alarm, peak hold and dBm.
     readings::BenchReadouts* bench_ = nullptr;
+    // Setup ▸ Publishing…: the live readings to an MQTT broker.
+    publish::PublishControl* publish_ = nullptr;
 };
 
 } // namespace merlow::app

@@ -59,8 +59,9 @@ MqttBroker::MqttBroker(const QList<std::pair<QString, QString>>& users) : port_(
 MqttBroker::~MqttBroker() { Kill(); }
 
 bool MqttBroker::Start() {
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.setStandardOutputFile(QProcess::nullDevice());
+    // Into a file: a test that dies must not leave its pipes held open.
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(dir_.filePath("mosquitto.log"), QIODevice::Append);
     process_.start(Find("mosquitto"), {"-c", dir_.filePath("mosquitto.conf")});
     if (!process_.waitForStarted(5000))
         return false;

@@ -1,0 +1,104 @@
+// The main window publishing: its readings reach a real mosquitto, the
+// status bar shows the broker's state, and Setup ▸ Publishing… stores the
+// choice in the settings.
+#include "MqttBroker.h"
+
+#include "app/MainWindow.h"
+#include "config/ProgramSettings.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/UiHelpers.h"
+#include "tests/support/WorkedExample.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+namespace {
+
+struct PublishWindowTest : testing::Test, UiFixture {
+    void SetUp() override {
+        if (const QString missing = MqttBroker::MissingPrograms(); !missing.isEmpty())
+            GTEST_SKIP() << "not installed: " << missing.toStdString();
+        ASSERT_TRUE(WriteCalibrationFile(Dir.filePath("w.cal"), WorkedExampleConverted()));
+    }
+    void Open(const publish::PublishSettings& publishing) {
+        ChangeStoredSettings([&](config::ProgramSettings& s) {
+            s.comport = pty.SlavePath();
+            s.fwdcalfile = s.refcalfile = Dir.filePath("w.cal");
+            s.Publish = publishing;
+        });
+        w = std::make_unique<app::MainWindow>(Boxes());
+        w->show();
+        ASSERT_TRUE(WaitUntil([&] { return w->serialWorker.PortOpen(); }, 3000));
+    }
+    QLabel* State() { return w->findChild<QLabel*>("PublishState"); }
+
+    PtyPair pty;
+    std::unique_ptr<app::MainWindow> w;
+};
+
+} // namespace
+
+// Counts 100 and 20 through the worked example: 10.175 W, 2 W, SWR 2.592929.
+// Going, the window leaves "offline" on the status topic.
+TEST_F(PublishWindowTest, PublishesTheLiveReadingsAndShowsTheBrokersState) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    Open({broker.Url("win"), 5, true});
+    const QString where = "127.0.0.1:" + QString::number(broker.Port());
+    ASSERT_TRUE(WaitUntil([&] { return State()->text() == "MQTT: publishing to " + where; }, 5000))
+        << State()->text().toStdString();
+    EXPECT_TRUE(State()->isVisible());
+    auto sub = broker.StartReceiving("win/reading", 1, 5);
+    QThread::msleep(300);
+    ASSERT_TRUE(WaitUntil([&] {
+        pty.Send("$$F   100R    20\r");
+        return sub->state() == QProcess::NotRunning || sub->bytesAvailable() > 0;
+    }, 5000));
+    const QStringList got = MqttBroker::Lines(*sub, 1000);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].contains(
+        R"("status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":2.592929,"alarm":false})"))
+        << got[0].toStdString();
+    EXPECT_EQ(broker.Receive("win/status", 1, 3), QStringList{"win/status Vantor data ok"});
+
+    broker.Kill();
+    ASSERT_TRUE(WaitUntil([&] { return State()->text().startsWith("MQTT: broker " + where + " unreachable ("); }, 5000))
+        << State()->text().toStdString();
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(WaitUntil([&] { return State()->text() == "MQTT: publishing to " + where; }, 5000));
+    w.reset();
+    EXPECT_EQ(broker.Receive("win/status", 1, 3), QStringList{"win/status offline"});
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// The dialog's choice is stored in the settings; an address that is none is
+// said in the dialog and not taken.
+TEST_F(PublishWindowTest, SetupStoresTheChoice) {
+    Open({});
+    EXPECT_FALSE(State()->isVisible());
+    bool refused = false;
+    OnNextModal([&](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>("PublishOn")->setChecked(true);
+        dialog->findChild<QLineEdit*>("PublishUrl")->setText("mqtt://127.0.0.1");
+        static_cast<QDialog*>(dialog)->accept();
+        refused = dialog->isVisible() && dialog->findChild<QLabel*>("PublishError")->text() ==
+                                             "the broker address needs a topic prefix: mqtt://host/PREFIX";
+        dialog->findChild<QLineEdit*>("PublishUrl")->setText("mqtt://127.0.0.1:1/bench/tx9");
+        dialog->findChild<QSpinBox*>("PublishRate")->setValue(2);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    w->findChild<QAction*>("Menu_Publishing")->trigger();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(StoredSettings().Publish, (publish::PublishSettings{"mqtt://127.0.0.1:1/bench/tx9", 2, true}));
+    // Nothing listens on port 1: the status bar says so, the window goes on.
+    EXPECT_TRUE(WaitUntil([&] { return State()->text().startsWith("MQTT: broker 127.0.0.1:1 unreachable ("); }, 5000))
+        << State()->text().toStdString();
+}
