@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "config/ProgramSettings.h"
+#include "publish/PublishControl.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
 #include "tests/support/WorkedExample.h"
@@ -14,6 +15,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QThread>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -101,4 +105,47 @@ TEST_F(PublishWindowTest, SetupStoresTheChoice) {
     // Nothing listens on port 1: the status bar says so, the window goes on.
     EXPECT_TRUE(WaitUntil([&] { return State()->text().startsWith("MQTT: broker 127.0.0.1:1 unreachable ("); }, 5000))
         << State()->text().toStdString();
+}
+
+// The password typed in the dialog goes to the keyring alone, and the login
+// takes it from there; the settings never hold it.
+TEST_F(PublishWindowTest, ThePasswordGoesThroughTheKeyringOnly) {
+    MqttBroker broker(QList<std::pair<QString, QString>>{{"bench", "s3cret-pw"}});
+    ASSERT_TRUE(broker.Start());
+    QMainWindow window;
+    QString keyring;
+    int reads = 0;
+    publish::PublishControl control(Boxes(), window.statusBar(), &window,
+                                    {[&] {
+                                         ++reads;
+                                         return publish::StoredPassword{keyring, {}};
+                                     },
+                                     [&](const QString& password) {
+                                         keyring = password;
+                                         return QString();
+                                     }});
+    std::optional<publish::PublishSettings> stored;
+    QObject::connect(&control, &publish::PublishControl::SettingsChanged,
+                     [&](const publish::PublishSettings& s) { stored = s; });
+    OnNextModal([&](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>("PublishOn")->setChecked(true);
+        dialog->findChild<QLineEdit*>("PublishUrl")->setText(broker.Url("tx5", "bench"));
+        dialog->findChild<QLineEdit*>("PublishPassword")->setText("s3cret-pw");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    control.Action()->trigger();
+    EXPECT_EQ(keyring, "s3cret-pw");
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, (publish::PublishSettings{broker.Url("tx5", "bench"), 5, true}));
+    QLabel* state = window.findChild<QLabel*>("PublishState");
+    const QString where = "127.0.0.1:" + QString::number(broker.Port());
+    EXPECT_TRUE(WaitUntil([&] { return state->text() == "MQTT: publishing to " + where; }, 5000))
+        << state->text().toStdString();
+    // A wrong one in the keyring: the login is refused, and said.
+    keyring = "wrong";
+    control.Apply(*stored);
+    EXPECT_TRUE(WaitUntil([&] { return state->text().startsWith("MQTT: login refused by " + where); }, 5000))
+        << state->text().toStdString();
+    EXPECT_FALSE(state->text().contains("wrong"));
 }
