@@ -58,6 +58,33 @@ MqttBroker::MqttBroker(const QList<std::pair<QString, QString>>& users) : port_(
 
 MqttBroker::~MqttBroker() { Kill(); }
 
+bool MqttBroker::AddTlsListener() {
+    const QString openssl = Find("openssl");
+    if (openssl.isEmpty())
+        return false;
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(openssl, args);
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    if (!run(QStringList{"req", "-x509"} + ec + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "1", "-subj", "/CN=Test authority"}) ||
+        !run(QStringList{"req"} + ec + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}) ||
+        !run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+              "server.pem", "-days", "1", "-copy_extensions", "copy"}))
+        return false;
+    tlsPort_ = FreePort();
+    QFile conf(dir_.filePath("mosquitto.conf"));
+    conf.open(QIODevice::Append);
+    conf.write(QStringLiteral("listener %1 127.0.0.1\ncafile %2\ncertfile %3\nkeyfile %4\n")
+                   .arg(tlsPort_)
+                   .arg(CaFile(), dir_.filePath("server.pem"), dir_.filePath("server.key"))
+                   .toUtf8());
+    return true;
+}
+
 bool MqttBroker::Start() {
     // Into a file: a test that dies must not leave its pipes held open.
     process_.setProcessChannelMode(QProcess::MergedChannels);

@@ -16,6 +16,11 @@ public:
 
     // `users`: name and password pairs; with any, anonymous logins are refused.
     explicit MqttBroker(const QList<std::pair<QString, QString>>& users = {});
+    // Also a TLS listener, its certificate for 127.0.0.1 issued by a test
+    // authority of its own (CaFile()); false when openssl could not make them.
+    bool AddTlsListener();
+    int TlsPort() const { return tlsPort_; }
+    QString CaFile() const { return dir_.filePath("ca.pem"); }
     ~MqttBroker();
 
     // Starts (again, on the same port) and waits until it takes connections.
@@ -35,5 +40,6 @@ public:
 private:
     QTemporaryDir dir_;
     int port_ = 0;
+    int tlsPort_ = 0;
     QProcess process_;
 };

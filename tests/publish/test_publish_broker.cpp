@@ -186,3 +186,32 @@ TEST_F(PublishTest, RefusedLoginIsReported) {
         monitor->waitForFinished(5000);
     }
 }
+
+// Over TLS the broker's certificate is checked: against the authority named
+// in the address it passes; against the system's store, which does not know
+// the test's authority, the connection fails and says so.
+TEST_F(PublishTest, TlsChecksTheBrokersCertificate) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.AddTlsListener()) << "openssl could not make the test's certificates";
+    ASSERT_TRUE(broker.Start());
+    SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
+    const QString base = "mqtts://127.0.0.1:" + QString::number(broker.TlsPort()) + "/tls";
+    const QString where = "127.0.0.1:" + QString::number(broker.TlsPort());
+    {
+        auto monitor = Monitor(sim, base + "?cafile=" + broker.CaFile());
+        EXPECT_EQ(broker.Receive("tls/status", 1, 5), QStringList{"tls/status Vantor data ok"});
+        monitor->kill();
+        monitor->waitForFinished(5000);
+        EXPECT_TRUE(monitor->readAllStandardError().contains("merlowctl: MQTT: publishing to " + where.toUtf8()));
+    }
+    auto monitor = Monitor(sim, base);
+    QString said;
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && !said.contains("unreachable")) {
+        monitor->waitForReadyRead(100);
+        said += QString::fromUtf8(monitor->readAllStandardError());
+    }
+    EXPECT_TRUE(said.contains("merlowctl: MQTT: broker " + where + " unreachable (")) << said.toStdString();
+    monitor->kill();
+    monitor->waitForFinished(5000);
+}

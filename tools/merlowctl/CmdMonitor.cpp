@@ -156,6 +156,8 @@ int RunMonitor(const QStringList& args) {
     // are handed over a fifth of a second's worth at a time (a new status at
     // once): each hand-over wakes this thread, and no reader keeps up with
     // sixty lines a second anyway.
+    // Made before the port's worker, so it outlives every poll the worker hands over.
+    publish::BrokerClient broker;
     link::ComPort port;
     link::PollerTiming timing;
     timing.deliveryMs = 200;
@@ -180,7 +182,6 @@ int RunMonitor(const QStringList& args) {
 
     // Publishing runs on the client's own thread: a broker away never holds
     // up the lines. Its state goes to standard error as it changes.
-    publish::BrokerClient broker;
     if (o.mqtt) {
         QString password;
         if (o.mqttPasswordStdin) {
