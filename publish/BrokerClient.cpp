@@ -103,7 +103,7 @@ public:
 private:
     bool Setup();
     void Attempt();
-    void Service(short revents);
+    void Service();
     void Lost(int rc, int savedErrno);
     void PublishDue();
     void Publish(const QString& topic, const QByteArray& payload, int qos, bool retain, int* mid = nullptr);
@@ -251,8 +251,7 @@ int Session::TimeoutMs() const {
     return timeout;
 }
 
-void Session::Service(short revents) {
-    (void)revents;
+void Session::Service() {
     // Reads, writes and keeps alive whatever is ready, without waiting.
     errno = 0;
     const int rc = mosquitto_loop(mosq_, 0, 1);
@@ -307,7 +306,7 @@ void Session::Run() {
                 [[maybe_unused]] const auto n = ::read(core_->wakeFd, &drained, sizeof drained);
             }
             if (open_)
-                Service(count == 2 ? fds[1].revents : 0);
+                Service();
         }
         StopCleanly();
     }
