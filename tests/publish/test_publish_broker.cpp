@@ -7,6 +7,7 @@
 #include "tests/support/ToolProcess.h"
 #include "tests/support/WorkedExample.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -84,10 +85,12 @@ TEST_F(PublishTest, ReadingsCarryTheCsvRowsValuesAtTheRate) {
     EXPECT_EQ(monitor->exitCode(), 0) << monitor->readAllStandardError().toStdString();
     const QStringList rows = QString::fromUtf8(monitor->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     const QStringList readings = MqttBroker::Lines(*sub, 6000);
-    ASSERT_GE(rows.size(), 150);
-    // 150 polls take about 2.3 s; at five a second that is 10 to 14 readings.
-    EXPECT_GE(readings.size(), 8);
-    EXPECT_LE(readings.size(), 16);
+    ASSERT_GE(rows.size(), 151);
+    // At five a second, over the time the rows span (about 2.3 s).
+    const auto rowTime = [&](int i) { return QDateTime::fromString(rows[i].section(',', 0, 0), Qt::ISODateWithMs); };
+    const double spanSecs = rowTime(1).msecsTo(rowTime(rows.size() - 1)) / 1000.0;
+    EXPECT_GE(readings.size(), static_cast<int>(spanSecs * 5) - 2) << spanSecs;
+    EXPECT_LE(readings.size(), static_cast<int>(spanSecs * 5) + 2) << spanSecs;
     bool sawAlarm = false;
     for (const QString& line : readings) {
         ASSERT_TRUE(Payload(line, "tx1/reading").contains("time")) << "not JSON: " << line.toStdString();
