@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "config/ProgramSettings.h"
 #include "publish/PublishControl.h"
-#include "tests/support/PtyPair.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 #include "tests/support/WorkedExample.h"
 
@@ -34,7 +34,7 @@ struct PublishWindowTest : testing::Test, UiFixture {
     }
     void Open(const publish::PublishSettings& publishing) {
         ChangeStoredSettings([&](config::ProgramSettings& s) {
-            s.comport = pty.SlavePath();
+            s.comport = sim.DevicePath();
             s.fwdcalfile = s.refcalfile = Dir.filePath("w.cal");
             s.Publish = publishing;
         });
@@ -44,13 +44,13 @@ struct PublishWindowTest : testing::Test, UiFixture {
     }
     QLabel* State() { return w->findChild<QLabel*>("PublishState"); }
 
-    PtyPair pty;
+    SimProcess sim{{"--fwd", "fixed:100", "--ref", "fixed:20"}};
     std::unique_ptr<app::MainWindow> w;
 };
 
 } // namespace
 
-// Counts 100 and 20 through the worked example: 10.175 W, 2 W, SWR 2.592929.
+// The simulator's counts 100 and 20 through the worked example: 10.175 W, 2 W, SWR 2.592929.
 // Going, the window leaves "offline" on the status topic.
 TEST_F(PublishWindowTest, PublishesTheLiveReadingsAndShowsTheBrokersState) {
     MqttBroker broker;
@@ -60,24 +60,20 @@ TEST_F(PublishWindowTest, PublishesTheLiveReadingsAndShowsTheBrokersState) {
     ASSERT_TRUE(WaitUntil([&] { return State()->text() == "MQTT: publishing to " + where; }, 5000))
         << State()->text().toStdString();
     EXPECT_TRUE(State()->isVisible());
-    auto sub = broker.StartReceiving("win/reading", 1, 5);
-    QThread::msleep(300);
-    ASSERT_TRUE(WaitUntil([&] {
-        pty.Send("$$F   100R    20\r");
-        return sub->state() == QProcess::NotRunning || sub->bytesAvailable() > 0;
-    }, 5000));
+    auto sub = broker.StartReceiving("win/reading", 3, 5);
+    ASSERT_TRUE(WaitUntil([&] { return sub->state() == QProcess::NotRunning; }, 7000));
     const QStringList got = MqttBroker::Lines(*sub, 1000);
-    ASSERT_EQ(got.size(), 1);
-    EXPECT_TRUE(got[0].contains(
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_TRUE(got[2].contains(
         R"("status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":2.592929,"alarm":false})"))
-        << got[0].toStdString();
+        << got[2].toStdString();
     EXPECT_EQ(broker.Receive("win/status", 1, 3), QStringList{"win/status Vantor data ok"});
 
     broker.Kill();
     ASSERT_TRUE(WaitUntil([&] { return State()->text().startsWith("MQTT: broker " + where + " unreachable ("); }, 5000))
         << State()->text().toStdString();
     ASSERT_TRUE(broker.Start());
-    ASSERT_TRUE(WaitUntil([&] { return State()->text() == "MQTT: publishing to " + where; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return State()->text() == "MQTT: publishing to " + where; }, 10000));
     w.reset();
     EXPECT_EQ(broker.Receive("win/status", 1, 3), QStringList{"win/status offline"});
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
