@@ -14,6 +14,7 @@
 #include "readings/AlarmStrip.h"
 #include "readings/BenchReadouts.h"
 #include "readings/HistoryWindow.h"
+#include "publish/PublishControl.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
 #include "update/UpdateWindow.h"
@@ -94,6 +95,12 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     connect(&serialWorker, &link::SerialWorker::Delivered, replay_, &readings::ReplayControl::LiveDelivered);
     connect(&serialWorker, &link::SerialWorker::Polled, log_, &readings::LogControl::Add);
     connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(WriteSettings(settings_)); });
+    publish_ = new publish::PublishControl(messages_, statusBar(), this);
+    connect(&serialWorker, &link::SerialWorker::Polled, publish_, &publish::PublishControl::Take);
+    connect(publish_, &publish::PublishControl::SettingsChanged, this, [this](const publish::PublishSettings& chosen) {
+        settings_.Publish = chosen;
+        SayIfFailed(WriteSettings(settings_));
+    });
     connect(replay_, &readings::ReplayControl::Polled, this, &MainWindow::ShowPoll);
     // Polls come several to a hand-over: only the newest of them is shown.
     connect(replay_, &readings::ReplayControl::Delivered, this, [this] {
@@ -123,6 +130,8 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     ReadSettings(settings_);
     bench_->Apply(settings_.Bench);
     history_.SetMinutes(settings_.Bench.HistoryMinutes);
+    publish_->ApplyBench(settings_.Bench);
+    publish_->Apply(settings_.Publish);
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
@@ -159,6 +168,7 @@ void MainWindow::BuildMenu() {
         ->setObjectName("Menu_comsel");
     setup->addAction(QStringLiteral("&Alarm and display\u2026"), this, &MainWindow::OpenAlarmAndDisplay)
         ->setObjectName("Menu_AlarmDisplay");
+    setup->addAction(publish_->Action());
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ools1"));
@@ -554,6 +564,7 @@ void MainWindow::OpenAlarmAndDisplay() {
         return;
     settings_.Bench = dialog.Chosen();
     bench_->Apply(settings_.Bench);
+    publish_->ApplyBench(settings_.Bench);
     SayIfFailed(WriteSettings(settings_));
 }
 

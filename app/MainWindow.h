@@ -35,6 +35,10 @@ class BenchReadouts;
 class HistoryWindow;
 } // namespace merlow::readings
 
+namespace merlow::publish {
+class PublishControl;
+} // namespace merlow::publish
+
 namespace merlow::app {
 
 inline QString TempFolderFailedText(const QString& folder, const QString& why) {
@@ -171,6 +175,8 @@ private:
     // Every reading of the last minutes, for the history graph.
     readings::ReadingHistory history_;
     readings::HistoryWindow* historyWindow_ = nullptr;
+    // Setup ▸ Publishing…: the live readings to an MQTT broker.
+    publish::PublishControl* publish_ = nullptr;
 };
 
 } // namespace merlow::app

@@ -81,6 +81,22 @@ void WriteBench(KeyStore& key, const readings::BenchSettings& bench) {
     WriteInteger(key, kBench, "DbmRef", bench.DbmRef);
 }
 
+const QString kPublish = QStringLiteral("MerlowPublish");
+
+void ReadPublish(KeyStore& key, publish::PublishSettings& out) {
+    const publish::PublishSettings defaults;
+    out.Url = ReadText(key, kPublish, "Url", defaults.Url);
+    const int32_t rate = ReadInteger(key, kPublish, "Rate", defaults.Rate);
+    out.Rate = rate >= publish::kMinRate && rate <= publish::kMaxRate ? rate : defaults.Rate;
+    out.On = ReadInteger(key, kPublish, "On", defaults.On) != 0;
+}
+
+void WritePublish(KeyStore& key, const publish::PublishSettings& in) {
+    key.SetValue(kPublish, "Url", in.Url);
+    WriteInteger(key, kPublish, "Rate", in.Rate);
+    WriteInteger(key, kPublish, "On", in.On);
+}
+
 // Screen clamp: each check strict; a change is stored at once.
 QString ClampToScreen(ProgramSettings& data, QSize screen) {
     const int w = screen.width(), h = screen.height();
@@ -143,6 +159,7 @@ void ReadSettings(ProgramSettings& data) {
     data.SummaryExport.After = ReadText(*key, kSummaries, "SummaryExportAfter", "");
     ReadBench(*key, data.Bench);
     ReadReference(*key, data.Reference);
+    ReadPublish(*key, data.Publish);
 }
 
 QString WriteSettings(const ProgramSettings& data) {
@@ -158,6 +175,7 @@ QString WriteSettings(const ProgramSettings& data) {
     key->SetValue(kSummaries, "SummaryExportAfter", data.SummaryExport.After);
     WriteBench(*key, data.Bench);
     WriteReference(*key, data.Reference);
+    WritePublish(*key, data.Publish);
     return FlushOrSay(*key);
 }
 

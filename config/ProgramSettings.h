@@ -7,6 +7,7 @@
 
 #include "calibration/ReferenceMeter.h"
 #include "printing/PrintSettings.h"
+#include "publish/PublishSettings.h"
 #include "readings/BenchSettings.h"
 #include "summary/ExportSettings.h"
 
@@ -35,6 +36,7 @@ struct ProgramSettings {
     printing::PrintSettings Print; // one print profile at a time
     readings::BenchSettings Bench;
     calibration::ReferenceSettings Reference;
+    publish::PublishSettings Publish;
 
     bool operator==(const ProgramSettings&) const = default;
 };

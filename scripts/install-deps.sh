@@ -12,13 +12,13 @@ program=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
     libchm-dev fp-utils
-    libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
+    libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev libmosquitto-dev
     fonts-liberation2 libqt6svg6
     scdoc librsvg2-bin dpkg-dev
 )
 tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3-pyftpdlib openssl
+    python3-pyftpdlib openssl mosquitto mosquitto-clients
     xvfb xauth openbox imagemagick
     libreoffice-writer-nogui poppler-utils
     desktop-file-utils appstream lintian

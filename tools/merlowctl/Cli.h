@@ -29,6 +29,9 @@ bool PrintLine(const QByteArray& line);
 // output could not be written (a full disk, a closed pipe), says so on
 // standard error and makes the status 1.
 int FinishOutput(int status);
+// One line from standard input; at a terminal, `prompt` first, and the
+// line is not echoed.
+QString ReadPasswordLine(const char* prompt);
 merlow::CalibrationRecord LoadRecordOrFail(const QString& path);
 int ParseIntOrFail(const QString& text, const char* what);
 // A decimal number with at most `decimals` decimals within [low, high].

@@ -2,6 +2,7 @@
 // each poll that reads a frame, a bad line or a timeout, or finds the port
 // lost. With an SWR alarm it says on standard error when the alarm trips,
 // and may end there, so a script at the bench can stop the transmitter.
+// With --mqtt it also publishes the readings to a broker, as the window does.
 
 #include "Cli.h"
 #include "JsonOut.h"
@@ -9,6 +10,8 @@
 #include "link/SerialWorker.h"
 #include "link/ComPort.h"
 #include "config/ProgramSettings.h"
+#include "publish/BrokerClient.h"
+#include "publish/BrokerPassword.h"
 #include "readings/ReadingCsv.h"
 #include "readings/SwrAlarm.h"
 
@@ -32,6 +35,10 @@ struct MonitorOptions {
     double armWatts = readings::BenchSettings().AlarmArmWatts;
     bool armWattsGiven = false;
     bool exitOnAlarm = false;
+    std::optional<publish::BrokerUrl> mqtt;
+    int mqttRate = publish::kDefaultRate;
+    bool mqttRateGiven = false;
+    bool mqttPasswordStdin = false;
 };
 
 // The exit status at the alarm's first trip with --exit-on-alarm.
@@ -61,6 +68,21 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
             o.armWattsGiven = true;
         } else if (a == "--exit-on-alarm")
             o.exitOnAlarm = true;
+        else if (a == "--mqtt") {
+            QString why;
+            o.mqtt = publish::ParseBrokerUrl(value(), &why);
+            if (!o.mqtt)
+                UsageError(QStringLiteral("--mqtt: ") + why);
+        } else if (a == "--mqtt-rate") {
+            o.mqttRate = ParseIntOrFail(value(), "--mqtt-rate");
+            if (o.mqttRate < publish::kMinRate || o.mqttRate > publish::kMaxRate)
+                UsageError(QStringLiteral("--mqtt-rate must lie in %1..%2: \"%3\"")
+                               .arg(publish::kMinRate)
+                               .arg(publish::kMaxRate)
+                               .arg(args[i]));
+            o.mqttRateGiven = true;
+        } else if (a == "--mqtt-password-stdin")
+            o.mqttPasswordStdin = true;
         else if (o.port.isEmpty() && !a.startsWith("--"))
             o.port = a;
         else
@@ -68,9 +90,12 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
     }
     if (o.port.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
-                                  "       [--alarm-swr X [--arm-watts W] [--exit-on-alarm]]"));
+                                  "       [--alarm-swr X [--arm-watts W] [--exit-on-alarm]]\n"
+                                  "       [--mqtt URL [--mqtt-rate N] [--mqtt-password-stdin]]"));
     if (!o.alarmSwr && (o.armWattsGiven || o.exitOnAlarm))
         UsageError(QStringLiteral("%1 needs --alarm-swr").arg(o.armWattsGiven ? "--arm-watts" : "--exit-on-alarm"));
+    if (!o.mqtt && (o.mqttRateGiven || o.mqttPasswordStdin))
+        UsageError(QStringLiteral("%1 needs --mqtt").arg(o.mqttRateGiven ? "--mqtt-rate" : "--mqtt-password-stdin"));
     return o;
 }
 
@@ -114,8 +139,8 @@ int RunMonitor(const QStringList& args) {
     // As the main window: the files named in the settings, and a file that
     // does not load leaves its record all zero.
     CalibrationRecord fwdCal, refCal;
-    if (o.fwdFile.isEmpty() || o.refFile.isEmpty()) {
-        ProgramSettings settings;
+    ProgramSettings settings;
+    if (o.fwdFile.isEmpty() || o.refFile.isEmpty() || o.mqtt) {
         ReadSettings(settings);
         if (o.fwdFile.isEmpty())
             ReadCalibrationFile(settings.fwdcalfile, fwdCal);
@@ -131,6 +156,8 @@ int RunMonitor(const QStringList& args) {
     // are handed over a fifth of a second's worth at a time (a new status at
     // once): each hand-over wakes this thread, and no reader keeps up with
     // sixty lines a second anyway.
+    // Made before the port's worker, so it outlives every poll the worker hands over.
+    publish::BrokerClient broker;
     link::ComPort port;
     link::PollerTiming timing;
     timing.deliveryMs = 200;
@@ -152,6 +179,28 @@ int RunMonitor(const QStringList& args) {
     }
     if (!opened)
         Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error), hint));
+
+    // Publishing runs on the client's own thread: a broker away never holds
+    // up the lines. Its state goes to standard error as it changes.
+    if (o.mqtt) {
+        QString password;
+        if (o.mqttPasswordStdin) {
+            password = ReadPasswordLine("MQTT password: ");
+        } else if (!o.mqtt->User.isEmpty()) {
+            const publish::StoredPassword stored = publish::ReadBrokerPassword();
+            if (!stored.error.isEmpty())
+                std::fprintf(stderr, "merlowctl: %s\n", qPrintable(stored.error));
+            password = stored.text;
+        }
+        QObject::connect(&broker, &publish::BrokerClient::StateChanged, &broker,
+                         [](const publish::BrokerStatus& status) {
+                             if (status.State == publish::BrokerState::Off)
+                                 return;
+                             std::fprintf(stderr, "merlowctl: %s\n", qPrintable(publish::BrokerStatusText(status)));
+                             std::fflush(stderr);
+                         });
+        broker.Start(*o.mqtt, password, o.mqttRate);
+    }
     if (o.csv)
         PrintLine(readings::CsvHeader(o.alarmSwr.has_value()));
     if (o.count == 0)
@@ -169,9 +218,17 @@ int RunMonitor(const QStringList& args) {
     if (o.alarmSwr)
         alarm.Configure(true, *o.alarmSwr, o.armWatts);
     bool endOnAlarm = false;
+    // Without --alarm-swr the published alarm is the window's: the alarm of
+    // the stored bench settings.
+    readings::SwrAlarm storedAlarm;
+    storedAlarm.Configure(settings.Bench.AlarmOn, settings.Bench.AlarmSwr, settings.Bench.AlarmArmWatts);
     QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
         if (out.Result == link::PollResult::TooFewBytes || (o.count >= 0 && printed >= o.count) || endOnAlarm)
             return;
+        if (o.mqtt && !o.alarmSwr) {
+            storedAlarm.Take(out);
+            broker.Take(out, storedAlarm.High());
+        }
         std::optional<bool> high;
         if (o.alarmSwr) {
             if (alarm.Take(out)) {
@@ -182,6 +239,7 @@ int RunMonitor(const QStringList& args) {
                 endOnAlarm = o.exitOnAlarm;
             }
             high = alarm.High();
+            broker.Take(out, *high);
         }
         if (!lines.isEmpty())
             lines += '\n';

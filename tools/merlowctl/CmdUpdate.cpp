@@ -56,8 +56,9 @@ void RestoreEchoAndEnd(int sig) {
     std::raise(sig);
 }
 
-// One line from standard input; a terminal does not echo it.
-QString ReadPasswordLine() {
+} // namespace
+
+QString ReadPasswordLine(const char* prompt) {
     const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &echoingTerminal) == 0;
     if (tty) {
         termios quiet = echoingTerminal;
@@ -65,7 +66,7 @@ QString ReadPasswordLine() {
         std::signal(SIGINT, RestoreEchoAndEnd);
         std::signal(SIGTERM, RestoreEchoAndEnd);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        std::fputs("FTP password: ", stderr);
+        std::fputs(prompt, stderr);
     }
     std::string line;
     std::getline(std::cin, line);
@@ -77,6 +78,8 @@ QString ReadPasswordLine() {
     }
     return QString::fromStdString(line);
 }
+
+namespace {
 
 // What the tool may have written into its folder, removed when it fails or
 // is interrupted: a half or unverified installer is never left to be started.
@@ -206,7 +209,7 @@ int RunUpdate(const QStringList& args) {
 
     UpdateServices services = SystemUpdateServices();
     if (passwordStdin) {
-        const QString password = ReadPasswordLine();
+        const QString password = ReadPasswordLine("FTP password: ");
         services.readFtpPassword = [password] { return FtpPassword{password, {}}; };
     }
     if (!key.isEmpty())

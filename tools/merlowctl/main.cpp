@@ -39,7 +39,11 @@ const std::vector<Verb>& Verbs() {
            "poll the module as the main window does"},
           {"monitor PORT ... --alarm-swr X [--arm-watts W] [--exit-on-alarm]",
            "also watch the SWR: ALARM on standard error after\n3 readings in a row at X (1.1..10.0) or above with\n"
-           "at least W forward watts (default 1); --csv adds the\ncolumn alarm; --exit-on-alarm ends with status 3"}}},
+           "at least W forward watts (default 1); --csv adds the\ncolumn alarm; --exit-on-alarm ends with status 3"},
+          {"monitor PORT ... --mqtt URL [--mqtt-rate N] [--mqtt-password-stdin]",
+           "also publish the readings to an MQTT broker:\nURL is mqtt://[USER@]HOST[:PORT]/PREFIX or mqtts://...;\n"
+           "PREFIX/reading as JSON, N a second (default 5),\nPREFIX/status retained; the password from the\n"
+           "keyring or one line of standard input"}}},
         {"capture", RunCapture,
          {{"capture PORT --reference URL --direction fwd|ref --points N [--settle S] [--query Q] [--unit W|dBm] "
            "[-o FILE]",

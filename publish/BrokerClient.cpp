@@ -1,0 +1,379 @@
+#include "publish/BrokerClient.h"
+
+#include "publish/ReadingJson.h"
+#include "readings/ReadingCsv.h"
+
+#include <mosquitto.h>
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+namespace merlow::publish {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+QString BrokerStatusText(const BrokerStatus& s) {
+    switch (s.State) {
+    case BrokerState::Off:
+        return QStringLiteral("MQTT: off");
+    case BrokerState::Connecting:
+        return QStringLiteral("MQTT: connecting to ") + s.Where;
+    case BrokerState::Connected:
+        return QStringLiteral("MQTT: publishing to ") + s.Where;
+    case BrokerState::Unreachable:
+        return QStringLiteral("MQTT: broker ") + s.Where + QStringLiteral(" unreachable (") + s.Reason + u')';
+    case BrokerState::LoginRefused:
+        return QStringLiteral("MQTT: login refused by ") + s.Where + QStringLiteral(" (") + s.Reason + u')';
+    }
+    return {};
+}
+
+// What the caller's thread and the client's thread share. The client's
+// thread owns the connection; the caller only fills the slots and wakes it.
+struct BrokerClient::Core {
+    BrokerUrl url;
+    std::string password;
+    milliseconds period{200};
+    int wakeFd = -1;
+
+    std::mutex mutex;
+    bool stopping = false;
+    bool hasReading = false;
+    link::PollOutcome reading;
+    bool alarm = false;
+    QString status; // the newest link status taken
+    bool statusKnown = false;
+    bool statusDirty = false;
+    // Who hears of the broker's state; cleared when the owner stops.
+    std::function<void(const BrokerStatus&)> report;
+
+    std::condition_variable finishedCv;
+    bool finished = false;
+
+    ~Core() {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    void Wake() const {
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
+    }
+    void Report(const BrokerStatus& status) {
+        std::lock_guard lock(mutex);
+        if (report)
+            report(status);
+    }
+};
+
+namespace {
+
+void InitLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+// Why a call failed, in words: the system's for a system error.
+QString ErrorText(int rc, int savedErrno) {
+    if (rc == MOSQ_ERR_ERRNO)
+        return QString::fromLocal8Bit(std::strerror(savedErrno));
+    return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+// The connection's side of the client, on its own thread.
+class Session {
+public:
+    explicit Session(std::shared_ptr<BrokerClient::Core> core) : core_(std::move(core)) {}
+    void Run();
+
+private:
+    bool Setup();
+    void Attempt();
+    void Service();
+    void Lost(int rc, int savedErrno);
+    void PublishDue();
+    void Publish(const QString& topic, const QByteArray& payload, int qos, bool retain, int* mid = nullptr);
+    void StopCleanly();
+    void Report(BrokerState state, const QString& reason = {}) {
+        core_->Report({state, reason, core_->url.Where()});
+    }
+    int TimeoutMs() const;
+
+    static void OnConnect(mosquitto*, void* self, int rc) {
+        auto* s = static_cast<Session*>(self);
+        s->connackRc_ = rc;
+        s->connected_ = rc == 0;
+        s->justConnected_ = rc == 0;
+    }
+    static void OnDisconnect(mosquitto*, void* self, int) { static_cast<Session*>(self)->connected_ = false; }
+    static void OnPublish(mosquitto*, void* self, int mid) {
+        auto* s = static_cast<Session*>(self);
+        if (mid == s->offlineMid_)
+            s->offlineSent_ = true;
+    }
+
+    std::shared_ptr<BrokerClient::Core> core_;
+    mosquitto* mosq_ = nullptr;
+    bool open_ = false; // a socket, connecting or connected
+    bool connected_ = false;
+    bool justConnected_ = false;
+    int connackRc_ = -1; // the broker's answer to the last login; -1 none
+    milliseconds backoff_{1000};
+    Clock::time_point nextAttempt_ = Clock::now();
+    Clock::time_point nextReading_ = Clock::now();
+    int offlineMid_ = -1;
+    bool offlineSent_ = false;
+    readings::LocalClock clock_;
+};
+
+bool Session::Setup() {
+    InitLibraryOnce();
+    mosq_ = mosquitto_new(nullptr, true, this);
+    if (!mosq_) {
+        Report(BrokerState::Unreachable, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(mosq_, OnConnect);
+    mosquitto_disconnect_callback_set(mosq_, OnDisconnect);
+    mosquitto_publish_callback_set(mosq_, OnPublish);
+    const BrokerUrl& url = core_->url;
+    if (!url.User.isEmpty()) {
+        const QByteArray user = url.User.toUtf8();
+        mosquitto_username_pw_set(mosq_, user.constData(),
+                                  core_->password.empty() ? nullptr : core_->password.c_str());
+    }
+    // The library keeps its own copy; this one is wiped.
+    std::fill(core_->password.begin(), core_->password.end(), '\0');
+    core_->password.clear();
+    const QByteArray statusTopic = url.StatusTopic().toUtf8();
+    mosquitto_will_set(mosq_, statusTopic.constData(), 7, "offline", 1, true);
+    if (url.Tls) {
+        const QByteArray caFile = url.CaFile.toLocal8Bit();
+        const int rc = url.CaFile.isEmpty()
+                           ? mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
+                           : mosquitto_tls_set(mosq_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            Report(BrokerState::Unreachable, ErrorText(rc, errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Session::Attempt() {
+    Report(BrokerState::Connecting);
+    connackRc_ = -1;
+    const QByteArray host = core_->url.Host.toUtf8();
+    // Non-blocking: the TCP connection completes in the loop below, so a
+    // broker that does not answer holds up nothing but this thread's wait.
+    const int rc = mosquitto_connect_async(mosq_, host.constData(), core_->url.Port, 30);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        Lost(rc, errno);
+        return;
+    }
+    open_ = true;
+}
+
+void Session::Lost(int rc, int savedErrno) {
+    const bool refused = connackRc_ > 0;
+    open_ = connected_ = false;
+    if (refused)
+        Report(BrokerState::LoginRefused, QString::fromUtf8(mosquitto_connack_string(connackRc_)));
+    else
+        Report(BrokerState::Unreachable, rc == MOSQ_ERR_SUCCESS ? QStringLiteral("connection lost")
+                                                                : ErrorText(rc, savedErrno));
+    nextAttempt_ = Clock::now() + backoff_;
+    backoff_ = std::min(backoff_ * 2, milliseconds(60000));
+}
+
+void Session::Publish(const QString& topic, const QByteArray& payload, int qos, bool retain, int* mid) {
+    const QByteArray t = topic.toUtf8();
+    mosquitto_publish(mosq_, mid, t.constData(), static_cast<int>(payload.size()), payload.constData(), qos, retain);
+}
+
+void Session::PublishDue() {
+    BrokerClient::Core& c = *core_;
+    QString status;
+    bool sendStatus = false;
+    std::optional<link::PollOutcome> reading;
+    bool alarm = false;
+    const Clock::time_point now = Clock::now();
+    {
+        std::lock_guard lock(c.mutex);
+        if (c.statusKnown && (c.statusDirty || justConnected_)) {
+            status = c.status;
+            sendStatus = true;
+            c.statusDirty = false;
+        }
+        if (c.hasReading && now >= nextReading_) {
+            reading = c.reading;
+            alarm = c.alarm;
+            c.hasReading = false;
+        }
+    }
+    justConnected_ = false;
+    if (sendStatus)
+        Publish(c.url.StatusTopic(), status.toUtf8(), 1, true);
+    if (reading) {
+        Publish(c.url.ReadingTopic(), ReadingJson(clock_.Text(reading->PolledAtMs), *reading, alarm), 0, false);
+        nextReading_ = now + c.period;
+    }
+}
+
+int Session::TimeoutMs() const {
+    const Clock::time_point now = Clock::now();
+    auto until = [&](Clock::time_point t) {
+        return static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<milliseconds>(t - now).count() + 1));
+    };
+    if (!open_)
+        return std::min(until(nextAttempt_), 1000);
+    int timeout = 1000; // the keep-alive's pace
+    if (connected_) {
+        std::lock_guard lock(core_->mutex);
+        if (core_->hasReading)
+            timeout = std::min(timeout, until(nextReading_));
+    }
+    return timeout;
+}
+
+void Session::Service() {
+    // Reads, writes and keeps alive whatever is ready, without waiting.
+    errno = 0;
+    const int rc = mosquitto_loop(mosq_, 0, 1);
+    const int savedErrno = errno;
+    if (rc != MOSQ_ERR_SUCCESS || mosquitto_socket(mosq_) < 0) {
+        Lost(rc, savedErrno);
+        return;
+    }
+    if (justConnected_) {
+        backoff_ = milliseconds(1000);
+        Report(BrokerState::Connected);
+    }
+    if (connected_)
+        PublishDue();
+}
+
+void Session::StopCleanly() {
+    if (!connected_)
+        return;
+    Publish(core_->url.StatusTopic(), "offline", 1, true, &offlineMid_);
+    const Clock::time_point deadline = Clock::now() + milliseconds(1500);
+    while (!offlineSent_ && connected_ && Clock::now() < deadline) {
+        if (mosquitto_loop(mosq_, 50, 1) != MOSQ_ERR_SUCCESS)
+            break;
+    }
+    mosquitto_disconnect(mosq_);
+    for (int i = 0; i < 10 && mosquitto_socket(mosq_) >= 0; ++i)
+        if (mosquitto_loop(mosq_, 50, 1) != MOSQ_ERR_SUCCESS)
+            break;
+}
+
+void Session::Run() {
+    if (Setup()) {
+        for (;;) {
+            {
+                std::lock_guard lock(core_->mutex);
+                if (core_->stopping)
+                    break;
+            }
+            if (!open_ && Clock::now() >= nextAttempt_)
+                Attempt();
+            pollfd fds[2] = {{core_->wakeFd, POLLIN, 0}, {-1, 0, 0}};
+            int count = 1;
+            if (open_ && mosquitto_socket(mosq_) >= 0) {
+                fds[1] = {mosquitto_socket(mosq_), static_cast<short>(POLLIN | (mosquitto_want_write(mosq_) ? POLLOUT : 0)), 0};
+                count = 2;
+            }
+            if (::poll(fds, count, TimeoutMs()) < 0 && errno != EINTR)
+                break;
+            if (fds[0].revents & POLLIN) {
+                uint64_t drained;
+                [[maybe_unused]] const auto n = ::read(core_->wakeFd, &drained, sizeof drained);
+            }
+            if (open_)
+                Service();
+        }
+        StopCleanly();
+    }
+    if (mosq_)
+        mosquitto_destroy(mosq_);
+    std::lock_guard lock(core_->mutex);
+    core_->finished = true;
+    core_->finishedCv.notify_all();
+}
+
+} // namespace
+
+BrokerClient::BrokerClient(QObject* parent) : QObject(parent) {
+    static const int registered = qRegisterMetaType<BrokerStatus>();
+    (void)registered;
+}
+
+BrokerClient::~BrokerClient() { Stop(); }
+
+void BrokerClient::Start(const BrokerUrl& url, const QString& password, int ratePerSecond) {
+    Stop();
+    auto core = std::make_shared<Core>();
+    core->url = url;
+    core->password = password.toStdString();
+    core->period = milliseconds(1000 / std::clamp(ratePerSecond, 1, 60));
+    core->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    core->report = [this](const BrokerStatus& status) { emit StateChanged(status); };
+    core_ = core;
+    std::thread([core] { Session(core).Run(); }).detach();
+}
+
+void BrokerClient::Stop() {
+    if (!core_)
+        return;
+    std::shared_ptr<Core> core = std::move(core_);
+    std::unique_lock lock(core->mutex);
+    core->stopping = true;
+    core->Wake();
+    // Long enough for "offline" to reach a broker that answers; one that
+    // does not is not waited for, and the thread ends on its own.
+    core->finishedCv.wait_for(lock, std::chrono::seconds(2), [&] { return core->finished; });
+    core->report = nullptr;
+    lock.unlock();
+    emit StateChanged({BrokerState::Off, {}, core->url.Where()});
+}
+
+void BrokerClient::Take(const link::PollOutcome& outcome, bool alarm) {
+    if (!core_ || outcome.Result == link::PollResult::TooFewBytes)
+        return;
+    Core& c = *core_;
+    bool wake = false;
+    {
+        std::lock_guard lock(c.mutex);
+        if (!c.statusKnown || c.status != outcome.Status) {
+            c.status = outcome.Status;
+            c.statusKnown = true;
+            c.statusDirty = true;
+            wake = true;
+        }
+        c.reading = outcome;
+        c.alarm = alarm;
+        if (!c.hasReading)
+            wake = true;
+        c.hasReading = true;
+    }
+    if (wake)
+        c.Wake();
+}
+
+} // namespace merlow::publish

@@ -1,0 +1,62 @@
+#pragma once
+// Publishing from the main window: Setup ▸ Publishing…, the broker's state
+// on the status bar, and every live poll handed to the client, with the
+// alarm as the bench settings' SWR alarm sees it.
+
+#include "base/Messages.h"
+#include "link/MeterLink.h"
+#include "publish/BrokerClient.h"
+#include "publish/BrokerPassword.h"
+#include "publish/PublishSettings.h"
+#include "readings/BenchSettings.h"
+#include "readings/SwrAlarm.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QWidget;
+
+namespace merlow::publish {
+
+class PublishControl : public QObject {
+    Q_OBJECT
+public:
+    // The password is read from the keyring and written to it through these.
+    struct Keyring {
+        std::function<StoredPassword()> read;
+        std::function<QString(const QString&)> write;
+    };
+    PublishControl(const MessageHandler& messages, QStatusBar* statusBar, QWidget* window, Keyring keyring = {});
+    ~PublishControl() override;
+
+    QAction* Action() const { return action_; }
+    // Starts, restarts or stops publishing as the settings say.
+    void Apply(const PublishSettings& settings);
+    void ApplyBench(const readings::BenchSettings& bench);
+    // Every live poll.
+    void Take(const link::PollOutcome& outcome);
+    const BrokerClient& Client() const { return client_; }
+
+signals:
+    // Chosen in the dialog: for the window to store.
+    void SettingsChanged(const merlow::publish::PublishSettings& settings);
+
+private:
+    void Choose();
+    void ShowState(const BrokerStatus& status);
+
+    MessageHandler messages_;
+    QWidget* window_;
+    Keyring keyring_;
+    QAction* action_;
+    QLabel* item_;
+    PublishSettings settings_;
+    readings::SwrAlarm alarm_;
+    BrokerClient client_;
+};
+
+} // namespace merlow::publish

@@ -1,0 +1,43 @@
+// One reading as the JSON object published: the CSV row's texts, null where
+// the row is empty, and strings escaped.
+#include "publish/ReadingJson.h"
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+
+TEST(ReadingJson, CarriesTheCsvRowsTexts) {
+    link::PollOutcome ok;
+    ok.Result = link::PollResult::FrameRead;
+    ok.Status = link::kStatusDataOk;
+    ok.FwdAdc = 100;
+    ok.RefAdc = 20;
+    ok.View.FwdWatts = 10.175f;
+    ok.View.RefWatts = 2.0f;
+    ok.View.Swr = 2.592929f;
+    link::PollOutcome timeout = ok;
+    timeout.Result = link::PollResult::LinkTimeout;
+    timeout.Status = link::kStatusTimeout;
+    link::PollOutcome infinite = ok;
+    infinite.View.Swr = std::numeric_limits<float>::infinity();
+    const struct {
+        link::PollOutcome outcome;
+        bool alarm;
+        const char* json;
+    } cases[] = {
+        {ok, false,
+         R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":2.592929,"alarm":false})"},
+        {ok, true,
+         R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":2.592929,"alarm":true})"},
+        {timeout, false,
+         R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data timeout - ? on receive ?","fwd_adc":null,"ref_adc":null,"fwd_w":null,"ref_w":null,"swr":null,"alarm":false})"},
+        {infinite, false,
+         R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":null,"alarm":false})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(publish::ReadingJson("2026-05-04T10:11:12.345", c.outcome, c.alarm), c.json);
+}
+
+TEST(ReadingJson, EscapesStrings) {
+    EXPECT_EQ(publish::JsonString(QStringLiteral("a\"b\\c\nd\x01 \u00e9")), "\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\"");
+}
