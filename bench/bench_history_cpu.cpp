@@ -100,11 +100,3 @@ void Measured(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_WindowCpu)->Apply(Measured);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -2,21 +2,16 @@
 #include "link/MeterLink.h"
 #include "tests/support/MemorySerialPort.h"
 
+#include "ExampleCalibration.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace merlow;
 
+using merlow::bench::ExampleCalibration;
+
 namespace {
 
-CalibrationRecord ExampleCalibration() {
-    CalibrationRecord r;
-    for (int i = 0; i < kTableSize; ++i)
-        r.Table[i] = std::min(13000, 320 * i);
-    for (int n = 0; n < kLedCount; ++n)
-        r.LedThresholds[n] = r.LedThresholdsX10[n] = 20 * (n + 1);
-    r.WattsLed = 20;
-    return r;
-}
 
 // What waits after 15 ms at the line rate: a frame and a bit, as the
 // polling loop normally finds it; and a backlog after a stall.

@@ -4,24 +4,19 @@
 #include "readings/RawRecording.h"
 #include "readings/RecordingReplay.h"
 
+#include "ExampleCalibration.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace merlow;
 using namespace merlow::readings;
 
+using merlow::bench::ExampleCalibration;
+
 namespace {
 
 constexpr int kHourFrames = 266000;
 
-CalibrationRecord ExampleCalibration() {
-    CalibrationRecord r;
-    for (int i = 0; i < kTableSize; ++i)
-        r.Table[i] = std::min(13000, 320 * i);
-    for (int n = 0; n < kLedCount; ++n)
-        r.LedThresholds[n] = r.LedThresholdsX10[n] = 20 * (n + 1);
-    r.WattsLed = 20;
-    return r;
-}
 
 RawFrame FrameAt(int i) { return {1765881600000 + i * 13533LL / 1000, (i * 7) % 1024, (i * 3) % 300}; }
 

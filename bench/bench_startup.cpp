@@ -44,11 +44,3 @@ void BM_StartToFirstReading(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstReading)->UseManualTime()->Iterations(1)->Repetitions(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
