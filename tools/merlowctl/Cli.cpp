@@ -1,5 +1,8 @@
 #include "Cli.h"
 
+#include "link/SerialWorker.h"
+
+#include <QEventLoop>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -66,4 +69,21 @@ double ParseDecimalOrFail(const QString& text, int decimals, double low, double 
     if (value < low || value > high)
         UsageError(QStringLiteral("%1 must lie in %2..%3: \"%4\"").arg(what).arg(low).arg(high).arg(text));
     return value;
+}
+
+void OpenPortOrFail(merlow::link::SerialWorker& serial, const QString& port) {
+    bool opened = false;
+    QString error, hint;
+    QEventLoop wait;
+    QObject::connect(&serial, &merlow::link::SerialWorker::OpenFinished, &wait,
+                     [&](bool ok, const QString& text, const QString& why) {
+                         opened = ok;
+                         error = text;
+                         hint = why;
+                         wait.quit();
+                     });
+    serial.OpenPort(port);
+    wait.exec();
+    if (!opened)
+        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(port, error), hint));
 }

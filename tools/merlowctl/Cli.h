@@ -8,6 +8,10 @@
 
 #include <stdexcept>
 
+namespace merlow::link {
+class SerialWorker;
+}
+
 // A verb's failure: the message goes to standard error, the code is the exit
 // status (1 for a failed operation, 2 for bad usage).
 struct CliError {
@@ -33,6 +37,9 @@ int FinishOutput(int status);
 // line is not echoed.
 QString ReadPasswordLine(const char* prompt);
 merlow::CalibrationRecord LoadRecordOrFail(const QString& path);
+// Opens `port` on the serial worker's thread and waits for the outcome;
+// fails with the reason (and a hint where there is one) when it does not open.
+void OpenPortOrFail(merlow::link::SerialWorker& serial, const QString& port);
 int ParseIntOrFail(const QString& text, const char* what);
 // A decimal number with at most `decimals` decimals within [low, high].
 double ParseDecimalOrFail(const QString& text, int decimals, double low, double high, const char* what);

@@ -96,31 +96,13 @@ CalibrationRecord RecordOf(QList<SettledPoint> points) {
     return record;
 }
 
-// Waits for the port to open; fails with the reason when it does not.
-void OpenOrFail(link::SerialWorker& serial, const QString& port) {
-    bool opened = false;
-    QString error, hint;
-    QEventLoop wait;
-    QObject::connect(&serial, &link::SerialWorker::OpenFinished, &wait,
-                     [&](bool ok, const QString& text, const QString& why) {
-                         opened = ok;
-                         error = text;
-                         hint = why;
-                         wait.quit();
-                     });
-    serial.OpenPort(port);
-    wait.exec();
-    if (!opened)
-        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(port, error), hint));
-}
-
 } // namespace
 
 int RunCapture(const QStringList& args) {
     const CaptureOptions o = ParseCaptureOptions(args);
     link::ComPort port;
     link::SerialWorker serial(port, link::PollerTiming{}, link::UserDecimalSeparator());
-    OpenOrFail(serial, o.port);
+    OpenPortOrFail(serial, o.port);
 
     SettleRule rule(static_cast<int>(std::lround(o.reference.SettleSeconds * 1000)));
     QList<SettledPoint> points;

@@ -163,22 +163,7 @@ int RunMonitor(const QStringList& args) {
     timing.deliveryMs = 200;
     link::SerialWorker serial(port, timing, link::UserDecimalSeparator());
     serial.SetCalibrations(fwdCal, refCal);
-    bool opened = false;
-    QString error, hint;
-    {
-        QEventLoop wait;
-        QObject::connect(&serial, &link::SerialWorker::OpenFinished, &wait,
-                         [&](bool ok, const QString& text, const QString& why) {
-                             opened = ok;
-                             error = text;
-                             hint = why;
-                             wait.quit();
-                         });
-        serial.OpenPort(o.port);
-        wait.exec();
-    }
-    if (!opened)
-        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error), hint));
+    OpenPortOrFail(serial, o.port);
 
     // Publishing runs on the client's own thread: a broker away never holds
     // up the lines. Its state goes to standard error as it changes.

@@ -114,22 +114,7 @@ int RunRecord(const QStringList& args) {
     link::PollerTiming timing;
     timing.deliveryMs = 200;
     link::SerialWorker serial(port, timing, link::UserDecimalSeparator());
-    bool opened = false;
-    QString error, hint;
-    {
-        QEventLoop wait;
-        QObject::connect(&serial, &link::SerialWorker::OpenFinished, &wait,
-                         [&](bool ok, const QString& text, const QString& why) {
-                             opened = ok;
-                             error = text;
-                             hint = why;
-                             wait.quit();
-                         });
-        serial.OpenPort(o.port);
-        wait.exec();
-    }
-    if (!opened)
-        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(o.port, error), hint));
+    OpenPortOrFail(serial, o.port);
 
     readings::RecordingWriter writer;
     if (const QString why = writer.Open(o.out); !why.isEmpty())
