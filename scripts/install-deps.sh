@@ -9,7 +9,7 @@
 set -euo pipefail
 
 program=(
-    cmake g++ make pkg-config
+    cmake g++ make ninja-build lld pkg-config
     qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
     libchm-dev fp-utils
     libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev libmosquitto-dev

@@ -19,6 +19,9 @@ for preset in default sanitize; do
     cmake --build --preset "$preset" -j"$(nproc)"
     ctest --preset "$preset" -j"$(nproc)"
 done
+# Each program and library file compiled on its own, without the shared
+# headers the builds precompile: a missing #include fails here.
+cmake --build --preset sanitize --target check_includes -j"$(nproc)"
 
 # Root may open what ordinary users may not (a port left in exclusive use, a
 # device without rights): as root, the port tests run once more as a user
