@@ -6,7 +6,8 @@
 # a companion <target>_alone that compiles each of its .cpp files alone
 # (each includes its own header first, so the headers are checked as well),
 # syntax only, with the target's include paths and definitions and nothing
-# precompiled; `--target check_includes` runs them all. No file of ours is
+# precompiled; `--target check_includes` runs them all (the preset
+# "includes" does so with clang). No file of ours is
 # generated, so the check needs nothing built first.
 option(MERLOW_CHECK_INCLUDES "Compile every program and library file on its own, syntax only" OFF)
 

@@ -21,7 +21,7 @@ tests=(
     python3-pyftpdlib openssl mosquitto mosquitto-clients
     xvfb xauth openbox imagemagick
     libreoffice-writer-nogui poppler-utils
-    desktop-file-utils appstream lintian
+    desktop-file-utils appstream lintian clang
 )
 
 packages=("${program[@]}")

@@ -14,14 +14,17 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
+# Each program and library file compiled on its own, without the shared
+# headers the builds precompile: a missing #include fails here, first. Syntax only,
+# with clang, which parses Qt's headers faster than g++.
+cmake --preset includes
+cmake --build --preset includes -j"$(nproc)"
+
 for preset in default sanitize; do
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j"$(nproc)"
     ctest --preset "$preset" -j"$(nproc)"
 done
-# Each program and library file compiled on its own, without the shared
-# headers the builds precompile: a missing #include fails here.
-cmake --build --preset sanitize --target check_includes -j"$(nproc)"
 
 # Root may open what ordinary users may not (a port left in exclusive use, a
 # device without rights): as root, the port tests run once more as a user

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-using namespace merlow::config;
 using namespace merlow::printing;
 
 namespace {
