@@ -7,6 +7,11 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QStyle>
 #include <QToolButton>
 
@@ -39,6 +44,55 @@ TEST(HelpFiles, EveryContextIdTheProgramUsesIsMapped) {
     EXPECT_EQ(chm.Contents().value(1).Depth, 1) << "nested under the main window";
     EXPECT_GE(chm.Index().size(), 10);
     EXPECT_FALSE(QImage::fromData(chm.Read("/images/main-window.png")).isNull());
+}
+
+// Every topic the contents or the index names is in the file, and every
+// picture and page a topic points to is in it too: chmcmd takes only what
+// the project lists, and leaves out the rest without a word.
+TEST(HelpFiles, EveryTopicItsPicturesAndLinksAreInTheFile) {
+    for (const char* file : {"Merlow.chm", "Dazezira.chm"}) {
+        ChmFile chm;
+        ASSERT_TRUE(chm.Open(ToolPath(file))) << file;
+        QSet<QString> topics;
+        for (const QList<HelpEntry>& entries : {chm.Contents(), chm.Index()})
+            for (const HelpEntry& e : entries) {
+                EXPECT_TRUE(chm.Exists(e.Local)) << file << ": " << qPrintable(e.Name) << " -> " << qPrintable(e.Local);
+                topics.insert(e.Local);
+            }
+        static const QRegularExpression target(R"re((src|href)="([^"#:]+)[^"]*")re");
+        for (const QString& topic : topics) {
+            const QString html = QString::fromUtf8(chm.Read(topic));
+            for (const QRegularExpressionMatch& m : target.globalMatch(html)) {
+                const QString path = QUrl(topic).resolved(QUrl(m.captured(2))).path();
+                ASSERT_TRUE(chm.Exists(path)) << file << ": " << qPrintable(topic) << " -> " << qPrintable(path);
+                if (m.captured(1) == "src") {
+                    EXPECT_FALSE(QImage::fromData(chm.Read(path)).isNull()) << qPrintable(path);
+                }
+            }
+        }
+    }
+}
+
+// The bench features have their topics, nested where a technician looks for
+// them, and found in the index by the words of their windows.
+TEST(HelpFiles, TheBenchFeaturesHaveTopics) {
+    ChmFile chm;
+    ASSERT_TRUE(chm.Open(ToolPath("Merlow.chm")));
+    auto depthOf = [&](const QString& local) {
+        for (const HelpEntry& e : chm.Contents())
+            if (e.Local == local)
+                return e.Depth;
+        return -1;
+    };
+    for (const char* topic : {"/alarm.htm", "/history.htm", "/logging.htm", "/replay.htm", "/publish.htm",
+                              "/refmeter.htm"})
+        EXPECT_EQ(depthOf(topic), 1) << topic;
+    QStringList index;
+    for (const HelpEntry& e : chm.Index())
+        index << e.Name;
+    for (const char* word : {"SWR alarm", "Peak hold", "dBm", "History", "Logging", "Replay", "MQTT",
+                             "Reference meter", "Auto capture"})
+        EXPECT_TRUE(index.contains(word)) << word;
 }
 
 TEST(HelpFiles, SitemapNesting) {
@@ -96,6 +150,34 @@ TEST(HelpViewer, OpensTheTopicOfAContextWithLinksAndPictures) {
 
     help.ShowContext(9999);
     EXPECT_EQ(viewer->CurrentTopic(), "/main.htm") << "an unmapped id shows the first topic";
+    help.Close();
+}
+
+// The pictures of a page come out of the help file as the page names them,
+// relative to the page, the way the layout asks for them.
+TEST(HelpViewer, ShowsThePicturesOfATopic) {
+    HtmlHelp help(nullptr);
+    help.SetChmFile(ToolPath("Merlow.chm"));
+    help.ShowContext(2000);
+    HelpViewer* viewer = help.Viewer();
+    ASSERT_NE(viewer, nullptr);
+    for (const char* topic : {"/main.htm", "/alarm.htm", "/refmeter.htm"}) {
+        viewer->ShowTopic(topic);
+        ASSERT_EQ(viewer->CurrentTopic(), topic);
+        QTextDocument* document = viewer->Browser()->document();
+        int pictures = 0;
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+            for (auto f = b.begin(); !f.atEnd(); ++f) {
+                const QTextCharFormat format = f.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                ++pictures;
+                const QString name = format.toImageFormat().name();
+                const QVariant image = document->resource(QTextDocument::ImageResource, QUrl(name));
+                EXPECT_FALSE(image.value<QImage>().isNull()) << topic << " " << qPrintable(name);
+            }
+        EXPECT_GE(pictures, 1) << topic;
+    }
     help.Close();
 }
 

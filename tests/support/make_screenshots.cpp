@@ -1,5 +1,7 @@
 // Renders the program's windows against the module simulator into PNG
-// files for the documentation: make_screenshots OUTDIR
+// files for the documentation and the help: make_screenshots OUTDIR
+// scripts/screenshots.sh runs it from an installed layout with a fresh HOME,
+// so the paths the windows show are those a user sees.
 #include "app/About.h"
 #include "printing/PrintProfiles.h"
 #include "app/MainWindow.h"
@@ -11,6 +13,9 @@
 #include "printing/PageSetupDialog.h"
 #include "readings/AlarmStrip.h"
 #include "readings/HistoryWindow.h"
+#include "readings/LogControl.h"
+#include "readings/ReplayBar.h"
+#include "readings/ReplayControl.h"
 #include "summary/SummaryEditor.h"
 #include "summary/ExportWindow.h"
 #include "tests/support/ToolProcess.h"
@@ -26,12 +31,18 @@
 #include <QtCharts/QChartView>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace merlow;
@@ -49,16 +60,49 @@ void Save(QWidget& w, const QString& dir, const char* name) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
+// Two windows side by side on one picture, the first on the left.
+void SaveSideBySide(QWidget& left, QWidget& right, const QString& dir, const char* name) {
+    WaitUntil([] { return false; }, 300);
+    const QPixmap a = left.grab();
+    const QPixmap b = right.grab();
+    constexpr int kGap = 12;
+    QPixmap both(a.width() + kGap + b.width(), std::max(a.height(), b.height()));
+    both.fill(Qt::white);
+    QPainter p(&both);
+    p.drawPixmap(0, 0, a);
+    p.drawPixmap(a.width() + kGap, 0, b);
+    p.end();
+    const QString path = dir + "/" + name;
+    if (!both.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// A recording of `seconds` of a carrier keyed up in steps and a reflected
+// power that rises with it, for the replay; its frames end now.
+QString WriteRecording(const QString& path, int seconds) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("# merlow raw recording v1\ntime_ms,fwd_adc,ref_adc\n");
+    constexpr int kFrameMs = 50;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - seconds * 1000LL;
+    for (int i = 0; i < seconds * 1000 / kFrameMs; ++i) {
+        const int fwd = 300 + 100 * (i * kFrameMs / 4000 % 6) + i % 3;
+        file.write(QByteArray::number(start + i * kFrameMs) + ',' + QByteArray::number(fwd) + ',' +
+                   QByteArray::number(fwd / 4 + i % 2) + '\n');
+    }
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     UiFixture ui;
-    // A home of its own: the export window shows the home folder.
-    QDir().mkpath(ui.Dir.filePath("home/technician"));
-    ScopedEnv home("HOME", QFile::encodeName(ui.Dir.filePath("home/technician")));
-    SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150"});
+    // The export window shows the home folder: the script gives a fresh one.
+    const QString counts = ui.Dir.filePath("counts");
+    SimProcess sim({"--fwd", "fixed:640", "--ref", "fixed:150", "--count-file", counts});
     ui.ChangeStoredSettings([&](ProgramSettings& s) {
         s.comport = sim.DevicePath();
         s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
@@ -70,6 +114,15 @@ int main(int argc, char** argv) {
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
+
+    // A log being written: its file and size on the status bar.
+    CreateFolder(UserDataFolder());
+    auto* log = main.findChild<readings::LogControl*>();
+    log->Start(UserDataFolder() + "readings-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".csv");
+    WaitUntil([] { return false; }, 2500);
+    Save(main, out, "main-window-log.png");
+    log->Stop();
+
     // From here on a changing carrier, for the history graph at the end.
     sim.Command("fwd sine:300:900:25");
     sim.Command("ref sine:120:420:9");
@@ -90,6 +143,15 @@ int main(int argc, char** argv) {
     WaitUntil([&] { return main.findChild<readings::AlarmStrip*>()->isVisible(); }, 5000);
     Save(main, out, "main-window-alarm.png");
 
+    OnNextModal([&](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>("PublishOn")->setChecked(true);
+        dialog->findChild<QLineEdit*>("PublishUrl")->setText("mqtt://bench@broker.lan/station/tx1");
+        dialog->findChild<QSpinBox*>("PublishRate")->setValue(5);
+        Save(*dialog, out, "publish-dialog.png");
+        static_cast<QDialog*>(dialog)->reject(); // nothing to connect to
+    });
+    main.findChild<QAction*>("Menu_Publishing")->trigger();
+
     link::PortDialog ports(main.Settings().comport, &main);
     ports.SelectCurrentPort();
     ports.show();
@@ -100,7 +162,8 @@ int main(int argc, char** argv) {
     Save(*main.aboutBox, out, "about.png");
     main.aboutBox->hide();
 
-    main.htmlHelp.ShowContext(3060);
+    // The topic Help opens, with its picture, and the contents.
+    main.htmlHelp.ShowContext(2000);
     main.htmlHelp.Viewer()->ToggleNavigation();
     Save(*main.htmlHelp.Viewer(), out, "help-viewer.png");
     main.htmlHelp.Close();
@@ -113,6 +176,16 @@ int main(int argc, char** argv) {
     auto* grid = editor.findChild<QTableView*>("dxDBGridCal");
     grid->setCurrentIndex(grid->model()->index(4, 2));
     Save(editor, out, "calibration-editor.png");
+    // The reference meter panel after Test, against the meter simulator.
+    {
+        RefMeterProcess meter({"--count-file", counts});
+        auto* panel = editor.findChild<QGroupBox*>("RefMeter");
+        panel->findChild<QLineEdit*>("RefMeter_Url")->setText(meter.Url());
+        panel->findChild<QPushButton*>("RefMeter_Test")->click();
+        auto* status = panel->findChild<QLabel*>("RefMeter_Status");
+        WaitUntil([&] { return status->text().contains("RefMeterSim"); }, 5000);
+        Save(*panel, out, "reference-meter.png");
+    }
     editor.hide();
 
     SummaryEditorSettings summary;
@@ -156,5 +229,21 @@ int main(int argc, char** argv) {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(chart->viewport(), &hover);
     Save(*history, out, "history.png");
+    history->hide();
+
+    // Last: a replay holds the live readings back. Its window beside the
+    // main window, a few seconds in, the alarm back at its usual threshold
+    // and acknowledged.
+    OnNextModal([&](QWidget* setup) {
+        setup->findChild<QDoubleSpinBox*>("BenchAlarmSwr")->setValue(3.0);
+        static_cast<QDialog*>(setup)->accept();
+    });
+    main.findChild<QAction*>("Menu_AlarmDisplay")->trigger();
+    emit main.findChild<readings::AlarmStrip*>()->Acknowledged();
+    auto* replay = main.findChild<readings::ReplayControl*>();
+    replay->Open(WriteRecording(ui.Dir.filePath("session.csv"), 30));
+    WaitUntil([] { return false; }, 5000);
+    SaveSideBySide(main, *replay->Bar(), out, "replay.png");
+    replay->Stop();
     return 0;
 }
