@@ -181,5 +181,9 @@ TEST(MerlowctlCapture, AnOutputThatCannotBeWrittenIsSaidFirst) {
         EXPECT_EQ(run.code, 1) << c.out.toStdString();
         EXPECT_EQ(QString::fromLocal8Bit(run.err), "merlowctl: " + c.error + "\n");
     }
-    EXPECT_TRUE(QDir(dir.filePath("ro")).isEmpty()) << "no probe left behind";
+    // Where it can be written, the capture goes on (to the port's failure
+    // here) and leaves no trace of the check.
+    const CtlRun run = Capture(args + QStringList{dir.filePath("x.fwd")});
+    EXPECT_TRUE(run.err.contains("Failed to open serial port")) << run.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"ro"});
 }

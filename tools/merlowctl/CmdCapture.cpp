@@ -33,7 +33,7 @@ namespace {
 
 const QString kCaptureUsage = QStringLiteral(
     "usage: merlowctl capture PORT --reference URL --direction fwd|ref --points N "
-    "[--settle S] [--query Q] [--unit W|dBm] [--offset-db DB] [--average N] [-o FILE]");
+    "[--settle S] [--query Q] [--unit W|dBm] [--offset-db DB] [--average A] [-o FILE]");
 
 // Row 1 holds the zero point, as in the editor.
 constexpr int kMaxCapturedPoints = kCalPointCount - 1;
