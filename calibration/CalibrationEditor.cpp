@@ -1,5 +1,6 @@
 #include "calibration/CalibrationEditor.h"
 
+#include "calibration/PointCheck.h"
 #include "calibration/ReferenceCapturePanel.h"
 #include "calibration/UploadProgressWindow.h"
 
@@ -37,8 +38,12 @@ namespace merlow::calibration {
 namespace {
 
 const QString kLabelStyle = QStringLiteral("color: #800000;");
-const QString kButtonStyle = QStringLiteral("color: #0000ff;");
+// A command that cannot be used now looks so.
+const QString kButtonStyle =
+    QStringLiteral("QPushButton { color: #0000ff; } QPushButton:disabled { color: #808080; }");
 constexpr int kCaptionPathWidth = 260;
+// Time for a window manager to frame a window just shown.
+constexpr int kFramePlaceDelayMs = 200;
 
 // A number box as the bench expects it: typing is limited to digits, one
 // decimal separator and a leading sign, but the range is not enforced per
@@ -220,6 +225,7 @@ void CalibrationEditor::BuildControls() {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(grid_, 0, Qt::AlignTop);
     layout->addWidget(BuildSideControls());
+    layout->addWidget(BuildMeasureColumn());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -285,7 +291,8 @@ QWidget* CalibrationEditor::BuildSelector(QWidget* side) {
     auto* selector = new QGroupBox(QStringLiteral("Displayed calibration"), side);
     selector->setObjectName(QStringLiteral("RzRadioGroup_CalAB"));
     selector->setStyleSheet(QStringLiteral("QGroupBox { color: #800000; font-weight: bold; }"
-                                           "QRadioButton { color: #0000ff; font-weight: normal; }"));
+                                           "QRadioButton { color: #0000ff; font-weight: normal; }"
+                                           "QRadioButton:disabled { color: #808080; }"));
     selector_ = new QButtonGroup(selector);
     auto* selectorLayout = new QVBoxLayout(selector);
     const char* items[] = {"Data as entered", "Data normalised"};
@@ -317,8 +324,6 @@ QWidget* CalibrationEditor::BuildSideControls() {
     connect(comment_, &QPlainTextEdit::textChanged, this, &CalibrationEditor::LimitComment);
 
     QWidget* selector = BuildSelector(side);
-    plot_ = new widgets::CalibrationPlot(side);
-    plot_->setObjectName(QStringLiteral("CalibrationPlot"));
 
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
@@ -328,13 +333,25 @@ QWidget* CalibrationEditor::BuildSideControls() {
     column->addWidget(MakeLabel(QStringLiteral("Comment"), side));
     column->addWidget(comment_);
     column->addWidget(selector);
-    column->addWidget(plot_, 1);
-    column->addWidget(BuildReferencePanel(side));
+    column->addStretch(1);
     return side;
 }
 
-QWidget* CalibrationEditor::BuildReferencePanel(QWidget* side) {
-    referencePanel_ = new ReferenceCapturePanel(host_.Serial(), session_.Direction, session_.Settings.Reference, side);
+// The plot and the reference meter in a column of their own, so that the
+// editor with the meter's messages fits a laptop's 768 lines.
+QWidget* CalibrationEditor::BuildMeasureColumn() {
+    auto* measure = new QWidget(this);
+    plot_ = new widgets::CalibrationPlot(measure);
+    plot_->setObjectName(QStringLiteral("CalibrationPlot"));
+    auto* column = new QVBoxLayout(measure);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(plot_, 1);
+    column->addWidget(BuildReferencePanel(measure));
+    return measure;
+}
+
+QWidget* CalibrationEditor::BuildReferencePanel(QWidget* parent) {
+    referencePanel_ = new ReferenceCapturePanel(host_.Serial(), session_.Direction, session_.Settings.Reference, parent);
     referencePanel_->TakenCounts = [this] {
         QList<int32_t> counts;
         for (int id = 1; id <= kCalPointCount; ++id)
@@ -349,6 +366,15 @@ QWidget* CalibrationEditor::BuildReferencePanel(QWidget* side) {
 // A settled point fills the next free row, which is shown selected, and
 // the bell tells the technician at the transmitter to step the power on.
 void CalibrationEditor::TakeReferencePoint(int32_t adc, double watts) {
+    QList<SettledPoint> rows;
+    for (int row = 2; row <= kCalPointCount; ++row)
+        if (const CalGridRow& r = session_.Model().RowById(row); r.ADC != 0)
+            rows.append({r.ADC, r.Watts});
+    if (const QString why = PointRefusal({adc, watts}, rows); !why.isEmpty()) {
+        referencePanel_->StopAutoCapture(
+            QStringLiteral("Reference meter %1: %2").arg(referencePanel_->Settings().Url, why));
+        return;
+    }
     const int id = session_.FillNextFreeRow(adc, watts);
     if (id == 0) {
         referencePanel_->StopAutoCapture(QStringLiteral("Every row is filled: auto capture has ended"));
@@ -358,6 +384,7 @@ void CalibrationEditor::TakeReferencePoint(int32_t adc, double watts) {
     grid_->setCurrentIndex(cell);
     grid_->scrollTo(cell);
     QApplication::beep();
+    capturedUnsaved_ = true;
 }
 
 // At most 255 characters: what was just typed, pasted or dropped is cut to
@@ -411,11 +438,22 @@ void CalibrationEditor::UpdateCaption() {
     setWindowTitle(QStringLiteral("MERLOW - calibration  [ ") + shown + QStringLiteral(" ]"));
 }
 
+// The stored place is the frame's (done() takes x() and y()). Placed before
+// a window manager has framed the window, its client area goes there, and
+// the window comes up lower by its title bar, to be stored higher at every
+// opening: once the frame is known, the frame goes there.
+void CalibrationEditor::PlaceFrameAsStored() {
+    const QPoint place(session_.Settings.Left, session_.Settings.Top);
+    if (frameGeometry().topLeft() != place)
+        move(place);
+}
+
 void CalibrationEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_)
         return;
     shownOnce_ = true;
+    QTimer::singleShot(kFramePlaceDelayMs, this, &CalibrationEditor::PlaceFrameAsStored);
     session_.NewCalibration();
     ShowSession();
     liveCountTimer_->start();
@@ -477,26 +515,34 @@ void CalibrationEditor::SelectionChanged() {
 
 void CalibrationEditor::NewCalibration() {
     session_.NewCalibration();
+    capturedUnsaved_ = false; // wiped on purpose
     session_.Select(ViewEntered);
     ShowSession();
 }
 
 void CalibrationEditor::ShowNormalised() { SetSelection(ViewNormalised); }
 
-void CalibrationEditor::SaveFile() {
+bool CalibrationEditor::SaveFile() {
     ShowBox(session_.PrepareSave());
     const QString path = AskSaveFile(QStringLiteral("Save calibration to disc file"), session_.SaveStart());
     if (path.isEmpty())
-        return;
-    ShowBox(session_.SaveTo(path));
+        return false;
+    const OptionalMessage failure = session_.SaveTo(path);
+    ShowBox(failure);
     UpdateCaption();
+    if (!failure)
+        capturedUnsaved_ = false;
+    return !failure;
 }
 
 void CalibrationEditor::OpenFile() {
     const QString path = AskOpenFile(QStringLiteral("Load calibration from disc file"), session_.Settings.CalFile);
     if (path.isEmpty())
         return;
-    ShowBox(session_.OpenFrom(path));
+    const OptionalMessage failure = session_.OpenFrom(path);
+    ShowBox(failure);
+    if (!failure)
+        capturedUnsaved_ = false; // the rows are the file's now
     ShowSession();
 }
 
@@ -563,12 +609,29 @@ void CalibrationEditor::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// Rows that auto capture filled took the technician a session at the
+// transmitter: they are not closed away unasked.
+bool CalibrationEditor::MayClose() {
+    if (!capturedUnsaved_)
+        return true;
+    const MessageAnswer answer =
+        messages_({kMessageTitle,
+                   QStringLiteral("Rows filled by auto capture have not been saved.\n"
+                                  "Save them before the editor closes?"),
+                   MessageIcon::Question, MessageButtons::SaveDiscardCancel});
+    if (answer == MessageAnswer::Yes)
+        return SaveFile();
+    return answer == MessageAnswer::No;
+}
+
 void CalibrationEditor::done(int result) {
     if (uploading_)
         return;
+    referencePanel_->StopAutoCapture(); // nothing is filled while the question waits
+    if (!MayClose())
+        return;
     session_.Settings.Left = x();
     session_.Settings.Top = y();
-    referencePanel_->StopAutoCapture();
     session_.Settings.Reference = referencePanel_->Settings();
     liveCountTimer_->stop();
     QDialog::done(result);

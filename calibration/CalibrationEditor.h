@@ -56,6 +56,7 @@ protected:
 
 private:
     void UpdateCaption();
+    void PlaceFrameAsStored();
 
     // What the timer, the grid, the buttons and the selector run: reached
     // through them only.
@@ -63,7 +64,7 @@ private:
     void CaptureCurrentRow();
     void NewCalibration();
     void OpenFile();
-    void SaveFile();
+    bool SaveFile(); // true once the file is written
     void ShowNormalised();
     void SelectionChanged();
     void SendToModule();
@@ -79,7 +80,8 @@ private:
     QGridLayout* BuildButtons(QWidget* side);
     QGridLayout* BuildBoxes(QWidget* side);
     QWidget* BuildSelector(QWidget* side);
-    QWidget* BuildReferencePanel(QWidget* side);
+    QWidget* BuildMeasureColumn();
+    QWidget* BuildReferencePanel(QWidget* parent);
     void TakeReferencePoint(int32_t adc, double watts);
     QString AskFile(bool save, const QString& title, const QString& start);
     void ShowBox(const OptionalMessage& message);
@@ -89,6 +91,7 @@ private:
     QString DialogFilter() const;
     void LimitComment();
     void SetCommandsEnabled(bool enabled);
+    bool MayClose();
 
     CalibrationHost& host_;
     CalibrationSession session_;
@@ -96,6 +99,7 @@ private:
     bool shownOnce_ = false;
     bool uploading_ = false;
     bool showing_ = false; // widgets being set from the session
+    bool capturedUnsaved_ = false; // auto capture filled rows not yet in a file
     QString commentShown_;
     QList<QWidget*> commands_; // what could start an exchange or close the window
     QSortFilterProxyModel* proxy_ = nullptr;

@@ -54,15 +54,21 @@ void CalibrationSession::RecordToGrid(const CalibrationRecord& record) {
 void CalibrationSession::Capture(int id) { model_.SetAdc(id, id == 1 ? 0 : LiveAdc); }
 
 int CalibrationSession::FillNextFreeRow(int32_t adc, double watts) {
-    for (int id = 2; id <= kCalPointCount; ++id) {
-        const CalGridRow& row = model_.RowById(id);
-        if (row.ADC == 0 && row.Watts == 0) {
-            model_.SetAdc(id, adc);
-            model_.SetWatts(id, HundredthsRounded(watts));
-            return id;
-        }
+    int id = 2;
+    while (id <= kCalPointCount && (model_.RowById(id).ADC != 0 || model_.RowById(id).Watts != 0))
+        ++id;
+    if (id > kCalPointCount)
+        return 0;
+    // Moved up past the captured rows of higher counts, so that the rows
+    // stay in the order of their counts whichever way the power went.
+    for (; id > 2 && model_.RowById(id - 1).ADC > adc; --id) {
+        const CalGridRow above = model_.RowById(id - 1);
+        model_.SetAdc(id, above.ADC);
+        model_.SetWatts(id, above.Watts);
     }
-    return 0;
+    model_.SetAdc(id, adc);
+    model_.SetWatts(id, HundredthsRounded(watts));
+    return id;
 }
 
 OptionalMessage CalibrationSession::RunNormalise() {

@@ -82,8 +82,9 @@ public:
     // A double-click on row `id`: the live count, or 0 for the zero point.
     void Capture(int id);
     // A point measured against a reference meter, into the first row after
-    // row 1 that holds neither a count nor watts (watts in hundredths, as
-    // the record holds them); the row's id, or 0 when none is free.
+    // row 1 that holds neither a count nor watts, moved up past the rows
+    // above it of higher counts (watts in hundredths, as the record holds
+    // them); the id of the row it went to, or 0 when none is free.
     int FillNextFreeRow(int32_t adc, double watts);
     // The selector moved to `view`; on a failed normalisation it is back
     // on the entered data and the box says why.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <cmath>
 
@@ -35,6 +36,20 @@ ReferenceCapturePanel::ReferenceCapturePanel(link::SerialWorker& serial, CalDire
     settle_->setSingleStep(0.1);
     settle_->setSuffix(QStringLiteral(" s"));
     settle_->setValue(settings.SettleSeconds);
+    offset_ = new QDoubleSpinBox(this);
+    offset_->setObjectName(QStringLiteral("RefMeter_OffsetDb"));
+    offset_->setRange(-kMaxOffsetDb, kMaxOffsetDb);
+    offset_->setDecimals(2);
+    offset_->setSingleStep(0.1);
+    offset_->setSuffix(QStringLiteral(" dB"));
+    offset_->setValue(settings.OffsetDb);
+    offset_->setToolTip(QStringLiteral("Attenuator, coupler and cable between the line and the sensor, "
+                                       "added to every reading"));
+    average_ = new QSpinBox(this);
+    average_->setObjectName(QStringLiteral("RefMeter_Average"));
+    average_->setRange(1, kMaxAverage);
+    average_->setValue(settings.Average);
+    average_->setToolTip(QStringLiteral("Answers averaged into one reading"));
     test_ = new QPushButton(QStringLiteral("Test"), this);
     test_->setObjectName(QStringLiteral("RefMeter_Test"));
     test_->setAutoDefault(false); // Enter in the editor never presses a button
@@ -49,6 +64,10 @@ ReferenceCapturePanel::ReferenceCapturePanel(link::SerialWorker& serial, CalDire
     queryAndUnit->addWidget(query_, 1);
     queryAndUnit->addWidget(new QLabel(QStringLiteral("Unit"), this));
     queryAndUnit->addWidget(unit_);
+    auto* offsetAndAverage = new QHBoxLayout;
+    offsetAndAverage->addWidget(offset_, 1);
+    offsetAndAverage->addWidget(new QLabel(QStringLiteral("Average"), this));
+    offsetAndAverage->addWidget(average_);
     auto* settleAndButtons = new QHBoxLayout;
     settleAndButtons->addWidget(settle_);
     settleAndButtons->addWidget(test_);
@@ -56,6 +75,7 @@ ReferenceCapturePanel::ReferenceCapturePanel(link::SerialWorker& serial, CalDire
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("URL"), url_);
     form->addRow(QStringLiteral("Query"), queryAndUnit);
+    form->addRow(QStringLiteral("Offset"), offsetAndAverage);
     form->addRow(QStringLiteral("Settle"), settleAndButtons);
     form->addRow(status_);
     status_->hide(); // until there is something to say
@@ -73,6 +93,8 @@ ReferenceSettings ReferenceCapturePanel::Settings() const {
     s.Query = query_->text().trimmed();
     s.Unit = unit_->currentIndex() == 1 ? ReferenceUnit::Dbm : ReferenceUnit::Watts;
     s.SettleSeconds = settle_->value();
+    s.OffsetDb = offset_->value();
+    s.Average = average_->value();
     return s;
 }
 
@@ -82,19 +104,29 @@ void ReferenceCapturePanel::ShowStatus(const QString& text, bool error) {
     status_->setVisible(!text.isEmpty());
 }
 
-// A fresh worker for the settings as they stand; the old one's thread ends
-// first, so nothing it still says arrives.
+// A fresh worker for the settings as they stand. The old one is dropped
+// without waiting for its meter; what it said and is still queued is let
+// go by its run's number.
 void ReferenceCapturePanel::ResetWorker() {
     worker_ = std::make_unique<ReferenceWorker>(Settings());
-    connect(worker_.get(), &ReferenceWorker::Connected, this,
-            [this](const QString& identity) { ShowStatus(identity, false); });
-    connect(worker_.get(), &ReferenceWorker::Failed, this, [this](const QString& text) {
+    const int run = ++workerRun_;
+    auto current = [this, run] { return run == workerRun_ && worker_; };
+    connect(worker_.get(), &ReferenceWorker::Connected, this, [this, current](const QString& identity) {
+        if (current())
+            ShowStatus(identity, false);
+    });
+    connect(worker_.get(), &ReferenceWorker::Failed, this, [this, current](const QString& text) {
+        if (!current())
+            return;
         if (auto_->isChecked())
             StopAutoCapture(text);
         else
             ShowStatus(text, true);
     });
-    connect(worker_.get(), &ReferenceWorker::Reading, this, &ReferenceCapturePanel::OnReading);
+    connect(worker_.get(), &ReferenceWorker::Reading, this, [this, current](qint64 ms, double watts) {
+        if (current())
+            OnReading(ms, watts);
+    });
 }
 
 void ReferenceCapturePanel::TestMeter() {
@@ -106,8 +138,7 @@ void ReferenceCapturePanel::TestMeter() {
 }
 
 void ReferenceCapturePanel::SetAutoCapture(bool on) {
-    for (QWidget* w : {static_cast<QWidget*>(url_), static_cast<QWidget*>(query_), static_cast<QWidget*>(unit_),
-                       static_cast<QWidget*>(settle_), static_cast<QWidget*>(test_)})
+    for (QWidget* w : std::initializer_list<QWidget*>{url_, query_, unit_, settle_, offset_, average_, test_})
         w->setEnabled(!on);
     if (!on) {
         worker_.reset();
@@ -122,6 +153,7 @@ void ReferenceCapturePanel::SetAutoCapture(bool on) {
 
 void ReferenceCapturePanel::StopAutoCapture(const QString& why) {
     auto_->setChecked(false);
+    worker_.reset(); // a test still asking ends too
     if (!why.isEmpty())
         ShowStatus(why, true);
 }

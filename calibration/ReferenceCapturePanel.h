@@ -19,6 +19,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace merlow::link {
 class SerialWorker;
@@ -40,7 +41,8 @@ public:
     // Whether a point may be handed over now (not while the table shows
     // the normalised view).
     std::function<bool()> MayTake;
-    // Ends auto capture and the link with it.
+    // Ends auto capture and the link with it, and a test still asking,
+    // without waiting for the meter.
     void StopAutoCapture(const QString& why = QString());
 
 signals:
@@ -57,11 +59,14 @@ private:
 
     CalDirection direction_;
     std::unique_ptr<ReferenceWorker> worker_;
+    int workerRun_ = 0; // which worker's signals still count
     std::unique_ptr<SettleRule> rule_;
     QLineEdit* url_ = nullptr;
     QLineEdit* query_ = nullptr;
     QComboBox* unit_ = nullptr;
     QDoubleSpinBox* settle_ = nullptr;
+    QDoubleSpinBox* offset_ = nullptr;
+    QSpinBox* average_ = nullptr;
     QPushButton* test_ = nullptr;
     QCheckBox* auto_ = nullptr;
     QLabel* status_ = nullptr;

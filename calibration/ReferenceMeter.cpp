@@ -1,5 +1,6 @@
 #include "calibration/ReferenceMeter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -35,6 +36,8 @@ std::optional<double> ParseScpiNumber(QByteArrayView answer) {
 }
 
 double DbmToWatts(double dbm) { return std::pow(10.0, (dbm - 30.0) / 10.0); }
+
+double WithOffset(double watts, double offsetDb) { return watts * std::pow(10.0, offsetDb / 10.0); }
 
 double HundredthsRounded(double watts) { return std::round(watts * 100) / 100; }
 
@@ -82,6 +85,14 @@ QByteArray ReferenceMeter::Ask(const QByteArray& command) {
 }
 
 double ReferenceMeter::ReadWatts() {
+    const int answers = std::clamp(settings_.Average, 1, kMaxAverage);
+    double sum = 0;
+    for (int i = 0; i < answers; ++i)
+        sum += ReadOnce();
+    return WithOffset(sum / answers, settings_.OffsetDb);
+}
+
+double ReferenceMeter::ReadOnce() {
     const QByteArray query = settings_.Query.toLatin1();
     const QByteArray answer = Ask(query);
     const std::optional<double> value = ParseScpiNumber(answer);

@@ -8,7 +8,8 @@
 #include <QObject>
 
 #include <atomic>
-#include <thread>
+#include <memory>
+#include <mutex>
 
 namespace merlow::calibration {
 
@@ -16,15 +17,17 @@ class ReferenceWorker : public QObject {
     Q_OBJECT
 public:
     explicit ReferenceWorker(const ReferenceSettings& settings, int intervalMs = 200, QObject* parent = nullptr);
-    // Stops, waiting for an answer in progress (at most the meter's answer time).
+    // Stops without waiting (see Stop).
     ~ReferenceWorker() override;
 
     // Starts afresh, also after a failure.
     void Start();
     // Only connects and says who the meter is (or why not), then ends.
     void Identify();
+    // Returns at once: a thread still waiting for the meter ends by itself
+    // within the meter's answer time and says nothing more.
     void Stop();
-    bool Running() const { return thread_.joinable() && !done_; }
+    bool Running() const { return run_ && !run_->done; }
 
 signals:
     void Connected(const QString& identity);
@@ -34,14 +37,20 @@ signals:
     void Failed(const QString& text);
 
 private:
-    void Run(bool identifyOnly);
+    // What one run's thread shares with its worker, which may be gone first.
+    struct Run {
+        std::mutex lock;
+        ReferenceWorker* owner = nullptr; // null once stopped: nobody listens
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+    };
+    static void Read(const std::shared_ptr<Run>& run, ReferenceSettings settings, int intervalMs, bool identifyOnly);
+    template <typename Emit> static void Tell(Run& run, Emit emitOn);
     void Launch(bool identifyOnly);
 
     ReferenceSettings settings_;
     int intervalMs_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> done_{true};
+    std::shared_ptr<Run> run_;
 };
 
 } // namespace merlow::calibration

@@ -1,6 +1,7 @@
 #include "calibration/ScpiChannel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +21,8 @@ namespace {
 
 // Far longer than any answer to *IDN? or a measurement.
 constexpr qsizetype kMaxAnswer = 4096;
+// The driver refuses shorter time-outs.
+constexpr qint64 kUsbtmcMinTimeoutMs = 100;
 
 QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -33,6 +38,29 @@ speed_t Speed(int baud) {
     case 230400: return B230400;
     default: return B9600;
     }
+}
+
+// The driver that the kernel bound to a character device, empty if none.
+QString DriverOf(const struct stat& device) {
+    const QString link = QStringLiteral("/sys/dev/char/%1:%2/device/driver")
+                             .arg(major(device.st_rdev))
+                             .arg(minor(device.st_rdev));
+    const QString target = QFileInfo(link).symLinkTarget();
+    return target.isEmpty() ? QString() : QFileInfo(target).fileName();
+}
+
+// Why `device` is not a USB test-and-measurement device, empty if it is one.
+// Anything else (a file, a terminal) would be written into and read as a
+// meter, or never answer.
+QString NotUsbtmc(const QString& path, const struct stat& device) {
+    if (!S_ISCHR(device.st_mode))
+        return QStringLiteral("%1 is not a USB test-and-measurement device (not a character device)").arg(path);
+    const QString driver = DriverOf(device);
+    if (driver == QLatin1String("usbtmc"))
+        return {};
+    return QStringLiteral("%1 is not a USB test-and-measurement device (%2)")
+        .arg(path, driver.isEmpty() ? QStringLiteral("it has no device driver")
+                                    : QStringLiteral("its driver is \"%1\"").arg(driver));
 }
 
 } // namespace
@@ -111,9 +139,19 @@ void ScpiChannel::OpenSerial() {
 // The driver does each transfer in one blocking call, bounded by its own
 // time-out, which the reads set to what is left of theirs.
 void ScpiChannel::OpenUsbtmc() {
-    fd_ = ::open(QFile::encodeName(url_.device).constData(), O_RDWR | O_CLOEXEC);
+    const QByteArray path = QFile::encodeName(url_.device);
+    struct stat named {};
+    if (::stat(path.constData(), &named) != 0)
+        Fail(QStringLiteral("cannot open %1: %2").arg(url_.device, SystemText(errno)));
+    if (const QString why = NotUsbtmc(url_.device, named); !why.isEmpty())
+        Fail(why);
+    fd_ = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0)
         Fail(QStringLiteral("cannot open %1: %2").arg(url_.device, SystemText(errno)));
+    // What was opened is what was checked, not something put in its place.
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev)
+        Fail(QStringLiteral("%1 changed while it was opened").arg(url_.device));
 }
 
 void ScpiChannel::Close() {
@@ -131,13 +169,23 @@ bool ScpiChannel::WaitFor(short events, QDeadlineTimer deadline) {
     }
 }
 
+// The driver gives no readiness to poll for: its time-out is the deadline,
+// and without it there is none.
+void ScpiChannel::SetDriverTimeout(QDeadlineTimer deadline) {
+    unsigned int ms = static_cast<unsigned int>(std::max(deadline.remainingTime(), kUsbtmcMinTimeoutMs));
+    if (::ioctl(fd_, USBTMC_IOCTL_SET_TIMEOUT, &ms) != 0)
+        Fail(QStringLiteral("cannot set the device's time-out: %1").arg(SystemText(errno)));
+}
+
 void ScpiChannel::Send(const QByteArray& command, QDeadlineTimer deadline) {
     if (fd_ < 0)
         Fail(QStringLiteral("not connected"));
     const QByteArray line = command + '\n';
     qsizetype done = 0;
     while (done < line.size()) {
-        if (url_.kind != ReferenceUrl::Kind::Usbtmc && !WaitFor(POLLOUT, deadline))
+        if (url_.kind == ReferenceUrl::Kind::Usbtmc)
+            SetDriverTimeout(deadline);
+        else if (!WaitFor(POLLOUT, deadline))
             Fail(QStringLiteral("\"%1\" could not be sent within the time allowed").arg(QString::fromLatin1(command)));
         const ssize_t n = url_.kind == ReferenceUrl::Kind::Tcp
                               ? ::send(fd_, line.constData() + done, line.size() - done, MSG_NOSIGNAL)
@@ -152,8 +200,9 @@ bool ScpiChannel::ReadSome(QDeadlineTimer deadline) {
     char chunk[512];
     ssize_t n = -1;
     if (url_.kind == ReferenceUrl::Kind::Usbtmc) {
-        unsigned int ms = static_cast<unsigned int>(std::max<qint64>(deadline.remainingTime(), 1));
-        ioctl(fd_, USBTMC_IOCTL_SET_TIMEOUT, &ms);
+        if (deadline.hasExpired())
+            return false;
+        SetDriverTimeout(deadline);
         n = ::read(fd_, chunk, sizeof chunk);
         if (n < 0 && errno == ETIMEDOUT)
             return false;

@@ -44,6 +44,7 @@ private:
     void OpenSerial();
     void OpenUsbtmc();
     bool WaitFor(short events, QDeadlineTimer deadline);
+    void SetDriverTimeout(QDeadlineTimer deadline);
     bool ReadSome(QDeadlineTimer deadline); // false when nothing came in time
 
     ReferenceUrl url_;

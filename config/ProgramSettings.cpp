@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 namespace merlow::config {
 namespace {
 
@@ -60,6 +62,10 @@ void ReadReference(KeyStore& key, calibration::ReferenceSettings& reference) {
     bool ok = false;
     const double settle = ReadText(key, kReference, "SettleSeconds", QString()).toDouble(&ok);
     reference.SettleSeconds = ok && settle >= 0.1 && settle <= 60 ? settle : defaults.SettleSeconds;
+    const double offset = ReadText(key, kReference, "OffsetDb", QString()).toDouble(&ok);
+    reference.OffsetDb = ok && std::abs(offset) <= calibration::kMaxOffsetDb ? offset : defaults.OffsetDb;
+    const int average = ReadText(key, kReference, "Average", QString()).toInt(&ok);
+    reference.Average = ok && average >= 1 && average <= calibration::kMaxAverage ? average : defaults.Average;
 }
 
 void WriteReference(KeyStore& key, const calibration::ReferenceSettings& reference) {
@@ -67,6 +73,8 @@ void WriteReference(KeyStore& key, const calibration::ReferenceSettings& referen
     key.SetValue(kReference, "Query", reference.Query);
     key.SetValue(kReference, "Unit", reference.Unit == calibration::ReferenceUnit::Dbm ? "dBm" : "W");
     key.SetValue(kReference, "SettleSeconds", QString::number(reference.SettleSeconds));
+    key.SetValue(kReference, "OffsetDb", QString::number(reference.OffsetDb));
+    key.SetValue(kReference, "Average", QString::number(reference.Average));
 }
 
 void WriteBench(KeyStore& key, const readings::BenchSettings& bench) {

@@ -4,6 +4,10 @@
 #include "app/AppSetup.h"
 #include "app/WindowClass.h"
 #include "app/MainWindow.h"
+#include "calibration/CalibrationEditor.h"
+#include "help/HtmlHelp.h"
+#include "link/ComPort.h"
+#include "link/SerialWorker.h"
 #include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
 #include "tests/support/ToolProcess.h"
@@ -244,5 +248,46 @@ TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
         w.close();
         EXPECT_EQ(ui.StoredSettings().mainformleft, 60) << start;
         EXPECT_EQ(ui.StoredSettings().mainformtop, 30) << start;
+    }
+}
+
+namespace {
+
+// What the calibration editor needs of the main window, with no module.
+struct NoModule : calibration::CalibrationHost {
+    link::ComPort port;
+    link::SerialWorker worker{port, link::PollerTiming(), '.'};
+    help::HtmlHelp help{nullptr};
+    int32_t LiveAdc(calibration::CalDirection) const override { return 0; }
+    bool NoValidReading() const override { return true; }
+    link::SerialWorker& Serial() override { return worker; }
+    help::HtmlHelp& Help() override { return help; }
+};
+
+} // namespace
+
+// The calibration editor, too, opens where it was closed, time after time.
+TEST(CalibrationEditorPlace, StaysPutUnderADecoratingWindowManager) {
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh --tests installs it)";
+    UiFixture ui;
+    DecoratingWindowManager manager;
+    ASSERT_TRUE(manager.Started());
+    NoModule host;
+    calibration::CalEditorSettings settings;
+    settings.Left = 60;
+    settings.Top = 30;
+    for (int opening = 0; opening < 3; ++opening) {
+        calibration::CalibrationEditor editor(host, calibration::CalDirection::Forward, settings, ui.Boxes());
+        editor.Prepare();
+        editor.show();
+        ASSERT_TRUE(WaitUntil([&] { return editor.windowHandle()->frameMargins().top() > 0; }, 5000))
+            << "the window manager frames the window";
+        EXPECT_TRUE(WaitUntil([&] { return editor.frameGeometry().topLeft() == QPoint(60, 30); }, 2000))
+            << opening << ": frame at " << editor.frameGeometry().x() << "," << editor.frameGeometry().y();
+        editor.close();
+        settings = editor.Session().Settings;
+        EXPECT_EQ(settings.Left, 60) << opening;
+        EXPECT_EQ(settings.Top, 30) << opening;
     }
 }

@@ -260,6 +260,28 @@ TEST_F(EditorTest, ANewEditor) {
     EXPECT_TRUE(Box("RzSpinEdit_MismatchWatts")->isVisible());
 }
 
+// A command that cannot be used looks so: grey, not the commands' blue.
+TEST_F(EditorTest, ACommandThatCannotBeUsedLooksSo) {
+    Open(CalDirection::Forward);
+    EnterWorkedExample();
+    auto bluePixels = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue += c.blue() > 160 && c.red() < 100 && c.green() < 100;
+            }
+        return blue;
+    };
+    QPushButton* normalise = Button("RzBitBtn_Cal");
+    EXPECT_GT(bluePixels(normalise), 0) << "usable";
+    Show(ViewNormalised);
+    ASSERT_FALSE(normalise->isEnabled());
+    EXPECT_EQ(bluePixels(normalise), 0) << "not usable while \"Data normalised\" shows";
+    EXPECT_GT(bluePixels(Button("RzBitBtn_Save")), 0) << "the others stay usable";
+}
+
 TEST_F(EditorTest, ACaptureWithoutAValidReadingTakesTheLastCount) {
     Open(CalDirection::Forward);
     host.Invalid = true;

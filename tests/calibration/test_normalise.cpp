@@ -131,6 +131,10 @@ TEST(Normalise, ThresholdCorners) {
     EXPECT_EQ(r.Thresholds[3], 992) << "16000 is never reached";
     EXPECT_EQ(r.Thresholds[2], 480 + (12000 - 9400) * 32 / (13000 - 9400));
     EXPECT_EQ(r.ThresholdsX10[11], 288 + (4800 - 4260) * 32 / (5000 - 4260));
+
+    // A step that equals the table's top (13000) is never exceeded.
+    CalibrationRecord top = Entered(kWorkedExample, 1300);
+    EXPECT_EQ(Normalise(top, n).Thresholds[0], 992) << "reached is not exceeded";
 }
 
 TEST(Normalise, OpenCasesNeverDivideByZero) {

@@ -1,10 +1,13 @@
 // Reading a reference power meter over SCPI, against the meter simulator on
 // 127.0.0.1 and a pseudo-terminal playing a meter on a serial line; and the
 // rule that decides when a point has settled.
+#include "calibration/PointCheck.h"
 #include "calibration/ReferenceMeter.h"
+#include "calibration/ReferenceWorker.h"
 #include "calibration/SettleRule.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/ToolProcess.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <poll.h>
+#include <stdlib.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace merlow::calibration;
 
@@ -152,10 +160,30 @@ TEST(ReferenceMeter, FaultsAreSaidAndTheLinkCanBeRetried) {
 }
 
 TEST(ReferenceMeter, ConnectFailuresNameTheMeter) {
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("first line\nsecond line\n");
+    }
+    PtyPair pty;
+    const QString notUsbtmc = " is not a USB test-and-measurement device ";
     const struct {
         QString url;
         QString message;
     } cases[] = {
+        // Only a device of the USB test-and-measurement driver is written to
+        // as a meter.
+        {"usbtmc:" + victim, "Reference meter usbtmc:" + victim + ": " + victim + notUsbtmc +
+                                 "(not a character device)"},
+        {"usbtmc:" + dir.path(), "Reference meter usbtmc:" + dir.path() + ": " + dir.path() + notUsbtmc +
+                                     "(not a character device)"},
+        {"usbtmc:/dev/null", "Reference meter usbtmc:/dev/null: /dev/null" + notUsbtmc + "(it has no device driver)"},
+        {"usbtmc:" + pty.SlavePath(), "Reference meter usbtmc:" + pty.SlavePath() + ": " + pty.SlavePath() +
+                                          notUsbtmc + "(it has no device driver)"},
+        {"usbtmc:/nonexistent/usbtmc0", "Reference meter usbtmc:/nonexistent/usbtmc0: cannot open "
+                                        "/nonexistent/usbtmc0: No such file or directory"},
         {"tcp://127.0.0.1:1", "Reference meter tcp://127.0.0.1:1: cannot connect: Connection refused"},
         {"serial:/nonexistent/tty", "Reference meter serial:/nonexistent/tty: cannot open /nonexistent/tty: "
                                     "No such file or directory"},
@@ -168,6 +196,20 @@ TEST(ReferenceMeter, ConnectFailuresNameTheMeter) {
         EXPECT_EQ(ErrorOf([&] { reference.Connect(); }), c.message);
         EXPECT_FALSE(reference.Connected());
     }
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "first line\nsecond line\n") << "nothing written into it";
+    EXPECT_EQ(pty.Receive(0, 0), "") << "nothing sent to the terminal";
+}
+
+// A device that takes the question and never answers: the read ends at its
+// deadline.
+TEST(ReferenceMeter, AMeterThatNeverAnswersTimesOut) {
+    PtyPair pty;
+    ReferenceMeter reference(Settings("serial:" + pty.SlavePath()));
+    EXPECT_EQ(ErrorOf([&] { reference.Connect(); }),
+              "Reference meter serial:" + pty.SlavePath() + ": no answer to \"*IDN?\" within 2 s");
+    EXPECT_EQ(pty.Receive(6, 1000), "*IDN?\n");
 }
 
 // A meter on a serial line: a pseudo-terminal answers as the meter would.
@@ -183,6 +225,92 @@ TEST(ReferenceMeter, ReadsAMeterOnASerialLine) {
     EXPECT_EQ(reference.Connect(), "Serial,Meter,1,1");
     EXPECT_NEAR(reference.ReadWatts(), 0.1, 1e-12) << "20 dBm";
     meter.join();
+}
+
+// Each reading is the mean of its answers in watts (not in dBm), and the
+// loss before the sensor is added to it.
+TEST(ReferenceMeter, AReadingIsTheMeanOfItsAnswersWithTheOffset) {
+    PtyPair pty;
+    std::thread meter([&] {
+        for (const QByteArray answer : {"Serial,Meter,1,1", "+40.0", "+43.0103"}) {
+            pty.Receive(1, 3000);
+            pty.Trickle(answer + "\n", 0);
+        }
+    });
+    ReferenceSettings settings = Settings("serial:" + pty.SlavePath(), ReferenceUnit::Dbm);
+    settings.Average = 2;
+    settings.OffsetDb = 10;
+    ReferenceMeter reference(settings);
+    reference.Connect();
+    EXPECT_NEAR(reference.ReadWatts(), 150.0, 1e-3) << "(10 W + 20 W) / 2, and 10 dB";
+    meter.join();
+}
+
+// A point is a power the record holds that rises with the count, by more
+// than the meter's noise (1 %), against every other point. Readings below
+// zero stay usable: only points are refused.
+TEST(PointCheck, OnlyPossiblePowersBecomePoints) {
+    const QList<SettledPoint> taken{{100, 12.34}, {400, 50.0}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        SettledPoint point;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {{250, 30.0}, ""},
+        {{500, 50.51}, ""},
+        {{50, 0.01}, ""},
+        {{600, 99999.99}, ""},
+        {{250, nan}, "the reference reads no finite power at count 250"},
+        {{250, inf}, "the reference reads no finite power at count 250"},
+        {{250, -5}, "the reference reads -5 W at count 250: a calibration point needs a power above 0 W"},
+        {{50, 0}, "the reference reads 0 W at count 50: a calibration point needs a power above 0 W"},
+        {{50, 0.004}, "the reference reads 0.004 W at count 50: a calibration point needs a power above 0 W"},
+        {{600, 1e30}, "the reference reads 1e+30 W at count 600: more than the 99999.99 W a calibration point can hold"},
+        {{600, 100000}, "the reference reads 100000 W at count 600: more than the 99999.99 W a calibration point "
+                        "can hold"},
+        {{233, 12.34}, "the reference reads 12.34 W at count 100 and 12.34 W at count 233: the power must rise "
+                       "with the count by more than the meter's noise (1 %)"},
+        {{500, 50.5}, "the reference reads 50.00 W at count 400 and 50.50 W at count 500: the power must rise "
+                      "with the count by more than the meter's noise (1 %)"},
+        {{50, 20.0}, "the reference reads 20.00 W at count 50 and 12.34 W at count 100: the power must rise "
+                     "with the count by more than the meter's noise (1 %)"},
+        {{300, 60.0}, "the reference reads 60.00 W at count 300 and 50.00 W at count 400: the power must rise "
+                      "with the count by more than the meter's noise (1 %)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PointRefusal(c.point, taken), QString::fromUtf8(c.refusal)) << c.point.Adc << " " << c.point.Watts;
+}
+
+// Stopping returns at once, also while the meter's thread waits for an
+// answer that does not come; that thread ends by itself at its deadline.
+TEST(ReferenceWorker, StoppingNeverWaitsForASilentMeter) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString slave = QString::fromLocal8Bit(ptsname(master));
+    // The master hangs up while no one holds the terminal's other side.
+    auto heldOpen = [&] {
+        pollfd p{master, POLLIN, 0};
+        return ::poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
+    };
+    QByteArray asked;
+    auto readAsked = [&] {
+        char chunk[64];
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
+        if (n > 0)
+            asked.append(chunk, n);
+        return asked.contains('\n');
+    };
+    auto worker = std::make_unique<ReferenceWorker>(Settings("serial:" + slave));
+    worker->Identify();
+    ASSERT_TRUE(WaitUntil(readAsked, 3000));
+    EXPECT_EQ(asked, "*IDN?\n");
+    worker.reset();
+    EXPECT_TRUE(heldOpen()) << "the thread still waits for its answer, unjoined";
+    EXPECT_TRUE(WaitUntil([&] { return !heldOpen(); }, kReferenceAnswerMs + 2000)) << "and ends at its deadline";
+    ::close(master);
 }
 
 // The module polls every 100 ms (its count jitters by one), the reference
@@ -208,6 +336,8 @@ TEST(SettleRule, TakesAPointOnlyWhenBothHeldStill) {
          [](qint64) { return 32.0; }, 400, 1700, 1800},
         {"too close to a point taken", [&](qint64 t) { return 205 + jitter(t); }, [](qint64) { return 8.0; },
          std::nullopt, 0, 0},
+        {"exactly the spacing from a point taken", [](qint64) { return 206; }, [](qint64) { return 8.0; }, 206, 1000,
+         1100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -342,3 +342,34 @@ TEST_F(SettingsTest, ASaveThatFailsIsReported) {
     EXPECT_EQ(messages_, QStringList({expected, expected}));
     EXPECT_FALSE(StoreText().contains("123"));
 }
+
+// The reference meter's offset and averaging are kept with its other
+// settings; a value out of range reads as the default.
+TEST_F(SettingsTest, ReferenceMeterOffsetAndAveraging) {
+    const struct {
+        const char* stored;
+        double offsetDb;
+        int average;
+    } cases[] = {
+        {"OffsetDb=20.5\nAverage=4\n", 20.5, 4},
+        {"OffsetDb=-30\nAverage=100\n", -30, 100},
+        {"OffsetDb=100.5\nAverage=0\n", 0, 1},
+        {"OffsetDb=abc\nAverage=101\n", 0, 1},
+        {"", 0, 1},
+    };
+    for (const auto& c : cases) {
+        WriteStore(QByteArray("[MerlowReference]\nUrl=tcp://meter\n") + c.stored);
+        ReadSettings(settings);
+        EXPECT_EQ(settings.Reference.OffsetDb, c.offsetDb) << c.stored;
+        EXPECT_EQ(settings.Reference.Average, c.average) << c.stored;
+    }
+    settings.Reference.OffsetDb = -12.25;
+    settings.Reference.Average = 8;
+    Say(WriteSettings(settings));
+    EXPECT_TRUE(StoreText().contains("OffsetDb=-12.25")) << StoreText().toStdString();
+    EXPECT_TRUE(StoreText().contains("Average=8")) << StoreText().toStdString();
+    ProgramSettings back;
+    ReadSettings(back);
+    EXPECT_EQ(back.Reference, settings.Reference);
+    EXPECT_TRUE(messages_.isEmpty());
+}

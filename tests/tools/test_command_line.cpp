@@ -38,6 +38,9 @@ TEST(CommandLine, VersionAndHelpOnEveryProgram) {
         {"tolvex-sim", "--version", "tolvex-sim " + ProgramVersion + "\n"},
         {"tolvex-sim", "-V", "tolvex-sim " + ProgramVersion + "\n"},
         {"tolvex-sim", "--help", "Usage: "},
+        {"refmeter-sim", "--version", "refmeter-sim " + ProgramVersion + "\n"},
+        {"refmeter-sim", "-V", "refmeter-sim " + ProgramVersion + "\n"},
+        {"refmeter-sim", "-v", "refmeter-sim " + ProgramVersion + "\n"},
     };
     for (const auto& c : cases) {
         QProcess p;

@@ -1,12 +1,14 @@
 // merlowctl capture: calibration points from the module and a reference
 // power meter, each taken once both readings have settled, then written as
-// a calibration file normalised as the editor does it.
+// a calibration file normalised as the editor does it: row 1 at 0 counts and
+// 0 W, the points from row 2, as the editor captures them.
 
 #include "Cli.h"
 #include "JsonOut.h"
 
 #include "calibration/CalibrationSession.h"
 #include "calibration/Normalise.h"
+#include "calibration/PointCheck.h"
 #include "calibration/ReferenceWorker.h"
 #include "calibration/SettleRule.h"
 #include "link/ComPort.h"
@@ -14,10 +16,15 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace merlow;
 using namespace merlow::calibration;
@@ -26,7 +33,10 @@ namespace {
 
 const QString kCaptureUsage = QStringLiteral(
     "usage: merlowctl capture PORT --reference URL --direction fwd|ref --points N "
-    "[--settle S] [--query Q] [--unit W|dBm] [-o FILE]");
+    "[--settle S] [--query Q] [--unit W|dBm] [--offset-db DB] [--average A] [-o FILE]");
+
+// Row 1 holds the zero point, as in the editor.
+constexpr int kMaxCapturedPoints = kCalPointCount - 1;
 
 struct CaptureOptions {
     QString port;
@@ -54,7 +64,13 @@ CaptureOptions ParseCaptureOptions(const QStringList& args) {
             o.points = ParseIntOrFail(value(), "--points");
         else if (a == "--settle")
             o.reference.SettleSeconds = ParseDecimalOrFail(value(), 3, 0.1, 60, "--settle");
-        else if (a == "--query")
+        else if (a == "--offset-db")
+            o.reference.OffsetDb = ParseDecimalOrFail(value(), 2, -kMaxOffsetDb, kMaxOffsetDb, "--offset-db");
+        else if (a == "--average") {
+            o.reference.Average = ParseIntOrFail(value(), "--average");
+            if (o.reference.Average < 1 || o.reference.Average > kMaxAverage)
+                UsageError(QStringLiteral("--average must lie in 1..%1").arg(kMaxAverage));
+        } else if (a == "--query")
             o.reference.Query = value();
         else if (a == "--unit") {
             const QString unit = value();
@@ -71,8 +87,8 @@ CaptureOptions ParseCaptureOptions(const QStringList& args) {
     if (o.port.isEmpty() || o.reference.Url.isEmpty() || (direction != "fwd" && direction != "ref"))
         UsageError(kCaptureUsage);
     // Fewer points than the editor normalises would be captured in vain.
-    if (o.points < 6 || o.points > kCalPointCount)
-        UsageError(QStringLiteral("--points must lie in 6..%1").arg(kCalPointCount));
+    if (o.points < 6 || o.points > kMaxCapturedPoints)
+        UsageError(QStringLiteral("--points must lie in 6..%1").arg(kMaxCapturedPoints));
     QString why;
     if (!ParseReferenceUrl(o.reference.Url, &why))
         UsageError(QStringLiteral("--reference: %1").arg(why));
@@ -82,8 +98,28 @@ CaptureOptions ParseCaptureOptions(const QStringList& args) {
     return o;
 }
 
-// A new calibration as the editor starts one, with the points taken in the
-// order of their counts, which the table needs whichever way the power went.
+// Said before the capture, not after minutes of it: a file that could not
+// be written would lose every point. Devices and the like are left to the
+// writing itself.
+void CheckWritable(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return;
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct stat status {};
+    if (::stat(folder.constData(), &status) != 0 && errno == ENOENT)
+        Failure(QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, info.path()));
+    QByteArray probe = folder + "/.merlowctl-capture-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        Failure(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    ::unlink(probe.constData());
+}
+
+// A new calibration as the editor starts one: row 1 the zero point, then
+// the points taken in the order of their counts, which the table needs
+// whichever way the power went.
 CalibrationRecord RecordOf(QList<SettledPoint> points) {
     std::sort(points.begin(), points.end(), [](const SettledPoint& a, const SettledPoint& b) { return a.Adc < b.Adc; });
     const CalEditFields fields;
@@ -91,8 +127,9 @@ CalibrationRecord RecordOf(QList<SettledPoint> points) {
     record.WattsLed = EncodeScaled(fields.WattsLed, 10);
     record.WattsdB = EncodeScaled(fields.WattsdB, 100);
     record.MismatchWatts = EncodeScaled(fields.MismatchWatts, 10);
+    record.Points[0] = {0, 0};
     for (int i = 0; i < points.size(); ++i)
-        record.Points[i] = {points[i].Adc, EncodeScaled(points[i].Watts, 100)};
+        record.Points[i + 1] = {points[i].Adc, EncodeScaled(points[i].Watts, 100)};
     return record;
 }
 
@@ -100,21 +137,30 @@ CalibrationRecord RecordOf(QList<SettledPoint> points) {
 
 int RunCapture(const QStringList& args) {
     const CaptureOptions o = ParseCaptureOptions(args);
+    CheckWritable(o.out);
     link::ComPort port;
     link::SerialWorker serial(port, link::PollerTiming{}, link::UserDecimalSeparator());
     OpenPortOrFail(serial, o.port);
 
     SettleRule rule(static_cast<int>(std::lround(o.reference.SettleSeconds * 1000)));
+    rule.SetTaken({0}); // row 1's zero point, as in the editor
     QList<SettledPoint> points;
     QString failure;
     auto fail = [&](const QString& text) {
+        if (!failure.isEmpty())
+            return; // the first reason stands
         failure = text;
         QCoreApplication::exit(1);
     };
     auto takeSettled = [&](qint64 ms) {
+        if (!failure.isEmpty())
+            return;
         const std::optional<SettledPoint> point = rule.Take(ms);
         if (!point)
             return;
+        // An impossible power ends the capture: nothing is written.
+        if (const QString why = PointRefusal(*point, points); !why.isEmpty())
+            return fail(QStringLiteral("Reference meter %1: %2").arg(o.reference.Url, why));
         points.append({point->Adc, HundredthsRounded(point->Watts)});
         PrintLine(JsonOut()
                       .Int("point", points.size())
@@ -155,8 +201,8 @@ int RunCapture(const QStringList& args) {
     const NormaliseResult result = Normalise(entered, normalised);
     if (!result.Ok)
         Failure(result.Message);
-    if (!WriteCalibrationFile(o.out, entered))
-        Failure(QStringLiteral("cannot write %1").arg(o.out));
+    if (const QString why = WriteWholeFile(o.out, EncodeCalibrationRecord(entered)); !why.isEmpty())
+        Failure(why);
     PrintLine(o.out.toUtf8());
     return 0;
 }

@@ -46,9 +46,11 @@ const std::vector<Verb>& Verbs() {
            "keyring or one line of standard input"}}},
         {"capture", RunCapture,
          {{"capture PORT --reference URL --direction fwd|ref --points N [--settle S] [--query Q] [--unit W|dBm] "
-           "[-o FILE]",
-           "capture calibration points against a reference meter\n(tcp://HOST[:PORT], serial:DEVICE[?baud=N],\n"
-           "usbtmc:DEVICE), each once both readings settle;\nwrites the normalised calibration to FILE"}}},
+           "[--offset-db DB] [--average A] [-o FILE]",
+           "capture N (6..31) calibration points against a reference\nmeter (tcp://HOST[:PORT], serial:DEVICE[?baud=N],\n"
+           "usbtmc:DEVICE), each once both readings settle, into\nrows 2 on (row 1 is 0 counts, 0 W); writes the "
+           "normalised\ncalibration to FILE. DB (default 0) is added to every\nreading for the attenuator, coupler "
+           "and cable before\nthe sensor; each reading is the mean of A answers (1..100)"}}},
         // Raw counts captured, and shown again through other calibrations.
         {"record", RunRecord,
          {{"record PORT OUT [--seconds N]",

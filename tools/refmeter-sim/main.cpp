@@ -35,6 +35,7 @@ struct Options {
     bool dbm = false;
     QByteArray idn = "Merlow,RefMeterSim,0,1.0";
     Fault fault = Fault::None;
+    QByteArray answer; // said to every query in place of the power, when set
 };
 
 std::optional<Fault> ParseFault(const QByteArray& name) {
@@ -109,6 +110,10 @@ bool Meter::Answer(const QByteArray& line) {
     case Fault::None:
         break;
     }
+    if (!o_.answer.isEmpty()) {
+        Send(o_.answer);
+        return true;
+    }
     const double watts = Watts();
     const double value = o_.dbm ? 10 * std::log10(std::max(watts, 1e-12) * 1000) : watts;
     char text[64];
@@ -123,6 +128,8 @@ void Meter::Command(const QByteArray& line) {
     const char* answer = "ok";
     if (words.value(0) == "fault" && ParseFault(words.value(1)))
         o_.fault = *ParseFault(words.value(1));
+    else if (words.value(0) == "answer")
+        o_.answer = words.value(1);
     else if (words.value(0) == "noise")
         o_.noisePercent = words.value(1).toDouble();
     else if (words.value(0) == "quit")
@@ -190,9 +197,13 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         "Answers *IDN? and any query (such as MEAS:POW?) with the power for the count in the count file:\n"
         "FULL-SCALE * (count / 1000)^2 watts, with noise.\n"
         "Commands on standard input, one per line, each answered \"ok\" once in force:\n"
-        "fault none|silence|garbage|disconnect, noise PERCENT, quit."));
+        "fault none|silence|garbage|disconnect, noise PERCENT, answer TEXT (said to every query in place\n"
+        "of the power; answer alone goes back to the power), quit."));
     p.addHelpOption();
-    p.addVersionOption();
+    // -V as the other programs have it; Qt's own -v kept for who used it.
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    p.addOption(version);
     p.addOptions({
         {"port", "TCP port to listen on; 0 picks a free one (default 0).", "port", "0"},
         {"count-file", "File of the module's current counts, as tolvex-sim --count-file writes it.", "path"},
@@ -207,7 +218,7 @@ int ParseOptions(QCoreApplication& app, Options& o) {
         return BadArgument(p.errorText());
     if (p.isSet("help"))
         p.showHelp(0);
-    if (p.isSet("version"))
+    if (p.isSet(version))
         p.showVersion();
     bool portOk = false, scaleOk = false, noiseOk = false;
     o.port = p.value("port").toInt(&portOk);
