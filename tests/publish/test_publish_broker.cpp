@@ -206,9 +206,18 @@ TEST_F(PublishTest, TlsChecksTheBrokersCertificate) {
     {
         auto monitor = Monitor(sim, base + "?cafile=" + broker.CaFile());
         EXPECT_EQ(broker.Receive("tls/status", 1, 5), QStringList{"tls/status Vantor data ok"});
+        // The state is printed by the tool's main thread, maybe after the
+        // broker has the status.
+        const QString publishing = "merlowctl: MQTT: publishing to " + where;
+        QString said;
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && !said.contains(publishing)) {
+            monitor->waitForReadyRead(100);
+            said += QString::fromUtf8(monitor->readAllStandardError());
+        }
+        EXPECT_TRUE(said.contains(publishing)) << said.toStdString();
         monitor->kill();
         monitor->waitForFinished(5000);
-        EXPECT_TRUE(monitor->readAllStandardError().contains("merlowctl: MQTT: publishing to " + where.toUtf8()));
     }
     auto monitor = Monitor(sim, base);
     QString said;
