@@ -50,6 +50,12 @@ void Start(QProcess& p, const QString& name, const QStringList& args, const QTem
         env.insert(var, home.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
+    // A signal ignored by whoever started the tests (a background job, nohup)
+    // would stay ignored in the program, as it should there.
+    p.setChildProcessModifier([] {
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(sig, SIG_DFL);
+    });
     p.start(ToolPath(name), args);
 }
 
