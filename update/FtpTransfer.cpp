@@ -131,6 +131,7 @@ FtpTransfer::FtpTransfer(QObject* parent) : QObject(parent) {
 FtpTransfer::~FtpTransfer() {
     Cancel();
     Wait();
+    delete worker_;
 }
 
 void FtpTransfer::Start(const FtpRequest& request) {

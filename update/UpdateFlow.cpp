@@ -66,6 +66,7 @@ UpdateFlow::UpdateFlow(const QString& tempFolder, UpdateServices services, Updat
 UpdateFlow::~UpdateFlow() {
     if (verifier_)
         verifier_->wait();
+    delete verifier_;
 }
 
 void UpdateFlow::SetParamsReader(ParamsReader reader) {

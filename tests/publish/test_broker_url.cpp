@@ -74,8 +74,9 @@ TEST(BrokerUrl, RefusesAPrefixTooLongForATopic) {
         const auto url = ParseBrokerUrl("mqtt://broker/" + c.prefix, &error);
         EXPECT_EQ(url.has_value(), c.refusedBytes == 0) << c.prefix.size();
         EXPECT_EQ(error, c.refusedBytes == 0 ? QString() : tooLong.arg(c.refusedBytes)) << c.prefix.size();
-        if (url)
+        if (url) {
             EXPECT_LE(url->ReadingTopic().toUtf8().size(), kMaxTopicBytes);
+        }
     }
 }
 
