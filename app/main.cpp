@@ -5,10 +5,12 @@
 #include "app/MainWindow.h"
 #include "base/ProgramFolders.h"
 #include "base/MessageBoxes.h"
+#include "base/StopSignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -69,9 +71,22 @@ int main(int argc, char** argv) {
                         MessageIcon::Warning, MessageButtons::Abort});
         return 1; // this copy did not run
     }
-    MainWindow window(MessageBoxes());
-    if (const QString why = ListenAsInstance(&window, "TfrmMain", window.windowTitle()); !why.isEmpty())
-        std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));
-    window.show();
-    return QApplication::exec();
+    // Asked to end (a logout, kill, Ctrl-C where it was started): the window
+    // closes as by its own exit, so the port is let go and nothing is asked.
+    int stopSignal = 0;
+    int status = 0;
+    {
+        const StopSignals stop({SIGINT, SIGTERM, SIGHUP}, [&stopSignal](int sig) {
+            if (stopSignal == 0)
+                stopSignal = sig;
+            QApplication::exit(128 + sig);
+        });
+        MainWindow window(MessageBoxes());
+        if (const QString why = ListenAsInstance(&window, "TfrmMain", window.windowTitle()); !why.isEmpty())
+            std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));
+        window.show();
+        status = QApplication::exec();
+    }
+    EndBySignal(stopSignal);
+    return status;
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -87,11 +88,28 @@ void InitLibraryOnce() {
     std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
+// The longest a broker may take to answer the login once the connection
+// stands; a server that does not speak MQTT never answers.
+constexpr milliseconds kLoginAnswerTime{10000};
+
 // Why a call failed, in words: the system's for a system error.
 QString ErrorText(int rc, int savedErrno) {
     if (rc == MOSQ_ERR_ERRNO)
-        return QString::fromLocal8Bit(std::strerror(savedErrno));
+        return QString::fromLocal8Bit(std::strerror(savedErrno != 0 ? savedErrno : EIO));
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        return QStringLiteral("the broker stopped answering");
     return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+// Why the certificate authorities' file cannot be used, empty when it can:
+// the library only says its arguments are invalid.
+QString CaFileFault(const QString& path) {
+    const QByteArray name = path.toLocal8Bit();
+    if (FILE* f = std::fopen(name.constData(), "r")) {
+        std::fclose(f);
+        return {};
+    }
+    return QStringLiteral("cannot read the CA file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // The connection's side of the client, on its own thread.
@@ -102,7 +120,10 @@ public:
 
 private:
     bool Setup();
+    QString SetUpTls();
     void Attempt();
+    void Retry(BrokerState state, const QString& reason);
+    bool LoginUnanswered();
     void Service();
     void Lost(int rc, int savedErrno);
     void PublishDue();
@@ -134,6 +155,7 @@ private:
     int connackRc_ = -1; // the broker's answer to the last login; -1 none
     milliseconds backoff_{1000};
     Clock::time_point nextAttempt_ = Clock::now();
+    Clock::time_point loginDeadline_ = Clock::now(); // for the broker's answer to the login
     Clock::time_point nextReading_ = Clock::now();
     int offlineMid_ = -1;
     bool offlineSent_ = false;
@@ -162,22 +184,35 @@ bool Session::Setup() {
     core_->password.clear();
     const QByteArray statusTopic = url.StatusTopic().toUtf8();
     mosquitto_will_set(mosq_, statusTopic.constData(), 7, "offline", 1, true);
-    if (url.Tls) {
-        const QByteArray caFile = url.CaFile.toLocal8Bit();
-        const int rc = url.CaFile.isEmpty()
-                           ? mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
-                           : mosquitto_tls_set(mosq_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            Report(BrokerState::Unreachable, ErrorText(rc, errno));
-            return false;
-        }
-    }
     return true;
+}
+
+// Empty when TLS is set up or not wanted, else why not. Done at every
+// attempt: a CA file that is missing now may be in place at the next.
+QString Session::SetUpTls() {
+    const BrokerUrl& url = core_->url;
+    if (!url.Tls)
+        return {};
+    if (!url.CaFile.isEmpty())
+        if (const QString fault = CaFileFault(url.CaFile); !fault.isEmpty())
+            return fault;
+    const QByteArray caFile = url.CaFile.toLocal8Bit();
+    errno = 0;
+    const int rc = url.CaFile.isEmpty()
+                       ? mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
+                       : mosquitto_tls_set(mosq_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return QStringLiteral("cannot set up TLS: ") + ErrorText(rc, errno);
+    return {};
 }
 
 void Session::Attempt() {
     Report(BrokerState::Connecting);
     connackRc_ = -1;
+    if (const QString fault = SetUpTls(); !fault.isEmpty()) {
+        Retry(BrokerState::Unreachable, fault);
+        return;
+    }
     const QByteArray host = core_->url.Host.toUtf8();
     // Non-blocking: the TCP connection completes in the loop below, so a
     // broker that does not answer holds up nothing but this thread's wait.
@@ -187,18 +222,36 @@ void Session::Attempt() {
         return;
     }
     open_ = true;
+    loginDeadline_ = Clock::now() + kLoginAnswerTime;
 }
 
 void Session::Lost(int rc, int savedErrno) {
     const bool refused = connackRc_ > 0;
     open_ = connected_ = false;
     if (refused)
-        Report(BrokerState::LoginRefused, QString::fromUtf8(mosquitto_connack_string(connackRc_)));
+        Retry(BrokerState::LoginRefused, QString::fromUtf8(mosquitto_connack_string(connackRc_)));
     else
-        Report(BrokerState::Unreachable, rc == MOSQ_ERR_SUCCESS ? QStringLiteral("connection lost")
-                                                                : ErrorText(rc, savedErrno));
+        Retry(BrokerState::Unreachable, rc == MOSQ_ERR_SUCCESS ? QStringLiteral("connection lost")
+                                                               : ErrorText(rc, savedErrno));
+}
+
+void Session::Retry(BrokerState state, const QString& reason) {
+    Report(state, reason);
     nextAttempt_ = Clock::now() + backoff_;
     backoff_ = std::min(backoff_ * 2, milliseconds(60000));
+}
+
+// A connection that stands but never brings the broker's answer to the
+// login: something else listens there.
+bool Session::LoginUnanswered() {
+    if (connected_ || connackRc_ >= 0 || Clock::now() < loginDeadline_)
+        return false;
+    mosquitto_disconnect(mosq_);
+    open_ = false;
+    Retry(BrokerState::Unreachable,
+          QStringLiteral("no MQTT answer within %1 s; is it an MQTT broker's port?")
+              .arg(std::chrono::duration_cast<std::chrono::seconds>(kLoginAnswerTime).count()));
+    return true;
 }
 
 void Session::Publish(const QString& topic, const QByteArray& payload, int qos, bool retain, int* mid) {
@@ -243,6 +296,8 @@ int Session::TimeoutMs() const {
     if (!open_)
         return std::min(until(nextAttempt_), 1000);
     int timeout = 1000; // the keep-alive's pace
+    if (!connected_ && connackRc_ < 0)
+        timeout = std::min(timeout, until(loginDeadline_));
     if (connected_) {
         std::lock_guard lock(core_->mutex);
         if (core_->hasReading)
@@ -260,6 +315,8 @@ void Session::Service() {
         Lost(rc, savedErrno);
         return;
     }
+    if (LoginUnanswered())
+        return;
     if (justConnected_) {
         backoff_ = milliseconds(1000);
         Report(BrokerState::Connected);

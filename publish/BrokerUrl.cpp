@@ -1,9 +1,25 @@
 #include "publish/BrokerUrl.h"
 
+#include <QByteArrayView>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace merlow::publish {
+
+namespace {
+
+// Why QUrl refused the text, without the dump of its parts that Qt adds.
+QString UrlFault(const QUrl& url) {
+    QString why = url.errorString();
+    for (const char* cut : {"; source was", " (source was"})
+        if (const qsizetype at = why.indexOf(QLatin1String(cut)); at >= 0)
+            why.truncate(at);
+    if (!why.isEmpty())
+        why[0] = why[0].toLower();
+    return why.isEmpty() ? QStringLiteral("it cannot be read as an address") : why;
+}
+
+} // namespace
 
 QString BrokerUrl::Where() const {
     const QString host = Host.contains(u':') ? u'[' + Host + u']' : Host;
@@ -18,7 +34,8 @@ std::optional<BrokerUrl> ParseBrokerUrl(const QString& text, QString* error) {
     };
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid())
-        return fail(QStringLiteral("not a broker address: ") + url.errorString());
+        return fail(QStringLiteral("not a broker address (mqtt://[USER@]HOST[:PORT]/PREFIX): ") +
+                    UrlFault(url));
     BrokerUrl b;
     const QString scheme = url.scheme().toLower();
     if (scheme == u"mqtts")
@@ -44,6 +61,15 @@ std::optional<BrokerUrl> ParseBrokerUrl(const QString& text, QString* error) {
     // A wildcard in a topic one publishes to is refused by every broker.
     if (prefix.contains(u'+') || prefix.contains(u'#') || prefix.contains(QChar(0)))
         return fail(QStringLiteral("the topic prefix may not contain + or #"));
+    // MQTT gives a topic's length in two bytes; the longer of the topics
+    // made of the prefix must fit.
+    const qsizetype room = kMaxTopicBytes - QByteArrayView("/reading").size();
+    if (const qsizetype bytes = prefix.toUtf8().size(); bytes > room)
+        return fail(QStringLiteral("the topic prefix is %1 bytes long (UTF-8); MQTT carries topics of at most "
+                                   "%2 bytes, which leaves %3 for the prefix before \"/reading\"")
+                        .arg(bytes)
+                        .arg(kMaxTopicBytes)
+                        .arg(room));
     b.Prefix = prefix;
     const QUrlQuery query(url);
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {

@@ -11,6 +11,9 @@
 
 namespace merlow::publish {
 
+// The longest topic MQTT can carry, in bytes of UTF-8.
+constexpr int kMaxTopicBytes = 65535;
+
 struct BrokerUrl {
     bool Tls = false;
     QString User; // empty: no login

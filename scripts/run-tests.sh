@@ -31,6 +31,7 @@ done
 # of their own.
 if [ "$(id -u)" -eq 0 ]; then
     bash scripts/run-as-test-user.sh build/tests/test_link
+    bash scripts/run-as-test-user.sh build/tests/test_tools --gtest_filter='StopSignals.*'
 fi
 
 bash scripts/package-check.sh

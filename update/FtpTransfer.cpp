@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QUrl>
@@ -18,25 +19,36 @@ struct TransferState {
     std::atomic<bool>* cancel;
     QFile file;
     qint64 maxBytes = 0;
+    long silenceMs = 0; // 0: no limit
+    QElapsedTimer quiet{}; // since anything last came from the server
     bool loggedIn = false;
     bool tooLarge = false;
+    bool stalled = false;
+    QString writeError{}; // why the local file could not be written
     qint64 lastReported = -1;
 };
 
 size_t WriteData(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<TransferState*>(user);
+    s->quiet.restart();
     // The file is made only when data comes, so a refused fetch leaves none.
-    if (!s->file.isOpen() && !s->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!s->file.isOpen() && !s->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        s->writeError = s->file.errorString();
         return 0;
+    }
     if (s->maxBytes > 0 && s->file.size() + qint64(size * count) > s->maxBytes) {
         s->tooLarge = true;
         return 0; // ends the transfer
     }
-    return static_cast<size_t>(s->file.write(data, static_cast<qint64>(size * count)));
+    const qint64 written = s->file.write(data, static_cast<qint64>(size * count));
+    if (written != qint64(size * count))
+        s->writeError = s->file.errorString();
+    return static_cast<size_t>(written);
 }
 
 size_t ServerReply(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<TransferState*>(user);
+    s->quiet.restart();
     const size_t length = size * count;
     if (!s->loggedIn && length >= 3 && std::equal(data, data + 3, "230")) {
         s->loggedIn = true;
@@ -52,7 +64,10 @@ int TransferInfo(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t)
         s->lastReported = now;
         emit s->owner->progress(now);
     }
-    return s->cancel->load() ? 1 : 0; // non-zero ends the transfer
+    // Silence, not slowness, ends a transfer: a byte now and then keeps it.
+    if (s->silenceMs > 0 && s->quiet.hasExpired(s->silenceMs))
+        s->stalled = true;
+    return s->cancel->load() || s->stalled ? 1 : 0; // non-zero ends the transfer
 }
 
 // An absolute folder ("/" + folder), changed to in one step, then the file.
@@ -72,13 +87,15 @@ void Configure(CURL* curl, const FtpRequest& r, const QByteArray& url, TransferS
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
     if (r.timeoutMs > 0) {
-        // A limit on silence, not on the whole transfer: less than a byte a
-        // second for that long ends it, and so does a server that does not answer.
+        // A limit on silence, not on the whole transfer (TransferInfo
+        // watches the data); a server that does not answer a command ends it too.
         const long seconds = std::max(1L, (r.timeoutMs + 999) / 1000);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
         curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
     }
+    // A size the server announces beyond the limit ends the transfer before
+    // any of it comes.
+    if (r.maxBytes > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, s);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ServerReply);
@@ -93,9 +110,11 @@ FtpOutcome Judge(CURLcode code, const TransferState& s) {
         return FtpOutcome::Done;
     if (s.cancel->load())
         return FtpOutcome::Cancelled;
-    if (s.tooLarge)
+    if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return FtpOutcome::TooLarge;
-    if (code == CURLE_OPERATION_TIMEDOUT && s.loggedIn)
+    if (!s.writeError.isEmpty())
+        return FtpOutcome::WriteFailed;
+    if ((s.stalled || code == CURLE_OPERATION_TIMEDOUT) && s.loggedIn)
         return FtpOutcome::Stalled;
     return s.loggedIn ? FtpOutcome::TransferFailed : FtpOutcome::ConnectFailed;
 }
@@ -112,6 +131,7 @@ FtpTransfer::FtpTransfer(QObject* parent) : QObject(parent) {
 FtpTransfer::~FtpTransfer() {
     Cancel();
     Wait();
+    delete worker_;
 }
 
 void FtpTransfer::Start(const FtpRequest& request) {
@@ -136,7 +156,8 @@ void FtpTransfer::Wait() {
 }
 
 void FtpTransfer::Run(FtpRequest request) {
-    TransferState state{this, &bytes_, cancel_.get(), QFile(request.localPath), request.maxBytes};
+    TransferState state{this, &bytes_, cancel_.get(), QFile(request.localPath), request.maxBytes, request.timeoutMs};
+    state.quiet.start();
     FtpResult result;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -159,7 +180,8 @@ void FtpTransfer::Run(FtpRequest request) {
     result.outcome = Judge(code, state);
     result.curlCode = code;
     result.bytes = size;
-    result.detail = QString::fromUtf8(curl_easy_strerror(code));
+    result.detail = result.outcome == FtpOutcome::WriteFailed ? state.writeError
+                                                              : QString::fromUtf8(curl_easy_strerror(code));
     bytes_.store(size);
     if (result.outcome == FtpOutcome::Done) {
         if (!state.file.isOpen()) // an empty file sends no data

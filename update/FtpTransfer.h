@@ -24,9 +24,12 @@ struct FtpRequest {
     QString remoteName;
     QString localPath;
     // A transfer that receives nothing for this long is ended (Stalled);
-    // a slow but steady one runs as long as it takes. 0: no limit.
+    // a slow one runs as long as it takes, however far apart its bytes come
+    // within that time. 0: no limit.
     long timeoutMs = 30000;
-    qint64 maxBytes = 0; // more than this ends the transfer (TooLarge); 0: no limit
+    // More than this, received or announced by the server, ends the
+    // transfer (TooLarge); 0: no limit.
+    qint64 maxBytes = 0;
 };
 
 enum class FtpOutcome {
@@ -36,6 +39,7 @@ enum class FtpOutcome {
     Cancelled,
     Stalled,  // nothing received for the request's time-out
     TooLarge, // the file passed the request's size limit
+    WriteFailed, // the local file could not be written (detail says why)
 };
 
 struct FtpResult {
@@ -43,7 +47,7 @@ struct FtpResult {
     qint64 bytes = 0;
     int curlCode = 0;
     long ftpCode = 0; // the server's last reply code
-    QString detail;   // libcurl's text for curlCode; never holds the password
+    QString detail;   // libcurl's text for curlCode, or why the local file failed; never holds the password
 };
 
 class FtpTransfer : public QObject {

@@ -28,7 +28,9 @@ KeyPtr ReadEd25519Key(const QString& path) {
     return key;
 }
 
-// Ed25519 is verified in one shot over the whole file.
+// Ed25519 is verified in one shot over the whole file: OpenSSL offers no
+// streaming form of it, and the published signatures are over the file
+// itself, not over a hash of it.
 bool VerifyEd25519(EVP_PKEY* key, const QByteArray& signature, const QByteArray& data) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key) != 1)
@@ -53,7 +55,13 @@ SignatureCheck VerifyFileSignature(const QString& filePath, const QString& signa
     QFile file(filePath);
     if (signature.size() != kSignatureSize || !file.open(QIODevice::ReadOnly))
         return SignatureCheck::BadSignature;
-    const QByteArray data = file.readAll();
+    // Mapped, not read: the pages are the file's own, not a copy on the heap.
+    // An empty file cannot be mapped and is checked as it is.
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (size > 0 && !mapped)
+        return SignatureCheck::BadSignature;
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
     return VerifyEd25519(key.get(), signature, data) ? SignatureCheck::Verified
                                                      : SignatureCheck::BadSignature;
 }

@@ -3,6 +3,7 @@
 #include "update/InstallerLaunch.h"
 
 #include <QFile>
+#include <QThread>
 
 namespace merlow::update {
 
@@ -22,6 +23,10 @@ QString InstallerNameRefusedText(const QString& installerName) {
 
 QString ControlFileMissingText(const QString& localPath) {
     return QStringLiteral("Failed to find update control file\n\r(") + localPath + u')';
+}
+
+QString WriteFailedText(const QString& localPath, const QString& why) {
+    return QStringLiteral("Failed to write ") + localPath + QStringLiteral("\n\r(") + why + u')';
 }
 
 QString InstallerMissingText(const QString& installerName) {
@@ -56,6 +61,12 @@ UpdateFlow::UpdateFlow(const QString& tempFolder, UpdateServices services, Updat
         if (installerConnect_)
             timerApp_.start();
     });
+}
+
+UpdateFlow::~UpdateFlow() {
+    if (verifier_)
+        verifier_->wait();
+    delete verifier_;
 }
 
 void UpdateFlow::SetParamsReader(ParamsReader reader) {
@@ -139,6 +150,8 @@ void UpdateFlow::OnFinished(const FtpResult& result) {
     else if (phase == Phase::Signature) {
         if (result.outcome == FtpOutcome::TooLarge)
             Warn(TooLargeText(info_.installername + QStringLiteral(".sig"), kMaxSignatureBytes));
+        else if (result.outcome == FtpOutcome::WriteFailed)
+            Warn(WriteFailedText(SignaturePath(), result.detail));
         FinishDownload(); // a missing signature fails the check later
     }
 }
@@ -149,6 +162,8 @@ void UpdateFlow::OnInfoFile(const FtpResult& result) {
             WarnConnectFailed();
         else if (result.outcome == FtpOutcome::TooLarge)
             Warn(TooLargeText(reg_.updateinfo, kMaxInfoFileBytes));
+        else if (result.outcome == FtpOutcome::WriteFailed)
+            Warn(WriteFailedText(infoPath_, result.detail));
         else
             Warn(ControlFileMissingText(infoPath_));
         view_.lookingVisible = false;
@@ -192,7 +207,7 @@ void UpdateFlow::GetUpdate() {
     info_.cancelled = false;
     installerBytes_ = 0;
     SetState(State::Downloading);
-    StartTransfer(Phase::Installer, info_.installername, installerPath_, installerStallMs_, 0);
+    StartTransfer(Phase::Installer, info_.installername, installerPath_, installerStallMs_, kMaxInstallerBytes);
 }
 
 void UpdateFlow::OnInstaller(const FtpResult& result) {
@@ -216,7 +231,12 @@ void UpdateFlow::OnInstaller(const FtpResult& result) {
     }
     if (result.outcome != FtpOutcome::Done) {
         view_.progressVisible = false;
-        Warn(InstallerMissingText(info_.installername));
+        if (result.outcome == FtpOutcome::TooLarge)
+            Warn(TooLargeText(info_.installername, kMaxInstallerBytes));
+        else if (result.outcome == FtpOutcome::WriteFailed)
+            Warn(WriteFailedText(installerPath_, result.detail));
+        else
+            Warn(InstallerMissingText(info_.installername));
         view_.cancelVisible = false;
         view_.bytesText.clear();
         view_.lookEnabled = true;
@@ -243,22 +263,45 @@ void UpdateFlow::FinishDownload() {
     } else {
         view_.labels.AppReport1 = InstallerLoadedReport(info_.installername);
         ShowView();
-        if (downloadOnly_) {
-            VerifyOnly();
-        } else if (ask_({kMessageTitle, ProceedQuestion(info_.installername), MessageIcon::Question,
-                         MessageButtons::YesNo}) == MessageAnswer::Yes) {
-            VerifyAndLaunch();
-        } else {
-            view_.getVisible = true;
-            view_.labels = ShowUpdateInfo(info_);
+        if (downloadOnly_ || ask_({kMessageTitle, ProceedQuestion(info_.installername), MessageIcon::Question,
+                                   MessageButtons::YesNo}) == MessageAnswer::Yes) {
+            Verify(); // the state follows once the check is done
+            return;
         }
+        view_.getVisible = true;
+        view_.labels = ShowUpdateInfo(info_);
     }
     view_.lookEnabled = true;
     SetState(state_ == State::Downloading ? State::NotCompleted : state_);
 }
 
-void UpdateFlow::VerifyOnly() {
-    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), services_.publisherKeyPath());
+// The check reads the whole installer (Ed25519 verifies in one shot): it
+// runs on a thread of its own, so the window stays responsive meanwhile.
+void UpdateFlow::Verify() {
+    if (verifier_) {
+        verifier_->wait();
+        delete verifier_;
+    }
+    verifier_ = QThread::create([this, installer = installerPath_, signature = SignaturePath(),
+                                 key = services_.publisherKeyPath()] {
+        const SignatureCheck check = VerifyFileSignature(installer, signature, key);
+        QMetaObject::invokeMethod(this, [this, check] { OnVerified(check); }, Qt::QueuedConnection);
+    });
+    verifier_->start();
+}
+
+void UpdateFlow::OnVerified(SignatureCheck check) {
+    if (state_ == State::Cancelled)
+        return;
+    if (downloadOnly_)
+        VerifyOnly(check);
+    else
+        VerifyAndLaunch(check);
+    view_.lookEnabled = true;
+    SetState(state_ == State::Downloading ? State::NotCompleted : state_);
+}
+
+void UpdateFlow::VerifyOnly(SignatureCheck check) {
     if (check != SignatureCheck::Verified) {
         Warn(SignatureFailureText(check, info_.installername));
         return;
@@ -266,8 +309,7 @@ void UpdateFlow::VerifyOnly() {
     state_ = State::Verified;
 }
 
-void UpdateFlow::VerifyAndLaunch() {
-    const SignatureCheck check = VerifyFileSignature(installerPath_, SignaturePath(), services_.publisherKeyPath());
+void UpdateFlow::VerifyAndLaunch(SignatureCheck check) {
     if (check != SignatureCheck::Verified) {
         Warn(SignatureFailureText(check, info_.installername));
         view_.getVisible = true;

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QTimer>
 
+class QThread;
+
 #include <functional>
 
 namespace merlow::update {
@@ -25,6 +27,10 @@ inline constexpr long kInstallerStallMs = 60000;    // the installer: no progres
 // information file of a few lines and a 64-byte signature.
 inline constexpr qint64 kMaxInfoFileBytes = 16384;
 inline constexpr qint64 kMaxSignatureBytes = 4096;
+// The installer: the information file gives no size, so a limit of our own,
+// ten times the expected size. A server that sends without end is stopped
+// there, and the signature check (which reads the file whole) stays bounded.
+inline constexpr qint64 kMaxInstallerBytes = 64LL * 1024 * 1024;
 
 inline const QString kLookingText =
     QStringLiteral("Looking for update information file on FTP server...");
@@ -38,6 +44,7 @@ QString ConnectFailedText(const QString& host);         // names the host that w
 QString TooLargeText(const QString& remoteName, qint64 limit);
 QString InstallerNameRefusedText(const QString& installerName);
 QString ControlFileMissingText(const QString& localPath);
+QString WriteFailedText(const QString& localPath, const QString& why);
 QString InstallerMissingText(const QString& installerName);
 QString InstallerLoadedReport(const QString& installerName);
 QString ProceedQuestion(const QString& installerName);
@@ -77,6 +84,7 @@ public:
     // key path and start the installer; `ask` is given every warning and
     // question, in order, and answers it.
     UpdateFlow(const QString& tempFolder, UpdateServices services, UpdatePrompt ask, QObject* parent = nullptr);
+    ~UpdateFlow() override; // waits for a signature check under way
 
     // The window's parameter load asks about a key that cannot be opened;
     // the command-line tool goes on with the defaults instead.
@@ -125,8 +133,10 @@ private:
     void OnInfoFile(const FtpResult& result);
     void OnInstaller(const FtpResult& result);
     void FinishDownload();
-    void VerifyOnly();
-    void VerifyAndLaunch();
+    void Verify();
+    void OnVerified(SignatureCheck check);
+    void VerifyOnly(SignatureCheck check);
+    void VerifyAndLaunch(SignatureCheck check);
     void SetState(State state);
     void Warn(const QString& text);
     void ShowView() { emit viewChanged(); }
@@ -150,6 +160,7 @@ private:
     bool downloading_ = false;
     bool installerConnect_ = false;
     FtpTransfer ftp_;
+    QThread* verifier_ = nullptr; // the signature check, off the window's thread
     QTimer timerApp_;
     QTimer timerTerminate_;
 };

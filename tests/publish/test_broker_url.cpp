@@ -53,3 +53,41 @@ TEST(BrokerUrl, RefusesWhatIsNoBrokerAddress) {
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
+
+// MQTT gives a topic's length in two bytes: the prefix with "/reading" must
+// fit in 65 535 bytes of UTF-8, counted in bytes, not characters.
+TEST(BrokerUrl, RefusesAPrefixTooLongForATopic) {
+    const QString tooLong = QStringLiteral("the topic prefix is %1 bytes long (UTF-8); MQTT carries topics of at "
+                                           "most 65535 bytes, which leaves 65527 for the prefix before \"/reading\"");
+    const struct {
+        QString prefix;
+        qsizetype refusedBytes; // 0: taken
+    } cases[] = {
+        {QString(65527, u'a'), 0},
+        {QString(65528, u'a'), 65528},
+        {QString(65530, u'a'), 65530},
+        {QString(32763, QChar(0xe9)) + u'a', 0},       // 65527 bytes in 32764 characters
+        {QString(32764, QChar(0xe9)), 65528},          // 65528 bytes in 32764 characters
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto url = ParseBrokerUrl("mqtt://broker/" + c.prefix, &error);
+        EXPECT_EQ(url.has_value(), c.refusedBytes == 0) << c.prefix.size();
+        EXPECT_EQ(error, c.refusedBytes == 0 ? QString() : tooLong.arg(c.refusedBytes)) << c.prefix.size();
+        if (url) {
+            EXPECT_LE(url->ReadingTopic().toUtf8().size(), kMaxTopicBytes);
+        }
+    }
+}
+
+// What the address parser found wrong, in words, without Qt's dump of the
+// address's parts.
+TEST(BrokerUrl, ABadAddressIsSaidInOurWords) {
+    for (const char* text : {"mqtt://bro ker/tx", "mqtt://broker:99999/tx", "mqtt://[::1/tx", "mqtt://us er@broker/tx"}) {
+        QString error;
+        EXPECT_FALSE(ParseBrokerUrl(text, &error)) << text;
+        EXPECT_TRUE(error.startsWith("not a broker address (mqtt://[USER@]HOST[:PORT]/PREFIX): ")) << error.toStdString();
+        for (const char* internal : {"source was", "scheme =", "; host", "\""})
+            EXPECT_FALSE(error.contains(internal)) << error.toStdString();
+    }
+}

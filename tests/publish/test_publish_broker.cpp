@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -203,9 +206,18 @@ TEST_F(PublishTest, TlsChecksTheBrokersCertificate) {
     {
         auto monitor = Monitor(sim, base + "?cafile=" + broker.CaFile());
         EXPECT_EQ(broker.Receive("tls/status", 1, 5), QStringList{"tls/status Vantor data ok"});
+        // The state is printed by the tool's main thread, maybe after the
+        // broker has the status.
+        const QString publishing = "merlowctl: MQTT: publishing to " + where;
+        QString said;
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && !said.contains(publishing)) {
+            monitor->waitForReadyRead(100);
+            said += QString::fromUtf8(monitor->readAllStandardError());
+        }
+        EXPECT_TRUE(said.contains(publishing)) << said.toStdString();
         monitor->kill();
         monitor->waitForFinished(5000);
-        EXPECT_TRUE(monitor->readAllStandardError().contains("merlowctl: MQTT: publishing to " + where.toUtf8()));
     }
     auto monitor = Monitor(sim, base);
     QString said;
@@ -215,6 +227,60 @@ TEST_F(PublishTest, TlsChecksTheBrokersCertificate) {
         said += QString::fromUtf8(monitor->readAllStandardError());
     }
     EXPECT_TRUE(said.contains("merlowctl: MQTT: broker " + where + " unreachable (")) << said.toStdString();
+    monitor->kill();
+    monitor->waitForFinished(5000);
+}
+
+// A CA file that cannot be read is named with the system's reason, and it
+// is tried again: once the file is in place, publishing begins.
+TEST_F(PublishTest, AMissingCaFileIsSaidAndTriedAgain) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.AddTlsListener()) << "openssl could not make the test's certificates";
+    ASSERT_TRUE(broker.Start());
+    SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
+    const QString where = "127.0.0.1:" + QString::number(broker.TlsPort());
+    const QString ca = dir_.filePath("later/ca.pem");
+    auto monitor = Monitor(sim, "mqtts://" + where + "/tls?cafile=" + ca);
+    const QString missing = "merlowctl: MQTT: broker " + where + " unreachable (cannot read the CA file " + ca +
+                            ": No such file or directory)\n";
+    QString said;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !said.contains(missing)) {
+        monitor->waitForReadyRead(100);
+        said += QString::fromUtf8(monitor->readAllStandardError());
+    }
+    EXPECT_TRUE(said.contains(missing)) << said.toStdString();
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("later")));
+    ASSERT_TRUE(QFile::copy(broker.CaFile(), ca));
+    const QString publishing = "merlowctl: MQTT: publishing to " + where;
+    const QDeadlineTimer again(15000);
+    while (!again.hasExpired() && !said.contains(publishing)) {
+        monitor->waitForReadyRead(100);
+        said += QString::fromUtf8(monitor->readAllStandardError());
+    }
+    EXPECT_TRUE(said.contains(publishing)) << said.toStdString();
+    monitor->kill();
+    monitor->waitForFinished(5000);
+}
+
+// Something that takes the connection but never answers as a broker does
+// is said to be no broker, in the tool's words, and tried again.
+TEST_F(PublishTest, AListenerThatIsNoBrokerIsSaidSo) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
+    const QString where = "127.0.0.1:" + QString::number(silent.serverPort());
+    auto monitor = Monitor(sim, "mqtt://" + where + "/tx");
+    const QString expected = "merlowctl: MQTT: broker " + where +
+                             " unreachable (no MQTT answer within 10 s; is it an MQTT broker's port?)\n"
+                             "merlowctl: MQTT: connecting to " + where + "\n";
+    QString said;
+    const QDeadlineTimer deadline(25000);
+    while (!deadline.hasExpired() && !said.contains(expected)) {
+        monitor->waitForReadyRead(100);
+        said += QString::fromUtf8(monitor->readAllStandardError());
+    }
+    EXPECT_TRUE(said.contains(expected)) << said.toStdString();
     monitor->kill();
     monitor->waitForFinished(5000);
 }

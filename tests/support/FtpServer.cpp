@@ -15,7 +15,9 @@ FtpServer::FtpServer(const Options& options) : options_(options) {
                    {QStringLiteral(MERLOW_TEST_SUPPORT_DIR "/ftp_server.py"), QStringLiteral("--root"),
                     root_.path(), QStringLiteral("--user"), options.user, QStringLiteral("--password"),
                     options.password, QStringLiteral("--rate"), QString::number(options.bytesPerSecond),
-                    QStringLiteral("--stall-after"), QString::number(options.stallAfter)});
+                    QStringLiteral("--stall-after"), QString::number(options.stallAfter),
+                    QStringLiteral("--trickle-ms"), QString::number(options.trickleMs),
+                    QStringLiteral("--size-reply"), options.sizeReply});
     const QString line = WaitForLine(process_, 15000, [](const QString& l) { return !l.isEmpty(); });
     port_ = line.toInt();
     if (port_ <= 0)

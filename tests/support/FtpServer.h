@@ -14,6 +14,8 @@ public:
         QString password = QStringLiteral("Pw-7f3kQ9-secret");
         int bytesPerSecond = 0; // 0: no limit
         int stallAfter = 0;     // bytes of a file sent before the server goes silent; 0: never
+        int trickleMs = 0;      // one byte of a file sent every this many ms; 0: as fast as allowed
+        QString sizeReply;      // "NAME=N": SIZE answers N for the file NAME; empty: the sizes
     };
     FtpServer() : FtpServer(Options{}) {}
     explicit FtpServer(const Options& options);

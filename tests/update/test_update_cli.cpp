@@ -111,6 +111,7 @@ TEST_F(UpdateCli, GetVerifiesAndNeverStarts) {
     run = Ctl({"get", target, "--key", dir.filePath("other.pem")}, Password());
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains("failed verification")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("bytes:")) << "a removed installer is not named";
     EXPECT_EQ(QDir(target).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList())
         << "an unverified installer is not left to be started";
 
@@ -153,10 +154,10 @@ TEST_F(StalledUpdateCli, AStalledDownloadEndsAndLeavesNothing) {
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-// Ctrl-C or a TERM in the middle of the download: what was being written
-// goes, and the tool ends by that signal.
+// Ctrl-C, a TERM or a hang-up in the middle of the download: what was being
+// written goes, and the tool ends by that signal.
 TEST_F(StalledUpdateCli, SignalsRemoveWhatWasBeingWritten) {
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         QTemporaryDir dir;
         const QString target = dir.filePath("download");
@@ -172,6 +173,7 @@ TEST_F(StalledUpdateCli, SignalsRemoveWhatWasBeingWritten) {
         kill(pid_t(p.processId()), sig);
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), sig);
         EXPECT_FALSE(QFileInfo::exists(target)) << QDir(target).entryList().join(' ').toStdString();
     }
 }

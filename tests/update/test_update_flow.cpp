@@ -3,8 +3,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 using namespace merlow;
@@ -230,25 +233,32 @@ TEST(UpdateGet, AnInstallerNameWithAFolderIsRefused) {
 }
 
 // The time-out is a limit on silence: a slow, steady transfer runs to its
-// end, one that stops sending is ended.
+// end, and so does one whose bytes come far apart (below a byte a second)
+// but each within the limit; one that stops sending is ended.
 TEST(UpdateTransfer, TheTimeOutEndsOnlyATransferThatReceivesNothing) {
     FtpServer::Options slow;
-    slow.bytesPerSecond = 100000; // sent in 64 KiB pieces: about 3 s for the file
+    // Sent in bursts of two 64 KiB pieces about a second apart: about 5 s
+    // for the file.
+    slow.bytesPerSecond = 100000;
+    FtpServer::Options trickling;
+    trickling.trickleMs = 1500;
     FtpServer::Options stalling;
     stalling.stallAfter = 1000;
-    const QByteArray file = TestInstaller(300000);
+    const QByteArray file = TestInstaller(700000);
     QTemporaryDir dir;
     struct Case {
         const char* name;
         FtpServer::Options options;
         FtpOutcome outcome;
         qint64 bytes;
+        long timeoutMs = 1000;
     };
-    for (const Case& c : {Case{"steady", slow, FtpOutcome::Done, file.size()},
+    for (const Case& c : {Case{"steady", slow, FtpOutcome::Done, file.size(), 3000},
+                          Case{"trickling", trickling, FtpOutcome::Done, 3, 4000},
                           Case{"stalling", stalling, FtpOutcome::Stalled, 1000}}) {
         SCOPED_TRACE(c.name);
         FtpServer server(c.options);
-        server.Put(QStringLiteral("update/%1.bin").arg(c.name), file);
+        server.Put(QStringLiteral("update/%1.bin").arg(c.name), file.left(c.bytes > 3 ? file.size() : c.bytes));
         FtpTransfer transfer;
         std::optional<FtpResult> result;
         QObject::connect(&transfer, &FtpTransfer::finished, [&](const FtpResult& r) { result = r; });
@@ -256,13 +266,18 @@ TEST(UpdateTransfer, TheTimeOutEndsOnlyATransferThatReceivesNothing) {
         clock.start();
         const QString name = QStringLiteral("%1.bin").arg(c.name);
         transfer.Start({"127.0.0.1", server.Port(), slow.user, slow.password, "update", name, dir.filePath(name),
-                        1000, 0});
+                        c.timeoutMs, 0});
         ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }));
         EXPECT_EQ(result->outcome, c.outcome) << result->detail.toStdString();
         EXPECT_EQ(transfer.BytesReceived(), c.bytes);
         EXPECT_EQ(QFileInfo::exists(dir.filePath(name)), c.outcome == FtpOutcome::Done) << "no half file";
         if (c.outcome == FtpOutcome::Done) {
-            EXPECT_GT(clock.elapsed(), 1500) << "slower than the time-out, or the case shows nothing";
+            EXPECT_GT(clock.elapsed(), c.timeoutMs) << "slower than the time-out, or the case shows nothing";
+        }
+        if (c.outcome == FtpOutcome::Done && c.bytes <= 3) {
+            QFile got(dir.filePath(name));
+            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+            EXPECT_EQ(got.readAll(), file.left(c.bytes));
         }
     }
 }
@@ -284,4 +299,39 @@ TEST(UpdateGet, AStalledInstallerEndsWithTheIncompleteWarning) {
     EXPECT_FALSE(site.flow.View().cancelVisible);
     EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
     EXPECT_TRUE(site.seams.Started().empty());
+}
+
+// What stops a download is said as what it is: a size the server announces
+// beyond the limit, and a file that cannot be written where it goes (here a
+// folder in its way; a read-only folder as an ordinary user), with the
+// system's reason.
+TEST(UpdateGet, ASizeTooLargeAndAnUnwritableFileAreSaid) {
+    FtpServer::Options huge;
+    huge.sizeReply = QStringLiteral("merlowsetup.exe=9000000000000000000");
+    {
+        UpdateSite site(huge);
+        site.PutInfo("2,0,0,0");
+        site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+        ASSERT_TRUE(site.Look());
+        ASSERT_TRUE(site.Get());
+        EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
+        EXPECT_EQ(site.messages.Texts, QStringList{TooLargeText("merlowsetup.exe", kMaxInstallerBytes)});
+        EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
+    }
+    const QString isDirectory = QString::fromLocal8Bit(strerror(EISDIR));
+    UpdateSite site;
+    site.PutInfo("2,0,0,0");
+    site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+    ASSERT_TRUE(QDir().mkpath(site.TempFile("Update.inf")));
+    ASSERT_TRUE(site.Look());
+    EXPECT_EQ(site.flow.CurrentState(), State::Prepared);
+    EXPECT_EQ(site.messages.Texts, QStringList{WriteFailedText(site.TempFile("Update.inf"), isDirectory)});
+    site.messages.Texts.clear();
+    ASSERT_TRUE(QDir().rmdir(site.TempFile("Update.inf")));
+    ASSERT_TRUE(site.Look());
+    ASSERT_TRUE(QDir().mkpath(site.TempFile("merlowsetup.exe")));
+    ASSERT_TRUE(site.Get());
+    EXPECT_EQ(site.flow.CurrentState(), State::DownloadFailed);
+    EXPECT_EQ(site.messages.Texts,
+              QStringList{WriteFailedText(site.TempFile("merlowsetup.exe"), isDirectory)});
 }

@@ -1,17 +1,21 @@
 #include "Cli.h"
 
+#include "base/StopSignals.h"
 #include "link/SerialWorker.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 int outputError = 0; // the first failure of standard output
+int stopSignal = 0;  // the signal that stopped the tool
 
 bool OutputFailed() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
@@ -37,6 +41,20 @@ int FinishOutput(int status) {
     std::fprintf(stderr, "merlowctl: cannot write the standard output: %s\n", std::strerror(outputError));
     return status != 0 ? status : 1;
 }
+
+std::unique_ptr<merlow::StopSignals> QuitOnStopSignals() {
+    return std::make_unique<merlow::StopSignals>(std::vector<int>{SIGINT, SIGTERM, SIGHUP}, [](int sig) {
+        StopBySignal(sig);
+        QCoreApplication::exit(128 + sig);
+    });
+}
+
+void StopBySignal(int sig) {
+    if (stopSignal == 0)
+        stopSignal = sig;
+}
+
+int StopSignalTaken() { return stopSignal; }
 
 merlow::CalibrationRecord LoadRecordOrFail(const QString& path) {
     merlow::CalibrationRecord record;
@@ -84,6 +102,8 @@ void OpenPortOrFail(merlow::link::SerialWorker& serial, const QString& port) {
                      });
     serial.OpenPort(port);
     wait.exec();
+    if (StopSignalTaken() != 0)
+        throw CliError{QString(), 128 + StopSignalTaken()}; // said nothing, asked nothing
     if (!opened)
         Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(port, error), hint));
 }

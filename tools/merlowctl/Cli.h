@@ -6,11 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 
-namespace merlow::link {
+namespace merlow {
+class StopSignals;
+namespace link {
 class SerialWorker;
 }
+} // namespace merlow
 
 // A verb's failure: the message goes to standard error, the code is the exit
 // status (1 for a failed operation, 2 for bad usage).
@@ -40,6 +44,14 @@ merlow::CalibrationRecord LoadRecordOrFail(const QString& path);
 // Opens `port` on the serial worker's thread and waits for the outcome;
 // fails with the reason (and a hint where there is one) when it does not open.
 void OpenPortOrFail(merlow::link::SerialWorker& serial, const QString& port);
+// While the result lives, SIGINT, SIGTERM and SIGHUP end the event loop, so
+// that the verb returns and lets go of its port; main then ends the tool by
+// that signal (StopSignalTaken()).
+std::unique_ptr<merlow::StopSignals> QuitOnStopSignals();
+// Stopping on `sig` from here on: main ends the tool by it.
+void StopBySignal(int sig);
+// The signal the tool was stopped by, 0 for none.
+int StopSignalTaken();
 int ParseIntOrFail(const QString& text, const char* what);
 // A decimal number with at most `decimals` decimals within [low, high].
 double ParseDecimalOrFail(const QString& text, int decimals, double low, double high, const char* what);

@@ -7,6 +7,7 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
+#include "base/StopSignals.h"
 #include "link/SerialWorker.h"
 #include "link/ComPort.h"
 #include "config/ProgramSettings.h"
@@ -152,6 +153,19 @@ int RunMonitor(const QStringList& args) {
     if (!o.refFile.isEmpty())
         refCal = LoadRecordOrFail(o.refFile);
 
+    // Asked before the port is taken: a prompt left with Ctrl-C ends the
+    // tool at once.
+    QString password;
+    if (o.mqtt && o.mqttPasswordStdin) {
+        password = ReadPasswordLine("MQTT password: ");
+    } else if (o.mqtt && !o.mqtt->User.isEmpty()) {
+        const publish::StoredPassword stored = publish::ReadBrokerPassword();
+        if (!stored.error.isEmpty())
+            std::fprintf(stderr, "merlowctl: %s\n", qPrintable(stored.error));
+        password = stored.text;
+    }
+    const auto stop = QuitOnStopSignals();
+
     // The port is polled on its own thread, as in the program. Its lines
     // are handed over a fifth of a second's worth at a time (a new status at
     // once): each hand-over wakes this thread, and no reader keeps up with
@@ -168,15 +182,6 @@ int RunMonitor(const QStringList& args) {
     // Publishing runs on the client's own thread: a broker away never holds
     // up the lines. Its state goes to standard error as it changes.
     if (o.mqtt) {
-        QString password;
-        if (o.mqttPasswordStdin) {
-            password = ReadPasswordLine("MQTT password: ");
-        } else if (!o.mqtt->User.isEmpty()) {
-            const publish::StoredPassword stored = publish::ReadBrokerPassword();
-            if (!stored.error.isEmpty())
-                std::fprintf(stderr, "merlowctl: %s\n", qPrintable(stored.error));
-            password = stored.text;
-        }
         QObject::connect(&broker, &publish::BrokerClient::StateChanged, &broker,
                          [](const publish::BrokerStatus& status) {
                              if (status.State == publish::BrokerState::Off)

@@ -58,7 +58,7 @@ void OnRecordSignal(int sig) {
     [[maybe_unused]] const ssize_t n = write(recordSignalPipe[1], &c, 1);
 }
 
-// SIGINT and SIGTERM end the recording as its time would: what was read so
+// SIGINT, SIGTERM and SIGHUP end the recording as its time would: what was read so
 // far is written and the file closed.
 void QuitOnRecordSignals() {
     if (pipe(recordSignalPipe) != 0)
@@ -66,7 +66,7 @@ void QuitOnRecordSignals() {
     struct sigaction action {};
     action.sa_handler = OnRecordSignal;
     sigemptyset(&action.sa_mask);
-    for (const int sig : {SIGINT, SIGTERM})
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
     auto* notifier = new QSocketNotifier(recordSignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::exit(0); });

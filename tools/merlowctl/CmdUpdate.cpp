@@ -103,15 +103,15 @@ void OnSignal(int sig) {
     [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
 }
 
-// SIGINT and SIGTERM end the transfer and remove what it was writing, then
-// end the tool by that signal.
+// SIGINT, SIGTERM and SIGHUP end the transfer and remove what it was
+// writing, then end the tool by that signal.
 void CleanUpOnSignals(UpdateFlow& flow, const Leftovers& leftovers) {
     if (pipe(signalPipe) != 0)
         return;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (const int sig : {SIGINT, SIGTERM})
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &flow);
     QObject::connect(notifier, &QSocketNotifier::activated, &flow, [&flow, leftovers] {
@@ -175,10 +175,11 @@ int Get(UpdateFlow& flow) {
     });
     flow.GetUpdate();
     WaitWhile(flow, UpdateFlow::State::Downloading);
-    if (flow.InstallerBytes() > 0)
-        std::fprintf(stderr, "%lld bytes: %s\n", static_cast<long long>(flow.InstallerBytes()),
-                     qPrintable(flow.InstallerPath()));
-    return flow.CurrentState() == UpdateFlow::State::Verified ? 0 : 1;
+    if (flow.CurrentState() != UpdateFlow::State::Verified)
+        return 1; // the installer, if any, is removed: not named
+    std::fprintf(stderr, "%lld bytes: %s\n", static_cast<long long>(flow.InstallerBytes()),
+                 qPrintable(flow.InstallerPath()));
+    return 0;
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include "calibration/Upload.h"
 #include "link/ComPort.h"
 #include "link/PortAccess.h"
+#include "base/StopSignals.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace merlow;
@@ -69,6 +72,67 @@ QString ShownReply(const QString& reply) {
     return cr < 0 ? shown : shown + reply.mid(cr);
 }
 
+// Signals during an upload. Before the first byte any of them stops at
+// once, nothing sent. Once bytes are out, stopping leaves the module with a
+// half-written calibration: the first Ctrl-C says so and the upload goes on,
+// a second one stops; SIGTERM and SIGHUP (nobody there to read a warning)
+// stop at once. Stopping throws Stopped, so that the port is closed on the
+// way out and its exclusive use ends with it.
+class UploadStops {
+public:
+    struct Stopped {
+        int signal;
+    };
+
+    explicit UploadStops(qsizetype total) : total_(total) {}
+    void Sent(qsizetype bytes) {
+        sent_ = bytes;
+        Check();
+    }
+    qsizetype SentBytes() const { return sent_; }
+    void Check() {
+        while (const int sig = signals_.Take()) {
+            if (sig == SIGINT && sent_ > 0 && sent_ < total_ && !warned_) {
+                warned_ = true;
+                std::fprintf(stderr,
+                             "merlowctl: %lld of %lld bytes sent; stopping now would leave the module's calibration "
+                             "half written until one is sent whole. The upload goes on; press Ctrl-C again to stop "
+                             "it.\n",
+                             static_cast<long long>(sent_), static_cast<long long>(total_));
+                std::fflush(stderr);
+                continue;
+            }
+            throw Stopped{sig};
+        }
+    }
+    // Sleeps `ms`, hearing the signals as it goes.
+    void Pause(int ms) {
+        const QDeadlineTimer until(ms);
+        for (qint64 left = ms; left > 0; left = until.remainingTime()) {
+            QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 20)));
+            Check();
+        }
+        Check();
+    }
+
+private:
+    merlow::StopSignals signals_{{SIGINT, SIGTERM, SIGHUP}};
+    qsizetype total_;
+    qsizetype sent_ = 0;
+    bool warned_ = false;
+};
+
+QString StoppedText(qsizetype sent, qsizetype total) {
+    if (sent == 0)
+        return QStringLiteral("upload stopped before its first byte; the module was not touched");
+    if (sent < total)
+        return QStringLiteral("upload stopped after %1 of %2 bytes: the module's calibration is half written; "
+                              "send it again whole before using the module")
+            .arg(sent)
+            .arg(total);
+    return QStringLiteral("stopped while waiting for the module's reply; all %1 bytes were sent").arg(total);
+}
+
 } // namespace
 
 int RunNormalise(const QStringList& arguments) {
@@ -111,6 +175,7 @@ int RunSend(const QStringList& arguments) {
         UsageError(QStringLiteral("usage: merlowctl send PORT FILE --forward|--reflected"));
     const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[1]), direction);
 
+    UploadStops stops(upload.Message().size());
     link::ComPort port;
     port.SetDeviceName(args[0]);
     port.SetReadTimeout(200);
@@ -123,8 +188,19 @@ int RunSend(const QStringList& arguments) {
     std::fprintf(stderr, "sending %lld bytes, about %lld s ...\n",
                  static_cast<long long>(upload.Message().size()),
                  static_cast<long long>(upload.Message().size() * 40 / 1000 + 2));
-    const calibration::UploadExchangeResult result =
-        calibration::SendUpload(port, upload.Message(), calibration::UploadTiming(), [](int ms) { QThread::msleep(ms); });
+    calibration::UploadExchangeResult result;
+    try {
+        result = calibration::SendUpload(
+            port, upload.Message(), calibration::UploadTiming(), [&](int ms) { stops.Pause(ms); },
+            [&](qsizetype sent) {
+                stops.Sent(sent);
+                return true;
+            });
+        stops.Check(); // a stop while the reply was awaited
+    } catch (const UploadStops::Stopped& stop) {
+        StopBySignal(stop.signal);
+        throw CliError{StoppedText(stops.SentBytes(), upload.Message().size()), 128 + stop.signal};
+    }
     const MessageRequest verdict = result.WriteError.isEmpty()
                                        ? calibration::CheckUploadReply(ShownReply(result.Reply), upload.UploadChecksum())
                                        : calibration::UploadWriteFailed(result.WriteError);

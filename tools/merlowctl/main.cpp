@@ -4,6 +4,7 @@
 #include "Cli.h"
 
 #include "base/ProgramFolders.h"
+#include "base/StopSignals.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -69,9 +70,11 @@ const std::vector<Verb>& Verbs() {
            "the calibration summary as RTF (colour from the\nsettings, tab unit 40 unless given); --pdf prints it\n"
            "into a PDF with the stored summary page settings"}}},
         {"update", RunUpdate,
-         {{"update check [--password-stdin]", "look for an update as the update window does, as JSON"},
-          {"update get DIR [--password-stdin] [--key PEM]",
-           "download and verify the installer into DIR; never starts it"}}},
+         {{"update check [--password-stdin] [--stall-seconds N]",
+           "look for an update as the update window does, as JSON"},
+          {"update get DIR [--password-stdin] [--key PEM] [--stall-seconds N]",
+           "download and verify the installer into DIR; never starts it;\n"
+           "N: end a transfer that receives nothing for N seconds\n(default 30, the installer 60)"}}},
     };
     return verbs;
 }
@@ -161,7 +164,8 @@ int Run(QStringList args) {
     try {
         return verb->run(args);
     } catch (const CliError& e) {
-        std::fprintf(stderr, "merlowctl: %s\n", qPrintable(e.message));
+        if (!e.message.isEmpty())
+            std::fprintf(stderr, "merlowctl: %s\n", qPrintable(e.message));
         return e.code;
     }
 }
@@ -170,6 +174,11 @@ int Run(QStringList args) {
 
 int main(int argc, char** argv) {
     merlow::TakeHomeFromPasswordDatabase();
-    const auto app = MakeApplication(argc, argv);
-    return FinishOutput(Run(QCoreApplication::arguments().mid(1)));
+    auto app = MakeApplication(argc, argv);
+    const int status = FinishOutput(Run(QCoreApplication::arguments().mid(1)));
+    app.reset();
+    // Stopped by a signal once everything was let go: the caller sees that
+    // signal, as without the cleaning up.
+    merlow::EndBySignal(StopSignalTaken());
+    return status;
 }
