@@ -1,5 +1,6 @@
 #include "readings/ReadingLog.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace merlow::readings {
