@@ -311,9 +311,9 @@ TEST_F(HistoryWindowTest, ANearTotalReflectionCapsTheSwrAxisAndGivesThePeak) {
     EXPECT_FALSE(peak->isVisible());
     EXPECT_LE(swrAxis->max(), HistoryWindow::kSwrAxisTop);
 
-    const link::MeterView far = Expected(600, 598);
+    const link::MeterView far = Expected(400, 700);
     ASSERT_GT(far.Swr, HistoryWindow::kSwrAxisTop);
-    Reading(600, 598);
+    Reading(400, 700);
     ASSERT_TRUE(WaitUntil([&] { return Shows(w, far); }, 3000));
     EXPECT_EQ(swrAxis->max(), HistoryWindow::kSwrAxisTop);
     EXPECT_TRUE(peak->isVisible());

@@ -122,7 +122,7 @@ TEST(Merlowctl, SavesOntoADeviceWriteItAndKeepIt) {
     const QString full = dir.filePath("full"), null = dir.filePath("null"), cal = dir.filePath("c.fwd");
     ASSERT_EQ(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
     ASSERT_EQ(::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    ASSERT_TRUE(WriteCalibrationFile(cal, WorkedExampleConverted()));
+    ASSERT_TRUE(WriteCalibrationFile(cal, WorkedExampleEntered()));
     const struct {
         QStringList args;
         int code;

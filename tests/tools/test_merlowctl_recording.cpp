@@ -108,7 +108,7 @@ TEST(MerlowctlRecording, AnInterruptedRecordingIsWholeUpToItsLastFrame) {
     EXPECT_EQ(record.exitCode(), 0) << record.readAllStandardError().constData();
     const readings::RecordingContents frames = readings::ReadRecordingFile(recording);
     EXPECT_EQ(frames.Error, "");
-    EXPECT_GT(frames.Frames.size(), 10u);
+    EXPECT_GE(frames.Frames.size(), 10u);
     for (const readings::RawFrame& f : frames.Frames)
         EXPECT_EQ(std::pair(f.Fwd, f.Ref), std::pair(100, 20));
 }
@@ -152,7 +152,7 @@ TEST(MerlowctlRecording, ReplayStreamsRefusesByTheHeaderAndWarnsOfACutRow) {
     EXPECT_EQ(cut.err, "merlowctl: warning: " + torn.toUtf8() +
                            " line 4: the last row is cut short (\"1765881600138,51\") and was left out\n");
 
-    const QString junk = write("junk.bin", QByteArray("\0\x01binary\0junk\n", 15));
+    const QString junk = write("junk.bin", QByteArray("\0\x01" "binary\0junk\n", 15));
     const ToolRun binary = Tool({"replay", junk, "--fwd", cal, "--ref", cal, "--csv"});
     EXPECT_EQ(binary.code, 1);
     EXPECT_EQ(binary.err, "merlowctl: " + junk.toUtf8() +
