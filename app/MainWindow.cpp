@@ -94,6 +94,12 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     connect(&serialWorker, &link::SerialWorker::Polled, replay_, &readings::ReplayControl::Live);
     connect(&serialWorker, &link::SerialWorker::Delivered, replay_, &readings::ReplayControl::LiveDelivered);
     connect(&serialWorker, &link::SerialWorker::Polled, log_, &readings::LogControl::Add);
+    // The history holds the module's readings only: a replay's recorded
+    // times would start it afresh.
+    connect(&serialWorker, &link::SerialWorker::Polled, this, [this](const link::PollOutcome& outcome) {
+        if (const auto point = readings::HistoryPointOf(outcome))
+            history_.Append(*point);
+    });
     connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(WriteSettings(settings_)); });
     publish_ = new publish::PublishControl(messages_, statusBar(), this);
     connect(&serialWorker, &link::SerialWorker::Polled, publish_, &publish::PublishControl::Take);
@@ -354,8 +360,6 @@ void MainWindow::ResetDisplay() {
 void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
     lastPoll_ = outcome;
     bench_->Take(outcome);
-    if (const auto point = readings::HistoryPointOf(outcome))
-        history_.Append(*point);
     pendingView_ = outcome.View;
     viewPending_ = true;
     if (outcome.StatusChanged)
@@ -367,8 +371,13 @@ void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
 void MainWindow::ShowHistory() {
     if (!historyWindow_) {
         historyWindow_ = new readings::HistoryWindow(history_, messages_, this);
+        historyWindow_->SetPlace(settings_.Bench.HistoryPlace);
         connect(historyWindow_, &readings::HistoryWindow::MinutesChanged, this, [this](int minutes) {
             settings_.Bench.HistoryMinutes = minutes;
+            SayIfFailed(WriteSettings(settings_));
+        });
+        connect(historyWindow_, &readings::HistoryWindow::PlaceChanged, this, [this](const QRect& place) {
+            settings_.Bench.HistoryPlace = place;
             SayIfFailed(WriteSettings(settings_));
         });
     }
@@ -457,6 +466,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     settings_.mainformleft = x();
     settings_.mainformtop = y();
     SayIfFailed(WriteWindowPlaces(settings_));
+    if (historyWindow_ && historyWindow_->isVisible())
+        historyWindow_->close(); // which stores its place
     htmlHelp.Close();
     event->accept();
 }

@@ -1,13 +1,50 @@
 #include "base/CheckedWrite.h"
 
+#include <QFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace merlow {
+namespace {
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool Fail(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// A device or a pipe takes the bytes where it is: a file renamed over it
+// would replace the node itself (as root even in /dev).
+bool WriteSpecialFile(const QString& path, const struct stat& st, QByteArrayView bytes, QString* error) {
+    if (S_ISDIR(st.st_mode))
+        return Fail(error, QStringLiteral("it is a folder"));
+    if (S_ISSOCK(st.st_mode))
+        return Fail(error, QStringLiteral("it is a socket, which takes no file"));
+    // Not blocking: a pipe nobody reads from would wait for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Fail(error, errno == ENXIO && S_ISFIFO(st.st_mode)
+                               ? QStringLiteral("it is a pipe (FIFO) that no program reads from")
+                               : SystemReason(errno));
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAllBytes(fd, bytes);
+    int reason = errno;
+    if (::close(fd) != 0 && written && errno != EINTR) {
+        written = false;
+        reason = errno;
+    }
+    return written || Fail(error, SystemReason(reason));
+}
+
+} // namespace
 
 bool WriteAllBytes(int fd, QByteArrayView bytes) {
     qsizetype done = 0;
@@ -26,22 +63,27 @@ bool WriteAllBytes(int fd, QByteArrayView bytes) {
 }
 
 bool WriteFileChecked(const QString& path, QByteArrayView bytes, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Through a symbolic link to what it names, as QSaveFile does.
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return WriteSpecialFile(path, st, bytes, error);
     QSaveFile file(path);
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return Fail(error, file.errorString());
     // A file system may report a full disk only when the data reaches it.
     if (!WriteAllBytes(file.handle(), bytes) || ::fdatasync(file.handle()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = SystemReason(errno);
         file.cancelWriting();
-        return fail(reason);
+        return Fail(error, reason);
     }
     if (!file.commit())
-        return fail(file.errorString());
+        return Fail(error, file.errorString());
+    // A folder removed at the last moment leaves nothing to find.
+    if (::stat(name.constData(), &st) != 0)
+        return Fail(error, SystemReason(errno));
+    if (!S_ISREG(st.st_mode) || st.st_size != bytes.size())
+        return Fail(error, QStringLiteral("the file was changed while it was written"));
     return true;
 }
 

@@ -16,6 +16,8 @@ bool WriteAllBytes(int fd, QByteArrayView bytes);
 // Replaces `path` with `bytes` only once all of them are on disk. On failure
 // the old file is as it was, no temporary file stays behind and `error`
 // (when given) holds the system's reason, such as "No space left on device".
+// Only a regular file is replaced: a device or a pipe (FIFO) is written
+// where it is, and a folder or a socket is refused with the reason.
 bool WriteFileChecked(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
 } // namespace merlow

@@ -46,6 +46,8 @@ void ReadBench(KeyStore& key, readings::BenchSettings& bench) {
     bench.LogMaxMegabytes = ReadBounded(key, "LogMaxMegabytes", defaults.LogMaxMegabytes, 1, 1 << 20);
     bench.DbmFwd = ReadInteger(key, kBench, "DbmFwd", defaults.DbmFwd) != 0;
     bench.DbmRef = ReadInteger(key, kBench, "DbmRef", defaults.DbmRef) != 0;
+    bench.HistoryPlace = QRect(ReadInteger(key, kBench, "HistoryLeft", 0), ReadInteger(key, kBench, "HistoryTop", 0),
+                               ReadInteger(key, kBench, "HistoryWidth", 0), ReadInteger(key, kBench, "HistoryHeight", 0));
 }
 
 const QString kReference = QStringLiteral("MerlowReference");
@@ -87,6 +89,12 @@ void WriteBench(KeyStore& key, const readings::BenchSettings& bench) {
     WriteInteger(key, kBench, "LogMaxMegabytes", bench.LogMaxMegabytes);
     WriteInteger(key, kBench, "DbmFwd", bench.DbmFwd);
     WriteInteger(key, kBench, "DbmRef", bench.DbmRef);
+    if (bench.HistoryPlace.isValid()) {
+        WriteInteger(key, kBench, "HistoryLeft", bench.HistoryPlace.x());
+        WriteInteger(key, kBench, "HistoryTop", bench.HistoryPlace.y());
+        WriteInteger(key, kBench, "HistoryWidth", bench.HistoryPlace.width());
+        WriteInteger(key, kBench, "HistoryHeight", bench.HistoryPlace.height());
+    }
 }
 
 const QString kPublish = QStringLiteral("MerlowPublish");

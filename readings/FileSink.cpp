@@ -30,19 +30,31 @@ QString FileSink::Open(const QString& path, bool fresh) {
 QString FileSink::Write(const QByteArray& bytes) {
     if (fd_ < 0)
         return Failed("write", EBADF);
+    const qint64 before = size_;
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return Failed("write", n < 0 ? errno : ENOSPC);
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            CutBackTo(before);
+            return Failed("write", error);
+        }
         data += n;
         left -= n;
         size_ += n;
     }
     return {};
+}
+
+// Callers hand over whole rows: a write that stopped part way (a full disk)
+// is taken back, so that the file ends with a whole row.
+void FileSink::CutBackTo(qint64 size) {
+    if (size_ == size || ::ftruncate(fd_, size) != 0 || ::lseek(fd_, size, SEEK_SET) != size)
+        return;
+    size_ = size;
 }
 
 QString FileSink::Close() {

@@ -18,6 +18,7 @@ public:
     // Creates or empties `path`; with `fresh`, fails where a file is there
     // already rather than overwrite it.
     QString Open(const QString& path, bool fresh = false);
+    // All of `bytes` or, where that fails, none of them.
     QString Write(const QByteArray& bytes);
     QString Close();
     // A file whose folder was removed or renamed takes writes without a
@@ -30,6 +31,7 @@ public:
 
 private:
     QString Failed(const char* what, int error) const;
+    void CutBackTo(qint64 size);
 
     int fd_ = -1;
     QString path_;

@@ -1,7 +1,9 @@
 #include "readings/HistoryChartView.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
+#include <QtCharts/QChart>
 
 #include <cmath>
 
@@ -73,6 +75,32 @@ void HistoryChartView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QChartView::mouseReleaseEvent(event);
+}
+
+void HistoryChartView::SetGaps(QList<std::pair<double, double>> gaps) {
+    if (gaps == gaps_)
+        return;
+    gaps_ = std::move(gaps);
+    viewport()->update();
+}
+
+// A band over the plot from the last reading before a gap to the first after
+// it, a pixel short of each so that the lines' ends stay in sight.
+void HistoryChartView::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    QChart* c = chart();
+    if (gaps_.isEmpty() || c->series().isEmpty())
+        return;
+    const QRectF plot = c->mapRectToScene(c->plotArea());
+    painter->save();
+    painter->setClipRect(plot);
+    for (const auto& [from, to] : gaps_) {
+        const double left = c->mapToScene(c->mapToPosition(QPointF(from, 0), c->series().first())).x() + 1;
+        const double right = c->mapToScene(c->mapToPosition(QPointF(to, 0), c->series().first())).x() - 1;
+        if (right > left)
+            painter->fillRect(QRectF(left, plot.top(), right - left, plot.height()), kGapColour);
+    }
+    painter->restore();
 }
 
 void HistoryChartView::leaveEvent(QEvent* event) {

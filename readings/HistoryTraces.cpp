@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace merlow::readings {
 namespace {
@@ -60,6 +61,9 @@ HistoryTraces TraceHistory(const ReadingHistory& history, qint64 fromMs, qint64 
     Column fwd, ref, swr;
     // Points before the range and after it each have a column of their own.
     long current = -2;
+    std::optional<double> lastReading;
+    bool noneSince = false; // a poll without a reading since lastReading
+    const double narrowest = 2 * perColumn;
     auto flush = [&](bool withLast) {
         fwd.Flush(traces.Fwd, traces.MaxWatts, withLast);
         ref.Flush(traces.Ref, traces.MaxWatts, withLast);
@@ -67,8 +71,18 @@ HistoryTraces TraceHistory(const ReadingHistory& history, qint64 fromMs, qint64 
     };
     for (size_t i = first; i < end; ++i) {
         const HistoryPoint& p = history.At(i);
-        if (!p.Valid)
+        if (!p.Valid) {
+            noneSince = true;
             continue;
+        }
+        const double x = double(p.TimeMs);
+        if (lastReading) {
+            const double apart = x - *lastReading;
+            if (apart >= narrowest && (noneSince || apart > double(kQuietMs)))
+                traces.Gaps.append({*lastReading, x});
+        }
+        lastReading = x;
+        noneSince = false;
         long column = -1;
         if (p.TimeMs > toMs)
             column = columns;
@@ -78,7 +92,6 @@ HistoryTraces TraceHistory(const ReadingHistory& history, qint64 fromMs, qint64 
             flush(false);
             current = column;
         }
-        const double x = double(p.TimeMs);
         fwd.Add(x, p.FwdWatts);
         ref.Add(x, p.RefWatts);
         if (p.Swr > 0) // no forward power: no SWR

@@ -12,6 +12,7 @@
 #include <QPointF>
 
 #include <limits>
+#include <utility>
 
 namespace merlow::readings {
 
@@ -23,7 +24,17 @@ struct HistoryTraces {
     // The largest values among the points, for the axes (0 when none).
     double MaxWatts = 0;
     double MaxSwr = 0;
+    // The stretches without a reading, from the last reading before to the
+    // first after, where the lines are to break rather than ramp across: a
+    // stretch of polls that brought none, or of no polls at all (an upload)
+    // longer than kQuietMs. Those narrower than two columns would not show
+    // and are left out.
+    QList<std::pair<double, double>> Gaps;
 };
+
+// Without a poll for longer than this (the slow poll's pace, twice) the
+// module was not being read.
+inline constexpr qint64 kQuietMs = 2 * link::kSlowPollMs;
 
 // The points between `fromMs` and `toMs`, and the nearest one outside each
 // end so that the lines run to the edges, thinned to `columns` columns.

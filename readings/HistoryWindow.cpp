@@ -1,16 +1,19 @@
 #include "readings/HistoryWindow.h"
 
+#include "base/CheckedWrite.h"
 #include "link/PowerDisplay.h"
 #include "readings/HistoryChartView.h"
 #include "readings/HistoryTraces.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -115,6 +118,9 @@ HistoryWindow::HistoryWindow(ReadingHistory& history, const MessageHandler& mess
     minutesLabel->setBuddy(minutes_);
     auto* png = MakeButton(QStringLiteral("HistoryExportPng"), QStringLiteral("Export PNG\u2026"), this);
     auto* csv = MakeButton(QStringLiteral("HistoryExportCsv"), QStringLiteral("Export CSV\u2026"), this);
+    swrPeak_ = new QLabel(this);
+    swrPeak_->setObjectName(QStringLiteral("HistorySwrPeak"));
+    swrPeak_->hide();
     readout_ = new QLabel(this);
     readout_->setObjectName(QStringLiteral("HistoryReadout"));
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -131,7 +137,10 @@ HistoryWindow::HistoryWindow(ReadingHistory& history, const MessageHandler& mess
     auto* column = new QVBoxLayout(this);
     column->addLayout(bar);
     column->addWidget(view_, 1);
-    column->addWidget(readout_);
+    auto* under = new QHBoxLayout;
+    under->addWidget(readout_, 1);
+    under->addWidget(swrPeak_);
+    column->addLayout(under);
     resize(820, 480);
 
     connect(pause_, &QPushButton::toggled, this, &HistoryWindow::SetPaused);
@@ -153,6 +162,12 @@ HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (place_)
+        QTimer::singleShot(kRedrawMs, this, [this, place = *place_] {
+            if (pos() != place)
+                move(place);
+        });
+    place_.reset();
     stale_ = true;
     Redraw();
     tick_.start();
@@ -203,12 +218,50 @@ void HistoryWindow::Redraw() {
     ref_->replace(traces.Ref);
     swr_->replace(traces.Swr);
     timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(from)), QDateTime::fromMSecsSinceEpoch(qint64(to)));
+    view_->SetGaps(traces.Gaps);
     SetNiceRange(wattsAxis_, 0, traces.MaxWatts, 1);
-    SetNiceRange(swrAxis_, 1, traces.MaxSwr, 1);
+    ShowSwrScale(traces.MaxSwr);
     drawnAppended_ = history_.Appended();
     sinceDrawn_.start();
     stale_ = false;
     ++redraws_;
+}
+
+// A load that reflects nearly all the power gives an SWR in the thousands:
+// an axis up to there would flatten every usable value into its floor. The
+// axis stops at kSwrAxisTop, higher values run off its top, and the peak is
+// given as a number.
+void HistoryWindow::ShowSwrScale(double maxSwr) {
+    if (maxSwr <= kSwrAxisTop) {
+        SetNiceRange(swrAxis_, 1, maxSwr, 1);
+        swrPeak_->hide();
+        return;
+    }
+    swrAxis_->setRange(1, kSwrAxisTop);
+    swrAxis_->setTickCount(int(kSwrAxisTop));
+    swrPeak_->setText(QStringLiteral("SWR peak %1, above the scale")
+                          .arg(QString::number(maxSwr, 'f', 2).replace(QLatin1Char('.'), link::UserDecimalSeparator())));
+    swrPeak_->show();
+}
+
+QRect HistoryWindow::Place() const { return QRect(pos(), size()); }
+
+// The frame's place, as stored: moved before a window manager has framed the
+// window, its client area would go there; once framed it is moved again.
+void HistoryWindow::SetPlace(const QRect& place) {
+    // Its title bar on a screen, or it is left where the system puts it.
+    QScreen* screen = place.isValid() ? QGuiApplication::screenAt(place.topLeft() + QPoint(place.width() / 2, 8))
+                                      : nullptr;
+    if (!screen)
+        return;
+    resize(place.size().boundedTo(screen->availableSize()));
+    move(place.topLeft());
+    place_ = place.topLeft();
+}
+
+void HistoryWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit PlaceChanged(Place());
 }
 
 void HistoryWindow::SetPaused(bool paused) {
@@ -308,9 +361,12 @@ void HistoryWindow::ExportPng() {
                                      QStringLiteral("PNG pictures (*.png)"), SuggestedFile(QStringLiteral(".png")));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !view_->grab().save(&file, "PNG") || !file.commit())
-        SayCannotWrite(path, file.errorString());
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (!view_->grab().save(&png, "PNG"))
+        return SayCannotWrite(path, QStringLiteral("the picture could not be made"));
+    if (QString why; !WriteFileChecked(path, png.data(), &why))
+        SayCannotWrite(path, why);
 }
 
 void HistoryWindow::ExportCsv() {
@@ -318,9 +374,11 @@ void HistoryWindow::ExportCsv() {
                                      QStringLiteral("CSV files (*.csv)"), SuggestedFile(QStringLiteral(".csv")));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !WriteHistoryCsv(file, Shown()) || !file.commit())
-        SayCannotWrite(path, file.errorString());
+    QBuffer csv;
+    csv.open(QIODevice::WriteOnly);
+    WriteHistoryCsv(csv, Shown());
+    if (QString why; !WriteFileChecked(path, csv.data(), &why))
+        SayCannotWrite(path, why);
 }
 
 } // namespace merlow::readings

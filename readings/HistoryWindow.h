@@ -8,6 +8,8 @@
 #include "readings/ReadingHistory.h"
 
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,15 +42,26 @@ public:
     static constexpr int kRedrawMs = 250;
     // How often the graph has been drawn, for those that check it stays still.
     int Redraws() const { return redraws_; }
+    // The SWR axis goes no higher.
+    static constexpr double kSwrAxisTop = 10;
+
+    // Where the window's frame is and how large its inside (QWidget's pos()
+    // and size()): what PlaceChanged gives, and what SetPlace takes back
+    // before the window is first shown. A place on no screen is not taken.
+    QRect Place() const;
+    void SetPlace(const QRect& place);
 
 signals:
     // The user chose another length of history.
     void MinutesChanged(int minutes);
+    // The window was closed here.
+    void PlaceChanged(const QRect& place);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // What the graph shows: the history, or what it held when paused.
@@ -56,6 +69,7 @@ private:
     void OnTick();
     void Redraw();
     void SetPaused(bool paused);
+    void ShowSwrScale(double maxSwr);
     void ZoomAt(double atMs, double factor);
     void PanBy(double deltaMs);
     void ResetView();
@@ -88,6 +102,8 @@ private:
     QPushButton* pause_ = nullptr;
     QSpinBox* minutes_ = nullptr;
     QLabel* readout_ = nullptr;
+    QLabel* swrPeak_ = nullptr;
+    std::optional<QPoint> place_; // to be taken again once framed
 };
 
 } // namespace merlow::readings

@@ -45,7 +45,7 @@ LogControl::~LogControl() = default;
 
 void LogControl::Choose() {
     action_->setChecked(false);
-    const QString folder = bench_.LogFolder.isEmpty() ? UserDataFolder() : bench_.LogFolder;
+    const QString folder = bench_.LogFolder.isEmpty() ? DefaultReadingsFolder() : bench_.LogFolder;
     CreateFolder(folder);
     const QString name = QStringLiteral("readings-%1.csv")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace merlow::readings {
@@ -37,16 +38,63 @@ QByteArray RecordingHeader();
 // One frame's row, ending in LF.
 QByteArray RecordingRow(const RawFrame& frame);
 
+// A reading log (`merlowctl monitor --csv`, File > Log readings) carries the
+// counts and times too: its rows of "Vantor data ok" replay as frames, the
+// others (no reading) are passed over. Its times are local.
+
+// Reads a recording or a reading log as it comes, a piece at a time, holding
+// no more than one line: the first line tells the format within its first
+// bytes, and a line longer than any row is refused at once.
+class RecordingParser {
+public:
+    // Each frame as it is read; false stops the reading.
+    using Take = std::function<bool(const RawFrame&)>;
+    static constexpr qsizetype kLongestLine = 512;
+
+    // False once the text is refused (Error says why) or `take` said stop.
+    bool Feed(QByteArrayView bytes, const Take& take);
+    // The end of the text. A last line without its line end is a row cut
+    // short (a full disk, a recording stopped hard): left out, with a warning.
+    bool Finish(const Take& take);
+
+    const QString& Error() const { return error_; }     // names the line
+    const QString& Warning() const { return warning_; } // names the line
+
+private:
+    enum class Format { Unknown, Raw, Log, LogWithAlarm };
+    bool Line(QByteArrayView line, const Take& take);
+    bool FirstLine(QByteArrayView line);
+    bool RawRow(QByteArrayView line, const Take& take);
+    bool LogRow(QByteArrayView line, const Take& take);
+    bool Refuse(const QString& what);
+    bool LocalMs(QByteArrayView time, qint64& ms);
+
+    Format format_ = Format::Unknown;
+    QByteArray partial_; // a line not ended yet
+    qsizetype line_ = 0; // lines read whole
+    QString error_, warning_;
+    QByteArray second_;  // the log time's text up to its seconds, and its value
+    qint64 secondMs_ = 0;
+};
+
 struct RecordingContents {
     std::vector<RawFrame> Frames;
-    QString Error; // empty when the whole text was read
+    QString Error;   // empty when the whole text was read
+    QString Warning; // a last row cut short, left out
 };
 
 // Reads a recording's whole text. Another format or version, or a row that is
 // not three numbers, ends the reading with an error that names the line.
 RecordingContents ParseRecording(const QByteArray& text);
-// The same for a file; an error also when it cannot be read.
-RecordingContents ReadRecordingFile(const QString& path);
+
+struct RecordingRead {
+    QString Error, Warning; // each begins with the file's path
+};
+// Reads a file as a stream, handing each frame to `take`; also an error when
+// it cannot be read.
+RecordingRead StreamRecordingFile(const QString& path, const RecordingParser::Take& take);
+// The whole file's frames, refused when more than `maxFrames`.
+RecordingContents ReadRecordingFile(const QString& path, size_t maxFrames = size_t(1) << 26);
 
 // Writes a recording as frames come; the header goes out on Open. Each call
 // says what went wrong, or returns an empty text.
@@ -58,6 +106,8 @@ public:
         pending_ += RecordingRow(frame);
         ++frames_;
     }
+    // Writes whole rows or none, and fails once the file is no longer
+    // where it was made (its folder removed or renamed).
     QString Flush();
     QString Close();
     qint64 Frames() const { return frames_; } // added so far

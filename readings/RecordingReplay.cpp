@@ -50,23 +50,36 @@ QByteArray CsvReplay::TimeText(qint64 msecsSinceEpoch) {
     return text;
 }
 
+namespace {
+constexpr qsizetype kChunk = 64 * 1024;
+}
+
+CsvReplayWriter::CsvReplayWriter(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal, Write write)
+    : replay_(fwdCal, refCal), write_(std::move(write)), lines_(CsvHeader(false)) {
+    lines_.reserve(kChunk + 256);
+}
+
+bool CsvReplayWriter::Add(const RawFrame& frame) {
+    if (lines_.size() >= kChunk) {
+        if (!write_(lines_))
+            return false;
+        lines_.truncate(0); // the buffer stays for the next chunk
+    } else {
+        lines_ += '\n';
+    }
+    lines_ += replay_.Row(frame);
+    return true;
+}
+
+bool CsvReplayWriter::Finish() { return write_(lines_); }
+
 bool WriteCsvReplay(const std::vector<RawFrame>& frames, const CalibrationRecord& fwdCal,
                     const CalibrationRecord& refCal, const std::function<bool(const QByteArray&)>& write) {
-    constexpr qsizetype kChunk = 64 * 1024;
-    CsvReplay replay(fwdCal, refCal);
-    QByteArray lines = CsvHeader(false);
-    lines.reserve(kChunk + 256);
-    for (const RawFrame& frame : frames) {
-        if (lines.size() >= kChunk) {
-            if (!write(lines))
-                return false;
-            lines.truncate(0); // the buffer stays for the next chunk
-        } else {
-            lines += '\n';
-        }
-        lines += replay.Row(frame);
-    }
-    return write(lines);
+    CsvReplayWriter writer(fwdCal, refCal, write);
+    for (const RawFrame& frame : frames)
+        if (!writer.Add(frame))
+            return false;
+    return writer.Finish();
 }
 
 } // namespace merlow::readings

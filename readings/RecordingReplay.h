@@ -38,8 +38,25 @@ private:
     QByteArray secondText_;
 };
 
-// The CSV header and every frame's row, lines joined by LF (none after the
-// last), handed to `write` some 64 KB at a time. False as soon as `write` is.
+// The CSV header and each frame's row as frames come, lines joined by LF
+// (none after the last), handed to `write` some 64 KB at a time: memory stays
+// the same however long the recording.
+class CsvReplayWriter {
+public:
+    using Write = std::function<bool(const QByteArray&)>;
+    CsvReplayWriter(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal, Write write);
+    // False as soon as `write` is.
+    bool Add(const RawFrame& frame);
+    // What is left; the header at least.
+    bool Finish();
+
+private:
+    CsvReplay replay_;
+    Write write_;
+    QByteArray lines_;
+};
+
+// All of `frames` so.
 bool WriteCsvReplay(const std::vector<RawFrame>& frames, const CalibrationRecord& fwdCal,
                     const CalibrationRecord& refCal, const std::function<bool(const QByteArray&)>& write);
 

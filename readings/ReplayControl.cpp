@@ -1,6 +1,6 @@
 #include "readings/ReplayControl.h"
 
-#include "base/ProgramFolders.h"
+#include "readings/BenchSettings.h"
 #include "readings/ReadingCsv.h"
 #include "readings/RecordingReplay.h"
 #include "readings/ReplayBar.h"
@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace merlow::readings {
 namespace {
@@ -17,6 +19,9 @@ namespace {
 constexpr int kTickMs = 15;
 // After a stall (a modal box) the frames missed are not all played at once.
 constexpr size_t kMostFramesPerTick = 100;
+// The window holds a recording whole, to move about in it: some 37 hours at
+// the module's rate, 128 MB. merlowctl replay plays any length.
+constexpr size_t kMostFrames = size_t(8) << 20;
 
 } // namespace
 
@@ -37,7 +42,7 @@ ReplayControl::ReplayControl(const CalibrationRecord& fwdCal, const CalibrationR
 ReplayControl::~ReplayControl() = default;
 
 void ReplayControl::Choose() {
-    QFileDialog dialog(window_, QStringLiteral("Replay recording"), UserDataFolder(),
+    QFileDialog dialog(window_, QStringLiteral("Replay recording"), DefaultReadingsFolder(),
                        QStringLiteral("Recordings (*.csv);;All files (*)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -46,7 +51,7 @@ void ReplayControl::Choose() {
 }
 
 bool ReplayControl::Open(const QString& path) {
-    RecordingContents recording = ReadRecordingFile(path);
+    RecordingContents recording = ReadRecordingFile(path, kMostFrames);
     if (recording.Error.isEmpty() && recording.Frames.empty())
         recording.Error = path + QStringLiteral(" holds no frames");
     if (!recording.Error.isEmpty()) {
@@ -54,6 +59,10 @@ bool ReplayControl::Open(const QString& path) {
                    MessageButtons::Ok});
         return false;
     }
+    // A recording cut short plays up to its last whole row.
+    if (!recording.Warning.isEmpty())
+        messages_({kMessageTitle, QStringLiteral("Replaying all but the end: ") + recording.Warning,
+                   MessageIcon::Warning, MessageButtons::Ok});
     frames_ = std::move(recording.Frames);
     bar_->Begin(QFileInfo(path).fileName(), static_cast<int>(frames_.size()));
     bar_->show();

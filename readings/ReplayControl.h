@@ -34,8 +34,9 @@ public:
 
     QAction* Action() const { return action_; }
     bool Replaying() const { return !frames_.empty(); }
-    // Plays `path` from its start (what the command does once a file is
-    // chosen); false, after saying why, when it is not a recording.
+    // Plays `path`, a recording or a reading log, from its start (what the
+    // command does once a file is chosen); false, after saying why, when it
+    // is neither. A last row cut short is left out with a warning.
     bool Open(const QString& path);
     // Back to the live polls.
     void Stop();

@@ -4,6 +4,8 @@
 #include "app/MainWindow.h"
 #include "base/ProgramFolders.h"
 #include "config/ProgramSettings.h"
+#include "link/PowerDisplay.h"
+#include "readings/HistoryChartView.h"
 #include "readings/HistoryWindow.h"
 #include "readings/ReadingCsv.h"
 #include "tests/support/PtyPair.h"
@@ -21,6 +23,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +276,66 @@ TEST_F(HistoryWindowTest, TheSpanChosenIsKeptInTheSettings) {
     ASSERT_TRUE(WaitUntil([&] { return Shows(w, Expected(600, 100)); }, 3000));
     const auto [from, to] = TimeRange(w);
     EXPECT_EQ(from.msecsTo(to), 3 * 60 * 1000);
+}
+
+// Closed, the window's place is stored; opened in the next run, it comes
+// back there.
+TEST_F(HistoryWindowTest, TheWindowComesBackWhereItWasLeft) {
+    HistoryWindow* w = Open();
+    w->resize(640, 360);
+    w->move(40, 30);
+    w->close();
+    EXPECT_EQ(main->Settings().Bench.HistoryPlace, QRect(40, 30, 640, 360));
+    EXPECT_EQ(StoredSettings().Bench.HistoryPlace, QRect(40, 30, 640, 360));
+
+    main.reset();
+    main = std::make_unique<MainWindow>(Boxes());
+    main->show();
+    w = Open();
+    EXPECT_EQ(w->pos(), QPoint(40, 30));
+    EXPECT_EQ(w->size(), QSize(640, 360));
+    // Open when the program ends, it is stored as well.
+    w->move(50, 35);
+    main->close();
+    EXPECT_EQ(StoredSettings().Bench.HistoryPlace, QRect(50, 35, 640, 360));
+}
+
+// A near-total reflection: the SWR axis stays readable, the peak is a number.
+TEST_F(HistoryWindowTest, ANearTotalReflectionCapsTheSwrAxisAndGivesThePeak) {
+    HistoryWindow* w = Open();
+    auto* peak = w->findChild<QLabel*>("HistorySwrPeak");
+    ASSERT_NE(peak, nullptr);
+    auto* swrAxis = static_cast<QValueAxis*>(View(w)->chart()->axes(Qt::Vertical, Line(w, 2)).at(0));
+    Reading(600, 100);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(w, Expected(600, 100)); }, 3000));
+    EXPECT_FALSE(peak->isVisible());
+    EXPECT_LE(swrAxis->max(), HistoryWindow::kSwrAxisTop);
+
+    const link::MeterView far = Expected(400, 700);
+    ASSERT_GT(far.Swr, HistoryWindow::kSwrAxisTop);
+    Reading(400, 700);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(w, far); }, 3000));
+    EXPECT_EQ(swrAxis->max(), HistoryWindow::kSwrAxisTop);
+    EXPECT_TRUE(peak->isVisible());
+    EXPECT_EQ(peak->text(), QStringLiteral("SWR peak %1, above the scale")
+                                .arg(QString::number(double(far.Swr), 'f', 2)
+                                         .replace(QLatin1Char('.'), link::UserDecimalSeparator())));
+}
+
+// A stretch without readings is a band the lines stop at, not a ramp.
+TEST_F(HistoryWindowTest, WhereNoReadingCameTheLinesBreak) {
+    HistoryWindow* w = Open();
+    w->findChild<QSpinBox*>("HistoryMinutes")->setValue(1);
+    Reading(600, 100);
+    ASSERT_TRUE(WaitUntil([&] { return main->NoValidData(); }, 5000)) << "the module falls silent";
+    Reading(600, 100);
+    auto* view = static_cast<readings::HistoryChartView*>(View(w));
+    ASSERT_TRUE(WaitUntil([&] { return !view->Gaps().isEmpty(); }, 3000));
+    const auto [from, to] = view->Gaps().back();
+    QChart* chart = view->chart();
+    const double y = Expected(600, 100).FwdWatts;
+    const QPoint middle = view->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF((from + to) / 2, y), Line(w, 0))));
+    const QImage image = view->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(middle), readings::HistoryChartView::kGapColour)
+        << "the forward line does not cross it";
 }

@@ -11,6 +11,7 @@
 #include "widgets/LedCounter.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +20,10 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+
+#include <algorithm>
 
 #include <set>
 
@@ -180,14 +185,74 @@ TEST_F(LogAndReplayTest, ARecordingDrivesTheDisplayWithItsOwnStatusUntilStopped)
     EXPECT_TRUE(WaitUntil([&] { return FwdCount() == "500"; }, 5000)) << "live readings again";
     EXPECT_EQ(Label("RzStatusPane_left"), "Vantor data ok");
 
-    const QString notOne = Dir.filePath("monitor.csv");
+    const QString notOne = Dir.filePath("history.csv");
     QFile m(notOne);
     ASSERT_TRUE(m.open(QIODevice::WriteOnly));
-    m.write(readings::CsvHeader(false) + "\n");
+    m.write("time,valid,fwd_w,ref_w,swr\n");
     m.close();
     ChooseFile("Menu_ReplayRecording", notOne);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith("Cannot replay: " + notOne + " line 1: not a merlow raw recording"))
         << Messages[0].toStdString();
     EXPECT_FALSE(window->findChild<QWidget*>("ReplayBar")->isVisible());
+}
+
+// The replay keeps away from the history of live readings, which holds the
+// readings of before, during and after it.
+TEST_F(LogAndReplayTest, AReplayLeavesTheLiveHistoryWhole) {
+    const qint64 started = QDateTime::currentMSecsSinceEpoch() - 1000;
+    // A frame that comes while the poller empties the input is lost: sent
+    // again until it is read.
+    auto live = [&](const QByteArray& frame, const QString& count) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            pty.Send(frame + frame);
+            if (WaitUntil([&] { return FwdCount() == count; }, 3000))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(live("$$F300R30\r", "300"));
+    const QString recording = Dir.filePath("session.csv");
+    QFile f(recording);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(readings::RecordingHeader() + readings::RecordingRow({1765881600000, 100, 20}) +
+            readings::RecordingRow({1765881600100, 101, 20}));
+    f.close();
+    ChooseFile("Menu_ReplayRecording", recording);
+    ASSERT_TRUE(WaitUntil([&] { return FwdCount() == "101"; }, 5000));
+    window->findChild<QPushButton*>("ReplayStop")->click();
+    ASSERT_TRUE(live("$$F500R50\r", "500"));
+
+    Action("Menu_History")->trigger();
+    auto* view = window->findChild<QChartView*>("HistoryChart");
+    ASSERT_NE(view, nullptr);
+    auto* fwd = static_cast<QLineSeries*>(view->chart()->series().at(0));
+    auto watts = [&](int count) { return double(link::ComposeMeterView(count, 0, window->FwdCal, window->RefCal, '.').FwdWatts); };
+    auto has = [&](double y) {
+        const QList<QPointF> points = fwd->points();
+        return std::any_of(points.begin(), points.end(), [&](const QPointF& p) { return p.y() == y; });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return has(watts(500)); }, 3000));
+    EXPECT_TRUE(has(watts(300))) << "the readings of before the replay";
+    for (const QPointF& p : fwd->points())
+        EXPECT_GE(p.x(), double(started)) << "no replayed frame";
+}
+
+// A reading log replays as a recording does; a last row cut short is left
+// out with a warning, and the rows before it play.
+TEST_F(LogAndReplayTest, AReadingLogCutShortReplaysItsWholeRows) {
+    const QString log = Dir.filePath("readings.csv");
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(readings::CsvHeader(false) + "\n2025-12-16T12:00:00.000,Vantor data ok,120,20,1,2,3\n"
+            "2025-12-16T12:00:00.100,Vantor data timeout - ? on receive ?,,,,,\n"
+            "2025-12-16T12:00:00.200,Vantor data ok,121,20,1,2,3\n2025-12-16T12:00:00.300,Vant");
+    f.close();
+    ChooseFile("Menu_ReplayRecording", log);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], "Replaying all but the end: " + log +
+                               " line 5: the last row is cut short (\"2025-12-16T12:00:00.300,Vant\") and was left out");
+    EXPECT_EQ(window->findChild<QSlider*>("ReplaySlider")->maximum(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return FwdCount() == "121"; }, 5000));
+    EXPECT_EQ(Label("RzStatusPane_left"), "Replay");
 }

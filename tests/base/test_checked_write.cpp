@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace merlow;
 
@@ -66,6 +69,68 @@ TEST(CheckedWrite, DescriptorWriteReportsAFullDevice) {
     QFile null(QStringLiteral("/dev/null"));
     ASSERT_TRUE(null.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     EXPECT_TRUE(WriteAllBytes(null.handle(), QByteArray(1 << 20, 'x')));
+}
+
+mode_t KindAt(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// Only a regular file is replaced by a new one: a device or a pipe takes the
+// bytes itself and stays what it is, and the reason comes back when it does
+// not take them.
+TEST(CheckedWrite, ADeviceOrAPipeIsWrittenWhereItIsNeverReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making device nodes (mknod) needs root";
+    QTemporaryDir dir;
+    const QString full = dir.filePath("full"), null = dir.filePath("null"), fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    ASSERT_EQ(::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        mode_t kind;
+        bool written;
+        const char* reason;
+    } cases[] = {
+        {full, S_IFCHR, false, "No space left on device"},
+        {null, S_IFCHR, true, ""},
+        {fifo, S_IFIFO, false, "it is a pipe (FIFO) that no program reads from"},
+        {dir.path(), S_IFDIR, false, "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_EQ(WriteFileChecked(c.path, QByteArray(752, 'x'), &error), c.written);
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(KindAt(c.path), c.kind) << "still what it was";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"fifo", "full", "null"}))
+        << "no temporary file stays behind";
+
+    // A pipe with a reader hands the bytes on.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(WriteFileChecked(fifo, "through the pipe"));
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 16);
+    EXPECT_STREQ(got, "through the pipe");
+    ::close(reader);
+    EXPECT_EQ(KindAt(fifo), S_IFIFO);
+}
+
+TEST(CheckedWrite, ASymbolicLinkStaysAndItsFileIsReplaced) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.fwd"), link = dir.filePath("link.fwd");
+    QFile seed(target);
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("old");
+    seed.close();
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(WriteFileChecked(link, "new"));
+    EXPECT_EQ(KindAt(link), S_IFLNK);
+    EXPECT_EQ(ReadBack(target), "new");
 }
 
 TEST(BoundedRead, OnlyRegularFilesWithinTheBound) {

@@ -221,3 +221,42 @@ TEST(HistoryTraces, RunToTheEdgesOfAZoomedRange) {
     EXPECT_TRUE(TraceHistory(idle, kStart - 1000, kStart, 100).Swr.isEmpty());
     EXPECT_TRUE(TraceHistory(ReadingHistory(1), kStart - 1000, kStart, 100).Fwd.isEmpty());
 }
+
+// Where no reading came the lines break: an upload's stretch without polls,
+// or polls that brought none, once wide enough to see; a poll or two
+// without a reading among many is no gap at ten minutes on the screen.
+TEST(HistoryTraces, BreakWhereNoReadingCame) {
+    const qint64 fast = link::kFastPollMs, slow = link::kSlowPollMs;
+    struct Case {
+        const char* what;
+        std::vector<HistoryPoint> points; // after a reading at kStart
+        qint64 spanMs;
+        std::vector<std::pair<qint64, qint64>> gaps; // from kStart
+    };
+    const Case cases[] = {
+        {"readings at the fast pace", {Reading(kStart + fast, 10), Reading(kStart + 2 * fast, 10)}, 600'000, {}},
+        {"an upload: 18 s without a poll", {Reading(kStart + 18'000, 10), Reading(kStart + 18'015, 10)}, 600'000,
+         {{0, 18'000}}},
+        {"a slow poll after a bad frame, seen at ten minutes",
+         {NoReading(kStart + fast), Reading(kStart + fast + slow, 10)}, 600'000, {}},
+        {"the same zoomed in to ten seconds", {NoReading(kStart + fast), Reading(kStart + fast + slow, 10)}, 10'000,
+         {{0, fast + slow}}},
+        {"a silent module for five seconds",
+         {NoReading(kStart + 700), NoReading(kStart + 1400), NoReading(kStart + 4200), Reading(kStart + 5000, 10)},
+         600'000, {{0, 5000}}},
+        {"a slow pace without a missed reading, zoomed in",
+         {Reading(kStart + 1000, 10), Reading(kStart + 2000, 10)}, 10'000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadingHistory h(10);
+        h.Append(Reading(kStart, 10));
+        for (const HistoryPoint& p : c.points)
+            h.Append(p);
+        const HistoryTraces t = TraceHistory(h, h.Newest().TimeMs - c.spanMs, h.Newest().TimeMs, 700);
+        std::vector<std::pair<qint64, qint64>> gaps;
+        for (const auto& [from, to] : t.Gaps)
+            gaps.emplace_back(qint64(from) - kStart, qint64(to) - kStart);
+        EXPECT_EQ(gaps, c.gaps);
+    }
+}

@@ -40,6 +40,35 @@ bool WaitFor(const std::function<bool()>& done) {
 
 } // namespace
 
+// Every row has the header's columns: a poll without a reading leaves the
+// counts, watts and SWR empty, and the alarm column stays last.
+TEST(ReadingCsv, EveryRowHasTheColumnsOfItsHeader) {
+    const QByteArray t = "2025-12-16T12:00:00.123";
+    link::PollOutcome ok = Reading(0, 512, 37);
+    ok.View.FwdWatts = 51.25f;
+    ok.View.RefWatts = 0.5f;
+    ok.View.Swr = 1.22f;
+    link::PollOutcome bad = Reading(0, 512, 37, link::PollResult::BadFrame); // its counts are not shown
+    link::PollOutcome timeout = bad;
+    timeout.Status = link::kStatusTimeout;
+    const struct {
+        link::PollOutcome outcome;
+        std::optional<bool> alarm;
+        QByteArray row;
+    } cases[] = {
+        {ok, {}, t + ",Vantor data ok,512,37,51.25,0.5,1.22"},
+        {ok, true, t + ",Vantor data ok,512,37,51.25,0.5,1.22,1"},
+        {bad, {}, t + ",Vantor data error,,,,,"},
+        {bad, false, t + ",Vantor data error,,,,,,0"},
+        {timeout, true, t + ",Vantor data timeout - ? on receive ?,,,,,,1"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray row = CsvRow(t, c.outcome, c.alarm);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(row.count(','), CsvHeader(c.alarm.has_value()).count(',')) << row.constData();
+    }
+}
+
 TEST(ReadingLog, MonitorsRowsWithTheHeaderAndNothingForTooFewBytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.csv");

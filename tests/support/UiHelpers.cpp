@@ -13,16 +13,22 @@
 using namespace merlow::config;
 using namespace merlow::printing;
 
+namespace {
+
+// Each attempt hands the action on to the next: nothing holds itself, so
+// nothing stays behind once the modal has been met.
+void ActOnModal(const std::function<void(QWidget*)>& action) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        action(modal);
+        return;
+    }
+    QTimer::singleShot(10, [action] { ActOnModal(action); });
+}
+
+} // namespace
+
 void OnNextModal(std::function<void(QWidget*)> action) {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [action, attempt] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            action(modal);
-            return;
-        }
-        QTimer::singleShot(10, *attempt);
-    };
-    QTimer::singleShot(0, *attempt);
+    QTimer::singleShot(0, [action = std::move(action)] { ActOnModal(action); });
 }
 
 UiFixture::UiFixture() : dataHome_("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data"))) {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace merlow;
 
@@ -100,6 +102,7 @@ TEST(Merlowctl, BadInputExitsNonZeroWithAMessage) {
         {{"make", dir.filePath("x.fwd"), "--watts-led", "2.05", "1:1"}, 2, "at most 1 decimals"},
         {{"make", dir.filePath("x.fwd"), "--watts-db", "9", "1:1"}, 2, "0..8"},
         {{"make", dir.filePath("no/dir/x.fwd"), "1:1"}, 1, "cannot write"},
+        {{"make", dir.filePath("no/dir/x.fwd"), "1:1"}, 1, ": No such file or directory"},
         {{"watts", "a", "b", "c"}, 2, "usage"},
         {{"frobnicate"}, 2, "usage"},
     };
@@ -108,6 +111,40 @@ TEST(Merlowctl, BadInputExitsNonZeroWithAMessage) {
         EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.constData();
     }
+}
+
+// A calibration saved onto a device is written into it, never renamed over
+// it: a full one fails with the system's reason and stays a device.
+TEST(Merlowctl, SavesOntoADeviceWriteItAndKeepIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making device nodes (mknod) needs root";
+    QTemporaryDir dir;
+    const QString full = dir.filePath("full"), null = dir.filePath("null"), cal = dir.filePath("c.fwd");
+    ASSERT_EQ(::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    ASSERT_EQ(::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_TRUE(WriteCalibrationFile(cal, WorkedExampleEntered()));
+    const struct {
+        QStringList args;
+        int code;
+        QByteArray message;
+    } cases[] = {
+        {{"make", full, "1:1"}, 1, "merlowctl: cannot write " + full.toUtf8() + ": No space left on device\n"},
+        {{"normalise", cal, "-o", full}, 1, "merlowctl: cannot write " + full.toUtf8() + ": No space left on device\n"},
+        {{"make", null, "1:1"}, 0, ""},
+        {{"normalise", cal, "-o", null}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const CtlRun run = Ctl(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.message);
+        for (const QString& node : {full, null}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(node).constData(), &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode)) << node.toStdString() << " is still a device";
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"c.fwd", "full", "null"}));
 }
 
 TEST(Merlowctl, SettingsPrintsTheStoreAndLeavesItAsItWas) {

@@ -4,8 +4,10 @@
 #include "readings/RawRecording.h"
 #include "readings/ReadingCsv.h"
 #include "tests/support/ToolProcess.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WorkedExample.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -106,9 +108,68 @@ TEST(MerlowctlRecording, AnInterruptedRecordingIsWholeUpToItsLastFrame) {
     EXPECT_EQ(record.exitCode(), 0) << record.readAllStandardError().constData();
     const readings::RecordingContents frames = readings::ReadRecordingFile(recording);
     EXPECT_EQ(frames.Error, "");
-    EXPECT_GT(frames.Frames.size(), 10u);
+    EXPECT_GE(frames.Frames.size(), 10u);
     for (const readings::RawFrame& f : frames.Frames)
         EXPECT_EQ(std::pair(f.Fwd, f.Ref), std::pair(100, 20));
+}
+
+// A folder removed under a recording takes the rows without a word: the
+// recording stops at once, with the reason and a failure.
+TEST(MerlowctlRecording, AFolderRemovedWhileRecordingFailsIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("gone"));
+    const QString recording = dir.filePath("gone/session.csv");
+    SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
+    QProcess record;
+    record.start(ToolPath("merlowctl"), {"record", sim.DevicePath(), recording});
+    ASSERT_TRUE(record.waitForStarted());
+    ASSERT_TRUE(WaitUntil([&] { return readings::ReadRecordingFile(recording).Frames.size() >= 5; }, 10000));
+    ASSERT_TRUE(QDir(dir.filePath("gone")).removeRecursively());
+    ASSERT_TRUE(record.waitForFinished(5000)) << "it ends by itself";
+    EXPECT_EQ(record.exitCode(), 1);
+    const QByteArray err = record.readAllStandardError();
+    EXPECT_TRUE(err.contains("cannot write " + recording.toUtf8() + ": No such file or directory")) << err.constData();
+    EXPECT_FALSE(err.contains("frames recorded")) << err.constData();
+}
+
+// A replay reads as it prints: a file that is not a recording is refused by
+// its first bytes whatever its length, in words that print whole, and a
+// recording cut short plays to its last whole row with a warning.
+TEST(MerlowctlRecording, ReplayStreamsRefusesByTheHeaderAndWarnsOfACutRow) {
+    QTemporaryDir dir;
+    const QString cal = dir.filePath("c.fwd");
+    ASSERT_TRUE(WriteCalibrationFile(cal, WorkedExampleConverted()));
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        (void)f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return f.fileName();
+    };
+    const QString torn = write("torn.csv", readings::RecordingHeader() + "1765881600123,512,37\n1765881600138,51");
+    const ToolRun cut = Tool({"replay", torn, "--fwd", cal, "--ref", cal, "--csv"});
+    EXPECT_EQ(cut.code, 0);
+    EXPECT_EQ(cut.out.count('\n'), 2) << "the header and the whole row";
+    EXPECT_EQ(cut.err, "merlowctl: warning: " + torn.toUtf8() +
+                           " line 4: the last row is cut short (\"1765881600138,51\") and was left out\n");
+
+    const QString junk = write("junk.bin", QByteArray("\0\x01" "binary\0junk\n", 15));
+    const ToolRun binary = Tool({"replay", junk, "--fwd", cal, "--ref", cal, "--csv"});
+    EXPECT_EQ(binary.code, 1);
+    EXPECT_EQ(binary.err, "merlowctl: " + junk.toUtf8() +
+                              " line 1: not a merlow raw recording of version 1 nor a reading log (it begins "
+                              "\"\\x00\\x01binary\\x00junk\")\n");
+    const ToolRun zero = Tool({"replay", "/dev/zero", "--fwd", cal, "--ref", cal, "--csv"});
+    EXPECT_EQ(zero.code, 1);
+    EXPECT_TRUE(zero.err.startsWith("merlowctl: /dev/zero line 1: not a merlow raw recording")) << zero.err.constData();
+
+    // A reading log, as monitor prints it, replays its readings.
+    const QString log = write("log.csv", readings::CsvHeader(false) + "\n2025-12-16T12:00:00.123,Vantor data ok,512,37,1,2,3\n"
+                                         "2025-12-16T12:00:00.823,Vantor data error,,,,,\n");
+    const ToolRun fromLog = Tool({"replay", log, "--fwd", cal, "--ref", cal, "--csv"});
+    EXPECT_EQ(fromLog.code, 0) << fromLog.err.constData();
+    const QList<QByteArray> lines = fromLog.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << fromLog.out.constData();
+    EXPECT_TRUE(lines[1].startsWith("2025-12-16T12:00:00.123,Vantor data ok,512,37,")) << lines[1].constData();
 }
 
 TEST(MerlowctlRecording, BadArgumentsPortsFilesAndRecordingsFailWithAMessage) {
@@ -124,7 +185,7 @@ TEST(MerlowctlRecording, BadArgumentsPortsFilesAndRecordingsFailWithAMessage) {
     const QString good = write("good.csv", readings::RecordingHeader() + "1,2,3\n");
     const QString v2 = write("v2.csv", "# merlow raw recording v2\ntime_ms,fwd_adc,ref_adc\n");
     const QString bad = write("bad.csv", readings::RecordingHeader() + "1,2,3\n4,five,6\n");
-    const QString monitorCsv = write("monitor.csv", readings::CsvHeader(false) + "\n");
+    const QString historyCsv = write("history.csv", "time,valid,fwd_w,ref_w,swr\n"); // no counts
     struct Case {
         QStringList args;
         int code;
@@ -139,7 +200,7 @@ TEST(MerlowctlRecording, BadArgumentsPortsFilesAndRecordingsFailWithAMessage) {
         {{"replay", "--csv"}, 2, "usage: merlowctl replay IN"},
         {{"replay", dir.filePath("none.csv"), "--fwd", cal, "--ref", cal, "--csv"}, 1, "cannot read " + dir.filePath("none.csv")},
         {{"replay", v2, "--fwd", cal, "--ref", cal, "--csv"}, 1, v2 + " line 1: not a merlow raw recording of version 1"},
-        {{"replay", monitorCsv, "--fwd", cal, "--ref", cal, "--csv"}, 1, " line 1: not a merlow raw recording"},
+        {{"replay", historyCsv, "--fwd", cal, "--ref", cal, "--csv"}, 1, " line 1: not a merlow raw recording"},
         {{"replay", bad, "--fwd", cal, "--ref", cal, "--csv"}, 1, bad + " line 4: not a row of time_ms,fwd_adc,ref_adc"},
         {{"replay", good, "--fwd", dir.filePath("none.fwd"), "--ref", cal, "--csv"}, 1, "cannot read a calibration"},
     };

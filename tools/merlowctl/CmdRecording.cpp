@@ -1,6 +1,6 @@
 // merlowctl record and replay: the raw counts of a session captured from the
 // port, and shown again through any pair of calibrations as the rows
-// `monitor --csv` prints.
+// `monitor --csv` prints. A reading log replays as a recording does.
 
 #include "Cli.h"
 
@@ -164,9 +164,21 @@ int RunReplay(const QStringList& args) {
         fwdCal = LoadRecordOrFail(o.fwdFile);
     if (!o.refFile.isEmpty())
         refCal = LoadRecordOrFail(o.refFile);
-    const readings::RecordingContents recording = readings::ReadRecordingFile(o.in);
-    if (!recording.Error.isEmpty())
-        Failure(recording.Error);
-
-    return readings::WriteCsvReplay(recording.Frames, fwdCal, refCal, PrintLine) ? 0 : 1;
+    // Read as it is printed: any length in the same memory, and a file that
+    // is not a recording is refused by its first line.
+    bool printed = true;
+    readings::CsvReplayWriter rows(fwdCal, refCal, PrintLine);
+    const readings::RecordingRead read = readings::StreamRecordingFile(o.in, [&](const readings::RawFrame& frame) {
+        printed = rows.Add(frame);
+        return printed;
+    });
+    if (!read.Error.isEmpty())
+        Failure(read.Error);
+    if (printed)
+        printed = rows.Finish();
+    if (!read.Warning.isEmpty()) {
+        std::fprintf(stderr, "merlowctl: warning: %s\n", read.Warning.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    return printed ? 0 : 1;
 }

@@ -147,8 +147,8 @@ int RunNormalise(const QStringList& arguments) {
     if (args.size() != 1)
         UsageError(QStringLiteral("usage: merlowctl normalise FILE [-o OUT]"));
     const Normalised n = NormaliseOrFail(args[0]);
-    if (!out.isEmpty() && !WriteCalibrationFile(out, n.entered))
-        Failure(QStringLiteral("cannot write %1").arg(out));
+    if (QString why; !out.isEmpty() && !WriteCalibrationFile(out, n.entered, &why))
+        Failure(QStringLiteral("cannot write %1: %2").arg(out, why));
     PrintLine(JsonOut()
                   .Ints("Table", n.entered.Table)
                   .Ints("LedThresholds", n.entered.LedThresholds)

@@ -58,7 +58,7 @@ const std::vector<Verb>& Verbs() {
            "write every frame's raw counts with its time\n(until interrupted unless N is given)"}}},
         {"replay", RunReplay,
          {{"replay IN [--fwd FILE] [--ref FILE] --csv",
-           "the rows monitor --csv prints for a recording's\ncounts through these calibrations"}}},
+           "the rows monitor --csv prints for a recording's\n(or a reading log's) counts through these calibrations"}}},
         {"settings", RunSettings, {{"settings", "print the stored settings as the program loads them"}}},
         {"normalise", RunNormalise, {{"normalise FILE [-o OUT]", "the table and LED thresholds of FILE's points"}}},
         {"message", RunMessage,
