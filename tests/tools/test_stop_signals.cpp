@@ -83,7 +83,13 @@ TEST(StopSignals, ThePortIsFreeAfterEachProgramEndsByEachSignal) {
     } cases[] = {
         {"merlowctl", SIGINT}, {"merlowctl", SIGTERM}, {"merlowctl", SIGHUP},
         {"merlow", SIGINT},    {"merlow", SIGTERM},    {"merlow", SIGHUP},
+        {"capture", SIGINT},   {"capture", SIGTERM},   {"capture", SIGHUP},
     };
+    // A meter that answers, so that capture is waiting for points.
+    QTemporaryDir meterDir;
+    const QString counts = meterDir.filePath("counts");
+    QFile(counts).open(QIODevice::WriteOnly);
+    RefMeterProcess meter{{"--count-file", counts}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + Name(c.sig));
         OpenPort port;
@@ -96,6 +102,11 @@ TEST(StopSignals, ThePortIsFreeAfterEachProgramEndsByEachSignal) {
             ini.write("[RS232]\ncomport=" + port.pty.SlavePath().toUtf8() + "\n");
             ini.close();
             Start(p, "merlow", {}, home);
+        } else if (QString(c.program) == "capture") {
+            Start(p, "merlowctl",
+                  {"capture", port.pty.SlavePath(), "--reference", meter.Url(), "--direction", "fwd", "--points",
+                   "6", "-o", home.filePath("x.fwd")},
+                  home);
         } else {
             Start(p, "merlowctl", {"monitor", port.pty.SlavePath(), "--csv"}, home);
         }
@@ -107,6 +118,7 @@ TEST(StopSignals, ThePortIsFreeAfterEachProgramEndsByEachSignal) {
         EXPECT_EQ(p.exitCode(), c.sig) << "ended by the signal";
         EXPECT_EQ(OpenAsOtherUser(port.pty.SlavePath()).toStdString(), "");
         EXPECT_FALSE(p.readAllStandardError().contains("Failed")) << "nothing said of a failure";
+        EXPECT_FALSE(QFile::exists(home.filePath("x.fwd"))) << "a stopped capture writes nothing";
     }
 }
 

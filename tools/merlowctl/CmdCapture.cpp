@@ -193,9 +193,15 @@ int RunCapture(const QStringList& args) {
     });
     QObject::connect(&reference, &ReferenceWorker::Failed, &reference, fail);
     reference.Start();
-    if (QCoreApplication::exec() != 0)
-        Failure(failure);
+    // Ctrl-C, TERM or HUP end the capture by the usual road, so that the
+    // port is let go; nothing is written.
+    const auto stop = QuitOnStopSignals();
+    const int status = QCoreApplication::exec();
     reference.Stop();
+    if (StopSignalTaken() != 0)
+        return 128 + StopSignalTaken();
+    if (status != 0)
+        Failure(failure);
 
     CalibrationRecord entered = RecordOf(points), normalised;
     const NormaliseResult result = Normalise(entered, normalised);
