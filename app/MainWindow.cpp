@@ -362,6 +362,14 @@ void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
         statusLeft_->setText(outcome.Status);
 }
 
+// A box is about to hold the window: the reading-free view that came with
+// the failure shows first, not after the box, or the last watts would stand
+// beside it as if live.
+void MainWindow::ShowPendingView() {
+    if (viewPending_)
+        ShowView(pendingView_);
+}
+
 // One history window, made when first asked for; its span goes into the
 // settings at once.
 void MainWindow::ShowHistory() {
@@ -381,6 +389,7 @@ void MainWindow::ShowHistory() {
 // text, and the status pane says the port is waited for. The port is tried
 // again only once the box is closed.
 void MainWindow::ShowPortFailure(const QString& errorText) {
+    ShowPendingView();
     SetPaneStyle(statusLeft_, Qt::red, false);
     serialWorker.Suspend();
     messages_({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
@@ -406,8 +415,9 @@ void MainWindow::ShowPortOpened(bool opened, const QString& reason, const QStrin
         return;
     }
     const QString& name = openingPort_;
+    ShowPendingView();
     calibrationMenu_->setEnabled(false);
-    statusLeft_->setText(QStringLiteral("Invalid serial port selection!"));
+    statusLeft_->setText(link::kStatusPortInvalid);
     SetPaneStyle(statusLeft_, Qt::red, false);
     QString text = QStringLiteral("Failed to open serial port ") + name +
                    QStringLiteral("\r\nThis port may not exist on you computer -  If so please "

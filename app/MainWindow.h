@@ -122,6 +122,7 @@ private:
     void BuildStatusBar();
     void ShowView(const link::MeterView& view);
     void ShowPoll(const link::PollOutcome& outcome);
+    void ShowPendingView();
     void ShowPortFailure(const QString& errorText);
     void ShowPortOpened(bool opened, const QString& reason, const QString& hint);
     void ShowPortInUse();

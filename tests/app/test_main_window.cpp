@@ -13,6 +13,7 @@
 #include "tests/support/UiHelpers.h"
 #include "tests/support/WorkedExample.h"
 #include "widgets/BarMeter.h"
+#include "widgets/LedCounter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -188,6 +189,37 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     EXPECT_FALSE(w.findChild<QLabel*>("RzStatusPane_Middle")->font().strikeOut());
     pty.Send("$$F100R20\r$$F100R20\r");
     EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
+    w.close();
+}
+
+// The module read, then a port that does not open: while the box is up the
+// last reading is gone, as when the module falls silent.
+TEST_F(MainWindowTest, APortThatDoesNotOpenLeavesNoReadingShown) {
+    ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExampleConverted()));
+    PtyPair pty;
+    Store(pty.SlavePath(), Path("cal.fwd"), Path("cal.fwd"));
+    MainWindow w(Boxes());
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    pty.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
+    ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd") == "10.18 W"; }, 3000));
+    ASSERT_EQ(Text(w, "RzLabel_swr"), "2.59");
+
+    QStringList shownWithTheBox;
+    Recorder.AnswerWith([&](const MessageRequest&) {
+        WaitUntil([&] { return Text(w, "RzLabel_Wfwd").isEmpty(); }, 1000);
+        shownWithTheBox << Text(w, "RzLabel_Wfwd") << Text(w, "RzLabel_Wref") << Text(w, "RzLabel_swr")
+                        << w.findChild<widgets::LedCounter*>("RzLEDDisplay_ADfwd")->Text()
+                        << QString::number(w.findChild<widgets::BarMeter*>("RzMeter_Fwd")->Level());
+        return MessageAnswer::Ok;
+    });
+    w.ChangePort(Path("no-such-tty"));
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
+    EXPECT_EQ(shownWithTheBox, QStringList({"", "", "", "----", "0"}));
+    EXPECT_TRUE(w.NoValidData());
+    EXPECT_EQ(w.FwdAdc(), 0);
+    EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!");
+    EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::red));
     w.close();
 }
 
