@@ -422,9 +422,11 @@ void MainWindow::ShowPortOpened(bool opened, const QString& reason, const QStrin
     QString text = QStringLiteral("Failed to open serial port ") + name +
                    QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
                                   "select another.\r\n    Press OK:");
-    // The system's word (busy, no permission, no such device) tells which.
+    // The device the name leads to (COM3 is /dev/ttyS2) and the system's
+    // word (busy, no permission, no such device) tell which.
+    const QString device = link::SystemPortPath(name);
     if (!reason.isEmpty())
-        text += QStringLiteral("\r\n") + reason;
+        text += QStringLiteral("\r\n") + (device.isEmpty() ? reason : device + QStringLiteral(": ") + reason);
     if (!hint.isEmpty())
         text += QStringLiteral("\r\n") + hint;
     messages_({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
