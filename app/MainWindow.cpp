@@ -2,6 +2,7 @@
 #include "printing/PrintProfiles.h"
 
 #include "app/About.h"
+#include "app/StatusLine.h"
 #include "app/WindowClass.h"
 #include "base/ProgramFolders.h"
 #include "base/Messages.h"
@@ -87,15 +88,20 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     decimalSeparator_ = link::UserDecimalSeparator();
+    // The status bar holds the link, the port and the clock; the log and the
+    // publishing show on a line of their own above it, while they run.
+    setStatusBar(new StatusLine(false, this));
+    benchLine_ = new StatusLine(true, this);
+    benchLine_->setObjectName(QStringLiteral("BenchStatusLine"));
     // The polls reach the display through the replay, which holds them back
     // while a recording plays; the log takes every live one.
     replay_ = new readings::ReplayControl(FwdCal, RefCal, decimalSeparator_, messages_, this);
-    log_ = new readings::LogControl(settings_.Bench, messages_, statusBar(), this);
+    log_ = new readings::LogControl(settings_.Bench, messages_, benchLine_, this);
     connect(&serialWorker, &link::SerialWorker::Polled, replay_, &readings::ReplayControl::Live);
     connect(&serialWorker, &link::SerialWorker::Delivered, replay_, &readings::ReplayControl::LiveDelivered);
     connect(&serialWorker, &link::SerialWorker::Polled, log_, &readings::LogControl::Add);
     connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(WriteSettings(settings_)); });
-    publish_ = new publish::PublishControl(messages_, statusBar(), this);
+    publish_ = new publish::PublishControl(messages_, benchLine_, this);
     connect(&serialWorker, &link::SerialWorker::Polled, publish_, &publish::PublishControl::Take);
     connect(publish_, &publish::PublishControl::SettingsChanged, this, [this](const publish::PublishSettings& chosen) {
         settings_.Publish = chosen;
@@ -266,13 +272,13 @@ QWidget* MainWindow::BuildMeterPanel() {
     layout->addWidget(bench_->Strip());
     layout->addWidget(fwdCalFileLabel_);
     layout->addWidget(refCalFileLabel_);
+    layout->addWidget(benchLine_);
     return central;
 }
 
 void MainWindow::BuildStatusBar() {
     auto* bar = statusBar();
     bar->setObjectName(QStringLiteral("RzStatusBar1"));
-    bar->setSizeGripEnabled(false);
     statusLeft_ = new QLabel(bar);
     statusLeft_->setObjectName(QStringLiteral("RzStatusPane_left"));
     statusLeft_->setFixedSize(266, statusLeft_->fontMetrics().height() + 4);

@@ -20,6 +20,7 @@ class QAction;
 class QGridLayout;
 class QLabel;
 class QMenu;
+class QStatusBar;
 
 namespace merlow::widgets {
 class BarMeter;
@@ -163,6 +164,7 @@ private:
     widgets::LedCounter* refAdcCounter_ = nullptr;
     QLabel* fwdCalFileLabel_ = nullptr;
     QLabel* refCalFileLabel_ = nullptr;
+    QStatusBar* benchLine_ = nullptr; // the log's and the publishing's items
     QLabel* statusLeft_ = nullptr;
     QLabel* statusMiddle_ = nullptr;
     widgets::ClockPane* clock_ = nullptr;
