@@ -31,8 +31,9 @@ QString StatusLine::FittedText(const QLabel& label, int width) {
     return label.fontMetrics().elidedText(label.text(), Qt::ElideRight, width);
 }
 
-// Items are polished before they first show, and every item added, shown or
-// hidden asks the bar to lay itself out again.
+// Items are polished before they first show (and adopted then, before
+// they say that they show), and every item added, shown or hidden asks the
+// bar to lay itself out again.
 bool StatusLine::event(QEvent* event) {
     if (event->type() == QEvent::ChildPolished || event->type() == QEvent::LayoutRequest) {
         AdoptItems();
@@ -81,6 +82,9 @@ void StatusLine::ShowWholeText(QLabel& label, const QHelpEvent& help) {
 }
 
 bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    // At once, so that an item shown is seen at once.
+    if (hideWhenEmpty_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        FollowItems();
     auto* label = qobject_cast<QLabel*>(watched);
     if (!label || (event->type() != QEvent::Paint && event->type() != QEvent::ToolTip) || !Cut(*label))
         return QStatusBar::eventFilter(watched, event);

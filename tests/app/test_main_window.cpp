@@ -327,9 +327,12 @@ TEST_F(MainWindowTest, APathTypedInThePortDialogIsStoredAndOpened) {
         choice->setEditText(typed.SlavePath());
         dialog->findChild<QPushButton*>("RzBitBtn1")->click();
     });
+    bool opened = false;
+    QObject::connect(&w.serialWorker, &link::SerialWorker::OpenFinished, [&](bool ok) { opened = ok; });
     w.findChild<QAction*>("Menu_comsel")->trigger();
     EXPECT_EQ(w.Settings().comport, typed.SlavePath());
     EXPECT_EQ(StoredSettings().comport, typed.SlavePath());
+    ASSERT_TRUE(WaitUntil([&] { return opened; }, 3000));
     typed.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
     EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
     EXPECT_EQ(Text(w, "RzStatusPane_Middle"), typed.SlavePath());

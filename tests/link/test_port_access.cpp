@@ -195,8 +195,9 @@ TEST(PortChoices, ThePortInUseIsKeptAndATypedPathIsItsOwnName) {
         const QList<PortChoice> choices = WithPortInUse(base, c.inUse);
         EXPECT_EQ(choices.size(), base.size() + c.added) << c.inUse.toStdString();
         EXPECT_EQ(choices.last().Label, c.label) << c.inUse.toStdString();
-        if (c.added)
+        if (c.added) {
             EXPECT_EQ(choices.last().Name, c.inUse);
+        }
     }
 
     const QList<PortChoice> choices = WithPortInUse(base, "/dev/ttyUSB7");
