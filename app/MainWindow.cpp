@@ -2,6 +2,7 @@
 #include "printing/PrintProfiles.h"
 
 #include "app/About.h"
+#include "app/StatusLine.h"
 #include "app/WindowClass.h"
 #include "base/ProgramFolders.h"
 #include "base/Messages.h"
@@ -87,10 +88,15 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     decimalSeparator_ = link::UserDecimalSeparator();
+    // The status bar holds the link, the port and the clock; the log and the
+    // publishing show on a line of their own above it, while they run.
+    setStatusBar(new StatusLine(false, this));
+    benchLine_ = new StatusLine(true, this);
+    benchLine_->setObjectName(QStringLiteral("BenchStatusLine"));
     // The polls reach the display through the replay, which holds them back
     // while a recording plays; the log takes every live one.
     replay_ = new readings::ReplayControl(FwdCal, RefCal, decimalSeparator_, messages_, this);
-    log_ = new readings::LogControl(settings_.Bench, messages_, statusBar(), this);
+    log_ = new readings::LogControl(settings_.Bench, messages_, benchLine_, this);
     connect(&serialWorker, &link::SerialWorker::Polled, replay_, &readings::ReplayControl::Live);
     connect(&serialWorker, &link::SerialWorker::Delivered, replay_, &readings::ReplayControl::LiveDelivered);
     connect(&serialWorker, &link::SerialWorker::Polled, log_, &readings::LogControl::Add);
@@ -101,7 +107,7 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
             history_.Append(*point);
     });
     connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(WriteSettings(settings_)); });
-    publish_ = new publish::PublishControl(messages_, statusBar(), this);
+    publish_ = new publish::PublishControl(messages_, benchLine_, this);
     connect(&serialWorker, &link::SerialWorker::Polled, publish_, &publish::PublishControl::Take);
     connect(publish_, &publish::PublishControl::SettingsChanged, this, [this](const publish::PublishSettings& chosen) {
         settings_.Publish = chosen;
@@ -272,13 +278,13 @@ QWidget* MainWindow::BuildMeterPanel() {
     layout->addWidget(bench_->Strip());
     layout->addWidget(fwdCalFileLabel_);
     layout->addWidget(refCalFileLabel_);
+    layout->addWidget(benchLine_);
     return central;
 }
 
 void MainWindow::BuildStatusBar() {
     auto* bar = statusBar();
     bar->setObjectName(QStringLiteral("RzStatusBar1"));
-    bar->setSizeGripEnabled(false);
     statusLeft_ = new QLabel(bar);
     statusLeft_->setObjectName(QStringLiteral("RzStatusPane_left"));
     statusLeft_->setFixedSize(266, statusLeft_->fontMetrics().height() + 4);
@@ -366,6 +372,14 @@ void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
         statusLeft_->setText(outcome.Status);
 }
 
+// A box is about to hold the window: the reading-free view that came with
+// the failure shows first, not after the box, or the last watts would stand
+// beside it as if live.
+void MainWindow::ShowPendingView() {
+    if (viewPending_)
+        ShowView(pendingView_);
+}
+
 // One history window, made when first asked for; its span goes into the
 // settings at once.
 void MainWindow::ShowHistory() {
@@ -390,6 +404,7 @@ void MainWindow::ShowHistory() {
 // text, and the status pane says the port is waited for. The port is tried
 // again only once the box is closed.
 void MainWindow::ShowPortFailure(const QString& errorText) {
+    ShowPendingView();
     SetPaneStyle(statusLeft_, Qt::red, false);
     serialWorker.Suspend();
     messages_({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
@@ -415,15 +430,18 @@ void MainWindow::ShowPortOpened(bool opened, const QString& reason, const QStrin
         return;
     }
     const QString& name = openingPort_;
+    ShowPendingView();
     calibrationMenu_->setEnabled(false);
-    statusLeft_->setText(QStringLiteral("Invalid serial port selection!"));
+    statusLeft_->setText(link::kStatusPortInvalid);
     SetPaneStyle(statusLeft_, Qt::red, false);
     QString text = QStringLiteral("Failed to open serial port ") + name +
                    QStringLiteral("\r\nThis port may not exist on you computer -  If so please "
                                   "select another.\r\n    Press OK:");
-    // The system's word (busy, no permission, no such device) tells which.
+    // The device the name leads to (COM3 is /dev/ttyS2) and the system's
+    // word (busy, no permission, no such device) tell which.
+    const QString device = link::SystemPortPath(name);
     if (!reason.isEmpty())
-        text += QStringLiteral("\r\n") + reason;
+        text += QStringLiteral("\r\n") + (device.isEmpty() ? reason : device + QStringLiteral(": ") + reason);
     if (!hint.isEmpty())
         text += QStringLiteral("\r\n") + hint;
     messages_({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});

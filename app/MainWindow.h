@@ -20,6 +20,7 @@ class QAction;
 class QGridLayout;
 class QLabel;
 class QMenu;
+class QStatusBar;
 
 namespace merlow::widgets {
 class BarMeter;
@@ -122,6 +123,7 @@ private:
     void BuildStatusBar();
     void ShowView(const link::MeterView& view);
     void ShowPoll(const link::PollOutcome& outcome);
+    void ShowPendingView();
     void ShowPortFailure(const QString& errorText);
     void ShowPortOpened(bool opened, const QString& reason, const QString& hint);
     void ShowPortInUse();
@@ -162,6 +164,7 @@ private:
     widgets::LedCounter* refAdcCounter_ = nullptr;
     QLabel* fwdCalFileLabel_ = nullptr;
     QLabel* refCalFileLabel_ = nullptr;
+    QStatusBar* benchLine_ = nullptr; // the log's and the publishing's items
     QLabel* statusLeft_ = nullptr;
     QLabel* statusMiddle_ = nullptr;
     widgets::ClockPane* clock_ = nullptr;

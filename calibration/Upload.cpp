@@ -104,7 +104,8 @@ UploadExchangeResult SendUpload(link::ISerialPort& port, const QByteArray& messa
                 progress(i + 1);
             pause(timing.byteGapMs);
             // The module ends the reading it was sending when the upload
-            // begins; what is left of that line must not pass for the reply.
+            // begins: the rest of that line was still on the wire at the
+            // first purge, and its tail ("12R37") must not pass for the reply.
             if (i == 0) {
                 if (timing.frameEndMs > timing.byteGapMs)
                     pause(timing.frameEndMs - timing.byteGapMs);

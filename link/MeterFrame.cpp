@@ -29,7 +29,9 @@ int StripRadixPrefix(std::string_view& s) {
 } // namespace
 
 bool ParseIntegerField(std::string_view s, int32_t& value) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    // Leading spaces only: a TAB or other control character in a field
+    // means a garbled line, not a number.
+    while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {

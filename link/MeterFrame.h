@@ -10,7 +10,7 @@ namespace merlow::link {
 
 constexpr char kFrameTerminator = '\r';
 
-// Optional leading blanks, an optional sign, decimal digits or hexadecimal
+// Optional leading blanks (spaces, no TABs), an optional sign, decimal digits or hexadecimal
 // after "$", "x", "X", "0x" or "0X". Anything else, an empty field or a value
 // outside the signed 32-bit range fails.
 bool ParseIntegerField(std::string_view field, int32_t& value);

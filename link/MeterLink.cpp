@@ -101,13 +101,19 @@ PollOutcome MeterLink::Poll(const CalibrationRecord& fwdCal, const CalibrationRe
 }
 
 PollOutcome MeterLink::PortLost() {
-    // As a port error while reading a line: the counts are gone too, so a
-    // poll that finds too few bytes after a reopen shows no old reading.
+    IntervalMs = SlowPollMs;
+    return WithoutPort(kStatusPortLost);
+}
+
+PollOutcome MeterLink::PortNotOpened() { return WithoutPort(kStatusPortInvalid); }
+
+// As a port error while reading a line: the counts are gone too, so a poll
+// that finds too few bytes after a reopen shows no old reading.
+PollOutcome MeterLink::WithoutPort(const QString& status) {
     FwdAdc = 0;
     RefAdc = 0;
     NoValidData = true;
-    IntervalMs = SlowPollMs;
-    StatusText = kStatusPortLost;
+    StatusText = status;
     PollOutcome outcome;
     outcome.Result = PollResult::PortLost;
     BlankMeterView(outcome.View);

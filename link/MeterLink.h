@@ -36,6 +36,7 @@ inline const QString kStatusDataOk = QStringLiteral("Vantor data ok");
 inline const QString kStatusDataError = QStringLiteral("Vantor data error");
 inline const QString kStatusTimeout = QStringLiteral("Vantor data timeout - ? on receive ?");
 inline const QString kStatusPortLost = QStringLiteral("Serial port lost - waiting for it");
+inline const QString kStatusPortInvalid = QStringLiteral("Invalid serial port selection!");
 
 struct PollOutcome {
     PollResult Result = PollResult::TooFewBytes;
@@ -68,6 +69,8 @@ public:
     // The port failed: nothing read before stays valid, the display resets
     // and the status says the port is lost.
     PollOutcome PortLost();
+    // The port chosen did not open: as PortLost, but nothing is waited for.
+    PollOutcome PortNotOpened();
 
     // One poll: read, convert, show, and set status and interval. Errors of
     // the first input count or of the purge after BadFrame propagate.
@@ -87,6 +90,7 @@ public:
 private:
     PollResult TooFewBytes();
     PollOutcome WithState(PollOutcome outcome) const;
+    PollOutcome WithoutPort(const QString& status);
     bool FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline);
 
     ISerialPort& port_;

@@ -36,6 +36,9 @@ bool MeterPoller::OpenPort(const QString& name, QString* error) {
     suspendedWaiting_ = false;
     const bool opened = OpenAndStart(name, error);
     Publish();
+    // No port, no reading: what was shown from the last one goes blank.
+    if (!opened)
+        EmitPolled(link_.PortNotOpened());
     return opened;
 }
 

@@ -44,7 +44,8 @@ public:
 
     // Closes the port, opens `name` afresh and starts polling with the
     // interval the loop had. False, with the port's error text in `error`,
-    // when it does not open; polling and reopening then stay off.
+    // when it does not open; polling and reopening then stay off, and an
+    // outcome without a reading (PortNotOpened) goes out as a poll's would.
     bool OpenPort(const QString& name, QString* error = nullptr);
     // After an open that the system refused for want of permission, the
     // line that says how to get it; empty otherwise.
@@ -72,7 +73,8 @@ public:
     const MeterLink& Link() const { return link_; }
 
 signals:
-    // After every poll, TooFewBytes included, and for the port lost (PortLost).
+    // After every poll, TooFewBytes included, and for the port lost or not
+    // opened (PortLost).
     void Polled(const merlow::link::PollOutcome& outcome);
     // A poll found the port failed, with the port's error text; the link is
     // reset already and quiet attempts to reopen follow.

@@ -54,4 +54,23 @@ QList<PortChoice> PortChoices(const QList<SerialDevice>& detected, const QString
     return choices + StableNames(byIdFolder);
 }
 
+QList<PortChoice> WithPortInUse(QList<PortChoice> choices, const QString& inUse) {
+    const bool listed = std::any_of(choices.begin(), choices.end(), [&](const PortChoice& c) {
+        return c.Name.compare(inUse, Qt::CaseInsensitive) == 0;
+    });
+    if (listed || inUse.isEmpty())
+        return choices;
+    const bool missing = inUse.startsWith(QLatin1Char('/')) && !QFileInfo::exists(inUse);
+    choices.append({inUse, missing ? inUse + QStringLiteral("  -  not present") : inUse});
+    return choices;
+}
+
+QString PortNameFor(const QList<PortChoice>& choices, const QString& text) {
+    for (const PortChoice& c : choices) {
+        if (c.Label == text || c.Name == text)
+            return c.Name;
+    }
+    return text.trimmed();
+}
+
 } // namespace merlow::link

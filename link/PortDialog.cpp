@@ -4,7 +4,6 @@
 #include "widgets/ScreenPlace.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,25 +13,18 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace merlow::link {
 
 namespace {
 
-// What the system lists, and the stable names; a device path chosen earlier
-// that the system does not list as a serial port (a pseudo-terminal of the
-// simulator) stays choosable while it exists.
+// What the system lists, the stable names, and the port in use even where
+// the system does not list it (a pseudo-terminal of the simulator, an
+// adapter unplugged).
 QList<PortChoice> CurrentChoices(const QString& stored) {
     QList<SerialDevice> detected;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         detected.append({info.systemLocation(), info.description(), info.manufacturer()});
-    QList<PortChoice> choices = PortChoices(detected);
-    const bool listed = std::any_of(choices.begin(), choices.end(),
-                                    [&](const PortChoice& c) { return c.Name == stored; });
-    if (stored.startsWith(QLatin1Char('/')) && QFileInfo::exists(stored) && !listed)
-        choices.append({stored, stored});
-    return choices;
+    return WithPortInUse(PortChoices(detected), stored);
 }
 
 } // namespace
@@ -45,8 +37,12 @@ PortDialog::PortDialog(const QString& storedPort, QWidget* parent) : QDialog(par
 
     portChoice_ = new QComboBox(this);
     portChoice_->setObjectName(QStringLiteral("RzCB_comsel"));
-    portChoice_->setEditable(false);
-    for (const PortChoice& choice : CurrentChoices(storedPort_))
+    // A device the system does not list (a pseudo-terminal, a link of one's
+    // own) is typed; what is typed is not added to the list.
+    portChoice_->setEditable(true);
+    portChoice_->setInsertPolicy(QComboBox::NoInsert);
+    choices_ = CurrentChoices(storedPort_);
+    for (const PortChoice& choice : choices_)
         portChoice_->addItem(choice.Label, choice.Name);
     portChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
@@ -89,6 +85,7 @@ int PortDialog::CaptionRoom(const QString& caption, const QFont& font) {
 
 void PortDialog::SelectCurrentPort() {
     portChoice_->setCurrentIndex(-1);
+    portChoice_->setEditText(QString());
     for (int i = 0; i < portChoice_->count(); ++i) {
         if (portChoice_->itemData(i).toString().compare(storedPort_, Qt::CaseInsensitive) == 0) {
             portChoice_->setCurrentIndex(i);
@@ -104,7 +101,7 @@ void PortDialog::showEvent(QShowEvent* event) {
 }
 
 void PortDialog::AcceptChoice() {
-    ChosenPort = portChoice_->currentData().toString(); // empty when nothing is selected
+    ChosenPort = PortNameFor(choices_, portChoice_->currentText()); // empty when nothing is selected or typed
     accept();
 }
 

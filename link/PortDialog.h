@@ -1,6 +1,8 @@
 #pragma once
 // The dialog in which the user chooses the serial port of the module.
 
+#include "link/PortChoices.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -20,8 +22,9 @@ public:
     // nothing when none matches. Each entry's port is its item data.
     void SelectCurrentPort();
 
-    // The port accepted with OK, for the opener to store (empty when nothing
-    // was selected); none when the dialog was cancelled.
+    // The port accepted with OK, for the opener to store: the chosen entry's
+    // name, or the path as typed (empty when nothing was selected or typed);
+    // none when the dialog was cancelled.
     std::optional<QString> ChosenPort;
 
     // Window managers cut a caption wider than the window: the room the
@@ -34,6 +37,7 @@ protected:
     void showEvent(QShowEvent* event) override; // centred on the screen
 
 private:
+    QList<PortChoice> choices_;
     QComboBox* portChoice_ = nullptr;
     QString storedPort_;
     void AcceptChoice(); // the Accept button

@@ -13,9 +13,11 @@
 #include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -223,6 +225,13 @@ TEST(RunningInstance, CaptionsOnTheDesktopAreExactlyTheWindows) {
     }
     EXPECT_EQ(ShownCaption(&about), "About Merlow");
     EXPECT_EQ(ShownCaption(&ports), " MERLOW  -  select COM port ");
+    // The task bar's title comes from the desktop entry of that name.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "merlow");
+    // Every tip stays 7 seconds.
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), about.mapToGlobal(QPoint(1, 1)));
+    about.setToolTip(QStringLiteral("a tip"));
+    QApplication::sendEvent(&about, &help);
+    EXPECT_EQ(about.toolTipDuration(), 7000);
 }
 
 // Under a window manager that adds a title bar, the main window comes back

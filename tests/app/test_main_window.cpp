@@ -13,6 +13,7 @@
 #include "tests/support/UiHelpers.h"
 #include "tests/support/WorkedExample.h"
 #include "widgets/BarMeter.h"
+#include "widgets/LedCounter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -140,7 +142,8 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], "Failed to open serial port " + pty.SlavePath() +
                                "\r\nThis port may not exist on you computer -  If so please select another."
-                               "\r\n    Press OK:\r\n" + QString::fromLocal8Bit(strerror(EACCES)) + "\r\n" +
+                               "\r\n    Press OK:\r\n" + pty.SlavePath() + ": " +
+                               QString::fromLocal8Bit(strerror(EACCES)) + "\r\n" +
                                link::PortPermissionHint(pty.SlavePath()));
     EXPECT_TRUE(Messages[0].contains("permissions must be changed")) << Messages[0].toStdString();
     EXPECT_FALSE(w.serialWorker.PortOpen());
@@ -156,7 +159,7 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
     w.SetComPort();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].endsWith("If so please select another.\r\n    Press OK:\r\n" +
+    EXPECT_TRUE(Messages[0].endsWith("If so please select another.\r\n    Press OK:\r\n" + pty.SlavePath() + ": " +
                                      QString::fromLocal8Bit(strerror(EBUSY)) + ": the port is already in use"))
         << Messages[0].toStdString();
 }
@@ -168,7 +171,7 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000)) << "the start-up timer opens the port";
     EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
-                                 "If so please select another.\r\n    Press OK:\r\n" +
+                                 "If so please select another.\r\n    Press OK:\r\nCOM9: " +
                                      QString::fromLocal8Bit(strerror(ENOENT)));
     EXPECT_FALSE(w.serialWorker.PortOpen());
     EXPECT_FALSE(w.serialWorker.Polling());
@@ -189,6 +192,50 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     pty.Send("$$F100R20\r$$F100R20\r");
     EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
     w.close();
+}
+
+// The module read, then a port that does not open: while the box is up the
+// last reading is gone, as when the module falls silent.
+TEST_F(MainWindowTest, APortThatDoesNotOpenLeavesNoReadingShown) {
+    ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExampleConverted()));
+    PtyPair pty;
+    Store(pty.SlavePath(), Path("cal.fwd"), Path("cal.fwd"));
+    MainWindow w(Boxes());
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    pty.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
+    ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd") == "10.18 W"; }, 3000));
+    ASSERT_EQ(Text(w, "RzLabel_swr"), "2.59");
+
+    QStringList shownWithTheBox;
+    Recorder.AnswerWith([&](const MessageRequest&) {
+        WaitUntil([&] { return Text(w, "RzLabel_Wfwd").isEmpty(); }, 1000);
+        shownWithTheBox << Text(w, "RzLabel_Wfwd") << Text(w, "RzLabel_Wref") << Text(w, "RzLabel_swr")
+                        << w.findChild<widgets::LedCounter*>("RzLEDDisplay_ADfwd")->Text()
+                        << QString::number(w.findChild<widgets::BarMeter*>("RzMeter_Fwd")->Level());
+        return MessageAnswer::Ok;
+    });
+    w.ChangePort(Path("no-such-tty"));
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
+    EXPECT_EQ(shownWithTheBox, QStringList({"", "", "", "----", "0"}));
+    EXPECT_TRUE(w.NoValidData());
+    EXPECT_EQ(w.FwdAdc(), 0);
+    EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!");
+    EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::red));
+    w.close();
+}
+
+// The box names the device a COM name leads to.
+TEST_F(MainWindowTest, TheFailureBoxNamesTheDeviceOfAComName) {
+    if (QFileInfo::exists("/dev/ttyS7"))
+        GTEST_SKIP() << "this machine has a /dev/ttyS7";
+    Store("COM8", Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Boxes());
+    w.SetComPort();
+    ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
+    EXPECT_EQ(Messages[0], "Failed to open serial port COM8\r\nThis port may not exist on you computer -  "
+                           "If so please select another.\r\n    Press OK:\r\n/dev/ttyS7: " +
+                               QString::fromLocal8Bit(strerror(ENOENT)));
 }
 
 TEST_F(MainWindowTest, RejectReopensTheSamePort) {
@@ -258,9 +305,39 @@ TEST(PortDialog, SelectsTheStoredPortWithoutRegardToCase) {
     EXPECT_EQ(choice->itemText(7), "COM8");
     link::PortDialog other("COM9");
     other.SelectCurrentPort();
-    const QComboBox* none = other.findChild<QComboBox*>("RzCB_comsel");
+    EXPECT_EQ(other.findChild<QComboBox*>("RzCB_comsel")->currentText(), "COM9") << "the port in use stays listed";
+    link::PortDialog unset("");
+    unset.SelectCurrentPort();
+    const QComboBox* none = unset.findChild<QComboBox*>("RzCB_comsel");
     EXPECT_EQ(none->currentIndex(), -1);
     EXPECT_TRUE(none->currentText().isEmpty());
+}
+
+// A device the system does not list is typed; its path is what is stored.
+TEST_F(MainWindowTest, APathTypedInThePortDialogIsStoredAndOpened) {
+    PtyPair first, typed;
+    Store(first.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Boxes());
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    OnNextModal([&](QWidget* dialog) {
+        auto* choice = dialog->findChild<QComboBox*>("RzCB_comsel");
+        EXPECT_TRUE(choice->isEditable());
+        EXPECT_EQ(choice->currentText(), first.SlavePath());
+        choice->setEditText(typed.SlavePath());
+        dialog->findChild<QPushButton*>("RzBitBtn1")->click();
+    });
+    bool opened = false;
+    QObject::connect(&w.serialWorker, &link::SerialWorker::OpenFinished, [&](bool ok) { opened = ok; });
+    w.findChild<QAction*>("Menu_comsel")->trigger();
+    EXPECT_EQ(w.Settings().comport, typed.SlavePath());
+    EXPECT_EQ(StoredSettings().comport, typed.SlavePath());
+    ASSERT_TRUE(WaitUntil([&] { return opened; }, 3000));
+    typed.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
+    EXPECT_EQ(Text(w, "RzStatusPane_Middle"), typed.SlavePath());
+    EXPECT_TRUE(Messages.isEmpty());
+    w.close();
 }
 
 TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {

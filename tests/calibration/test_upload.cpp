@@ -193,3 +193,20 @@ TEST(UploadExchange, ReadingsAreNotTheReplyAndTheReplyHasBounds) {
     }
     EXPECT_TRUE(CheckUploadReply(QString(31, '7') + "\r", 28563).text.contains("did not return a checksum"));
 }
+
+// The module was half-way through "$$F512R37" when the upload began: the
+// rest of that line comes after the first byte and is no reply.
+TEST(UploadExchange, TheTailOfAReadingOnTheWireIsNoReply) {
+    struct ModuleEndingItsLine : MemorySerialPort {
+        QByteArray message = "$$AB";
+        void WriteByte(char byte) override {
+            MemorySerialPort::WriteByte(byte);
+            if (Written.size() == 1)
+                Input += "12R37\r";
+            if (Written == message)
+                Input += "28563\r";
+        }
+    } port;
+    const UploadExchangeResult r = SendUpload(port, port.message, UploadTiming(), [](int) {});
+    EXPECT_EQ(r.Reply, "28563\r");
+}

@@ -21,6 +21,7 @@ TEST(IntegerField, AcceptsAndRejects) {
         {" ", false, 0},             {"-", false, 0},            {"$", false, 0},
         {"0x", false, 0},            {"512 ", false, 0},         {"5 12", false, 0},
         {"1e3", false, 0},           {"12a", false, 0},          {"+-1", false, 0},
+        {"\t512", false, 0},         {" \t512", false, 0},       {"\v512", false, 0},
     };
     for (const Case& c : cases) {
         int32_t value = 0;
@@ -44,6 +45,7 @@ TEST(MeterLine, Frames) {
         {"$$F512\r", false, 0, 0},        {"$F512R37\r", false, 0, 0},
         {"\n$$F512R37\r", false, 0, 0},   {"$$F512R\r", false, 0, 0},
         {"$$F512R37", false, 0, 0},       {"$$F1R2R3\r", false, 0, 0},
+        {"$$F\t512R37\r", false, 0, 0},  {"$$F512R\t37\r", false, 0, 0},
     };
     for (const Case& c : cases) {
         int32_t fwd = 99, ref = 99;

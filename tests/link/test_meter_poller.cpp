@@ -186,15 +186,34 @@ TEST_F(MemoryLoop, AJobHasThePortToItselfAndPollingGoesOnAfter) {
     EXPECT_TRUE(poller.Polling());
 }
 
-TEST(MeterPoller, AFailedOpenLeavesPollingOffAndSaysWhy) {
+// From a module that was read to a name that leads nowhere: the last
+// reading goes, as it goes when a module falls silent.
+TEST(MeterPoller, AFailedOpenLeavesPollingOffSaysWhyAndKeepsNoReading) {
+    PtyPair module;
     ComPort port;
     MeterPoller poller(port, Quick(), '.');
+    Recorder seen(poller);
+    ASSERT_TRUE(poller.OpenPort(module.SlavePath()));
+    module.Send(kFrames);
+    ASSERT_TRUE(WaitUntil([&] { return seen.statuses.contains(kStatusDataOk); }, kWaitMs));
+    ASSERT_EQ(seen.lastView.FwdAdcText, "100");
+
     QString error;
     EXPECT_FALSE(poller.OpenPort("/dev/no-such-tty", &error));
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_FALSE(poller.PortOpen());
     EXPECT_FALSE(poller.Polling());
     EXPECT_FALSE(poller.WaitingForPort());
+    EXPECT_EQ(seen.results.last(), PollResult::PortLost);
+    EXPECT_EQ(seen.statuses.last(), kStatusPortInvalid);
+    EXPECT_EQ(seen.lastView.FwdAdcText, "----");
+    EXPECT_TRUE(seen.lastView.FwdText.isEmpty());
+    EXPECT_TRUE(seen.lastView.SwrText.isEmpty());
+    EXPECT_TRUE(poller.Link().NoValidData);
+    EXPECT_EQ(poller.Link().FwdAdc, 0);
+    const int polls = seen.Polls();
+    LetTimersRun();
+    EXPECT_EQ(seen.Polls(), polls) << "nothing is polled or waited for";
 }
 
 // A real device: the line hangs up, the node goes, and a new one comes

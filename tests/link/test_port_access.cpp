@@ -173,3 +173,46 @@ TEST(PortChoices, ComPortsThenDevicesWithWhatTheySayThenStableNames) {
 
     EXPECT_EQ(PortChoices({}, byId.filePath("missing")).size(), 8) << "no by-id folder, no stable names";
 }
+
+// The port in use stays choosable whether or not the system lists it.
+TEST(PortChoices, ThePortInUseIsKeptAndATypedPathIsItsOwnName) {
+    PtyPair pty;
+    const QList<PortChoice> base = PortChoices({{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"}}, "/nonexistent");
+    const struct {
+        QString inUse;
+        qsizetype added; // entries added
+        QString label;   // of the last entry
+    } cases[] = {
+        {"COM3", 0, "/dev/ttyUSB0  -  FT232R USB UART (FTDI)"},
+        {"com3", 0, "/dev/ttyUSB0  -  FT232R USB UART (FTDI)"},
+        {"/dev/ttyUSB0", 0, "/dev/ttyUSB0  -  FT232R USB UART (FTDI)"},
+        {"", 0, "/dev/ttyUSB0  -  FT232R USB UART (FTDI)"},
+        {pty.SlavePath(), 1, pty.SlavePath()},
+        {"/dev/ttyUSB7", 1, "/dev/ttyUSB7  -  not present"},
+        {"COM9", 1, "COM9"},
+    };
+    for (const auto& c : cases) {
+        const QList<PortChoice> choices = WithPortInUse(base, c.inUse);
+        EXPECT_EQ(choices.size(), base.size() + c.added) << c.inUse.toStdString();
+        EXPECT_EQ(choices.last().Label, c.label) << c.inUse.toStdString();
+        if (c.added) {
+            EXPECT_EQ(choices.last().Name, c.inUse);
+        }
+    }
+
+    const QList<PortChoice> choices = WithPortInUse(base, "/dev/ttyUSB7");
+    const struct {
+        const char* text;
+        const char* name;
+    } typed[] = {
+        {"COM2", "COM2"},
+        {"/dev/ttyUSB0  -  FT232R USB UART (FTDI)", "/dev/ttyUSB0"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/ttyUSB7  -  not present", "/dev/ttyUSB7"},
+        {"  /dev/ttyACM0 ", "/dev/ttyACM0"},
+        {"/tmp/my link", "/tmp/my link"},
+        {"", ""},
+    };
+    for (const auto& t : typed)
+        EXPECT_EQ(PortNameFor(choices, t.text), t.name) << t.text;
+}
