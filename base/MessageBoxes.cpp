@@ -30,6 +30,8 @@ QMessageBox::StandardButtons BoxButtons(MessageButtons buttons) {
         return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::SaveDiscardCancel:
+        return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -39,8 +41,10 @@ MessageAnswer Answer(int button) {
     case QMessageBox::Abort:
         return MessageAnswer::Abort;
     case QMessageBox::Yes:
+    case QMessageBox::Save:
         return MessageAnswer::Yes;
     case QMessageBox::No:
+    case QMessageBox::Discard:
         return MessageAnswer::No;
     case QMessageBox::Cancel:
         return MessageAnswer::Cancel;

@@ -11,7 +11,8 @@
 namespace merlow {
 
 enum class MessageIcon { Information, Warning, Error, Question };
-enum class MessageButtons { Ok, Abort, YesNo, YesNoCancel };
+// SaveDiscardCancel answers Yes for Save and No for Discard.
+enum class MessageButtons { Ok, Abort, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class MessageAnswer { Ok, Abort, Yes, No, Cancel };
 
 struct MessageRequest {

@@ -55,6 +55,10 @@ struct SummaryEditorSettings {
 
 inline const QString kUntitled = QStringLiteral("Untitled");
 inline constexpr int kEditorMaxLength = 1000000; // characters the editing area holds
+// Paragraphs the editing area shows: Qt takes in and lays out this many of
+// the usual kinds in about a second; longer files open in part, if the
+// user wants.
+inline constexpr int kEditorMaxParagraphs = 50'000;
 
 class SummaryEditor : public QDialog {
     Q_OBJECT
@@ -149,6 +153,9 @@ private:
     void SetIndents(const ParagraphIndents& p);
     void StepFontSize(int step);
     bool SaveTo(const QString& path);
+    // True when the document may be replaced or closed: it holds no unsaved
+    // edits, or the user saved or discarded them.
+    bool UnsavedEditsSettled();
     void AttachDocument();
     void AdoptDocument(QTextDocument* doc);
     void FirstIndReleased();
