@@ -55,10 +55,10 @@ struct SummaryEditorSettings {
 
 inline const QString kUntitled = QStringLiteral("Untitled");
 inline constexpr int kEditorMaxLength = 1000000; // characters the editing area holds
-// Paragraphs the editing area shows: Qt takes in and lays out this many of
-// the usual kinds in about a second; longer files open in part, if the
-// user wants.
-inline constexpr int kEditorMaxParagraphs = 50'000;
+// Paragraphs the editing area shows: Qt takes in and lays out this many
+// lines of text in about a second (bench_editor_open); longer files open in
+// part, if the user wants.
+inline constexpr int kEditorMaxParagraphs = 100'000;
 
 class SummaryEditor : public QDialog {
     Q_OBJECT
