@@ -55,13 +55,13 @@ inline QByteArray Shape(int shape) {
         return Repeated("", "\\par", 2000000);
     case 7: // 500 000 one-character paragraphs in a tiny font (not too tall to show)
         return Repeated("\\fs2 ", "x\\par ", 500000);
-    case 8: // 49 999 of them
+    case 8: // 49 999 of them: the most paragraphs the editor shows
         return Repeated("\\fs2 ", "x\\par ", 49999);
     case 9: // one paragraph of a million characters in words
         return Repeated("", "word ", 200000);
     case 10: // 60 000 lines of plain text (300 KB), not RTF
         return QByteArray("text\n").repeated(60000);
-    case 11: // 99 999 lines of it: the most the editor shows
+    case 11: // 99 999 lines of it: the most lines the editor shows
         return QByteArray("text\n").repeated(99999);
     default: // an ordinary document of 5 MB, more than the editor's million characters
         return MixedRtf();

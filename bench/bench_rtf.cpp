@@ -57,7 +57,7 @@ void BM_ReadAndLayOutShape(benchmark::State& state) {
     RtfReadOptions options;
     options.MaxLength = 1000000;
     options.MaxHeight = 8'000'000; // the editor's limits
-    options.MaxParagraphs = 100'000;
+    options.MaxParagraphs = 50'000;
     bool refused = false;
     for (auto _ : state) {
         QTextDocument doc;

@@ -55,10 +55,12 @@ struct SummaryEditorSettings {
 
 inline const QString kUntitled = QStringLiteral("Untitled");
 inline constexpr int kEditorMaxLength = 1000000; // characters the editing area holds
-// Paragraphs the editing area shows: Qt takes in and lays out this many
-// lines of text in about a second (bench_editor_open); longer files open in
-// part, if the user wants.
-inline constexpr int kEditorMaxParagraphs = 100'000;
+// Paragraphs of a rich-text file, and lines of a text file, that the
+// editing area shows: Qt takes in and lays out about this many in a second
+// (bench_editor_open; list items cost it twice as much as lines). Longer
+// files open in part, if the user wants.
+inline constexpr int kEditorMaxParagraphs = 50'000;
+inline constexpr int kEditorMaxLines = 100'000;
 
 class SummaryEditor : public QDialog {
     Q_OBJECT

@@ -49,13 +49,13 @@ constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
 // height (less, to leave room for edits) is refused instead of shown.
 constexpr qreal kMaxShownHeight = 8'000'000;
 
-// Where the text's first kEditorMaxParagraphs lines end, counted as the
+// Where the text's first kEditorMaxLines lines end, counted as the
 // plain-text load will take the text, when it has more lines within the
 // characters the editor holds; -1 otherwise.
 qsizetype LengthOfFirstLines(QByteArrayView bytes) {
     const QString text = richtext::DecodePlainText(bytes);
     qsizetype end = -1;
-    for (int line = 0; line < kEditorMaxParagraphs; ++line) {
+    for (int line = 0; line < kEditorMaxLines; ++line) {
         end = text.indexOf(u'\n', end + 1);
         if (end < 0 || end >= kEditorMaxLength)
             return -1;
@@ -75,7 +75,7 @@ void ShowFileError(const MessageHandler& messages, const QString& text) {
 }
 
 // What a file too long to show whole holds more of than the editor takes.
-enum class Excess : uint8_t { Characters, Paragraphs };
+enum class Excess : uint8_t { Characters, Paragraphs, Lines };
 
 bool AskOpenCut(const MessageHandler& messages, const QString& name, Excess excess) {
     const QString text =
@@ -85,11 +85,12 @@ bool AskOpenCut(const MessageHandler& messages, const QString& name, Excess exce
                              "saving it replaces the file with the shortened text.")
                   .arg(name)
                   .arg(kEditorMaxLength)
-            : QStringLiteral("%1 holds more than %2 paragraphs, more than the editor shows at once.\r\n\r\n"
-                             "Open only its first %2 paragraphs? The document then counts as modified: "
+            : QStringLiteral("%1 holds more than %2 %3, more than the editor shows at once.\r\n\r\n"
+                             "Open only its first %2 %3? The document then counts as modified: "
                              "saving it replaces the file with the shortened text.")
                   .arg(name)
-                  .arg(kEditorMaxParagraphs);
+                  .arg(excess == Excess::Lines ? kEditorMaxLines : kEditorMaxParagraphs)
+                  .arg(excess == Excess::Lines ? QStringLiteral("lines") : QStringLiteral("paragraphs"));
     return messages({kMessageTitle, text, MessageIcon::Warning, MessageButtons::YesNo}) == MessageAnswer::Yes;
 }
 
@@ -195,7 +196,7 @@ void SummaryEditor::OpenFile(const QString& name) {
                 excess = Excess::Paragraphs;
         } else if (const qsizetype firstLines = LengthOfFirstLines(read.Bytes); firstLines >= 0) {
             richtext::LoadPlainText(read.Bytes, *doc, static_cast<int>(firstLines));
-            excess = Excess::Paragraphs;
+            excess = Excess::Lines;
         } else {
             whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }

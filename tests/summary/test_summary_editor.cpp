@@ -625,20 +625,21 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
 // Short files of more paragraphs than Qt lays out in about a second open
 // whole up to the limit; past it the first part opens after Yes, modified.
 TEST_F(SummaryEditorTest, AFileOfManyParagraphsOpensInPartOnlyAfterYes) {
-    const int n = kEditorMaxParagraphs;
+    const int n = kEditorMaxParagraphs, lines = kEditorMaxLines;
     struct Case {
         const char* name;
         QByteArray bytes;
-        int paragraphs; // those the editor shows; 0: it asks first
+        int shown;          // paragraphs the editor shows
+        const char* excess; // what it asks about first; none: it opens whole
     } cases[] = {
-        {"fits.rtf", "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(n - 1) + "y}", n},
-        {"fits.txt", QByteArray("x\r\n").repeated(n - 1) + "y", n},
-        {"many.rtf", "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(n) + "y}", 0},
-        {"many.txt", QByteArray("x\r\n").repeated(n) + "y", 0},
+        {"fits.rtf", "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(n - 1) + "y}", n, nullptr},
+        {"fits.txt", QByteArray("x\r\n").repeated(lines - 1) + "y", lines, nullptr},
+        {"many.rtf", "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(n) + "y}", n, " paragraphs"},
+        {"many.txt", QByteArray("x\r\n").repeated(lines) + "y", lines, " lines"},
         {"list.rtf", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}" +
                          QByteArray("{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
                                     "\\fi-360\\li720 item\\par\r\n")
-                             .repeated(n + 10) + "}", 0},
+                             .repeated(n + 10) + "}", n, " paragraphs"},
     };
     for (const Case& c : cases) {
         WriteFile(Path(c.name), c.bytes);
@@ -649,20 +650,21 @@ TEST_F(SummaryEditorTest, AFileOfManyParagraphsOpensInPartOnlyAfterYes) {
             Messages.clear();
             editor_controls::OpenNamed(*editor, Path(c.name));
             const QTextDocument& doc = *editor->Editor->document();
-            if (c.paragraphs) {
+            if (!c.excess) {
                 EXPECT_TRUE(Messages.isEmpty());
-                EXPECT_EQ(doc.blockCount(), n);
-                EXPECT_TRUE(doc.lastBlock().text() == "y");
+                EXPECT_EQ(doc.blockCount(), c.shown);
+                EXPECT_EQ(doc.lastBlock().text(), "y");
                 EXPECT_FALSE(doc.isModified());
                 continue;
             }
             ASSERT_EQ(Messages.size(), 1);
-            EXPECT_TRUE(Messages[0].startsWith(Path(c.name) + " holds more than " + QString::number(n) +
-                                               " paragraphs")) << Messages[0].toStdString();
+            EXPECT_TRUE(Messages[0].startsWith(Path(c.name) + " holds more than " + QString::number(c.shown) +
+                                               c.excess + ", more than the editor shows at once"))
+                << Messages[0].toStdString();
             EXPECT_EQ(editor->FileName(), answer == MessageAnswer::Yes ? Path(c.name) : "Untitled");
             if (answer == MessageAnswer::No)
                 continue;
-            EXPECT_EQ(doc.blockCount(), n);
+            EXPECT_EQ(doc.blockCount(), c.shown);
             EXPECT_TRUE(doc.isModified()) << "a shortened file is not what is on disk";
         }
     }
