@@ -59,6 +59,10 @@ inline QByteArray Shape(int shape) {
         return Repeated("\\fs2 ", "x\\par ", 49999);
     case 9: // one paragraph of a million characters in words
         return Repeated("", "word ", 200000);
+    case 10: // 60 000 lines of plain text (300 KB), not RTF
+        return QByteArray("text\n").repeated(60000);
+    case 11: // 99 999 lines of it: the most lines the editor shows
+        return QByteArray("text\n").repeated(99999);
     default: // an ordinary document of 5 MB, more than the editor's million characters
         return MixedRtf();
     }

@@ -47,8 +47,9 @@ void BM_OpenInEditor(benchmark::State& state) {
     }
     state.counters["refused"] = refused;
 }
-// The shapes as numbered in RtfShapes.h: those the editor shows, and the
-// 500 000 short paragraphs it refuses.
-BENCHMARK(BM_OpenInEditor)->Arg(0)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// The shapes as numbered in RtfShapes.h: those the editor shows whole, and
+// those past its paragraphs (100 000 bullets, 500 000 short paragraphs) or
+// its characters, of which it shows the first part.
+BENCHMARK(BM_OpenInEditor)->Arg(0)->Arg(1)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace

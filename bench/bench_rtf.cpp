@@ -62,7 +62,7 @@ void BM_ReadAndLayOutShape(benchmark::State& state) {
     for (auto _ : state) {
         QTextDocument doc;
         const RtfRead read = ReadRtf(rtf, doc, options);
-        refused = read == RtfRead::TooTall || read == RtfRead::TooManyParagraphs ||
+        refused = read == RtfRead::TooTall || read == RtfRead::CutAtParagraphs ||
                   TallerThan(doc, 730, options.MaxHeight);
         benchmark::DoNotOptimize(refused);
     }

@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 #include "printing/PrintReport.h"
 #include "printing/PageSetupDialog.h"
+#include "printing/PrintQueue.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -100,6 +101,8 @@ void ReplacePrint(const PreviewControls& c, PrintReport& report, const int& last
             return ReportPrintFailure(title, report.Error(), messages);
         if (!AskWithPrintDialog(*preview->printer(), pages, preview))
             return;
+        if (const QString refusal = QueueRefusal(*preview->printer()); !refusal.isEmpty())
+            return ReportPrintFailure(title, refusal, messages);
         c.pages->print();
         if (lastPainted == 0)
             return ReportPrintFailure(title, report.Error(), messages);

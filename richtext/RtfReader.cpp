@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace merlow::richtext {
 
 bool IsRtf(QByteArrayView bytes) {
@@ -39,22 +41,29 @@ void Feed(RtfDocumentBuilder& builder, QByteArrayView rtf, const std::function<v
 
 RtfRead ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options) {
     // Reading twice costs far less than Qt's taking in the paragraphs once.
+    int maxLength = options.MaxLength;
+    bool paragraphsCut = false;
     if (options.MaxHeight < std::numeric_limits<qreal>::infinity() || options.MaxParagraphs < INT_MAX) {
         RtfDocumentBuilder measure(doc, options.MaxLength, options.MaxHeight, options.MaxParagraphs);
         Feed(measure, rtf, options.Pulse);
-        if (measure.TooTall() || measure.TooManyParagraphs()) {
+        if (measure.TooTall()) {
             doc.setModified(false);
-            return measure.TooTall() ? RtfRead::TooTall : RtfRead::TooManyParagraphs;
+            return RtfRead::TooTall;
         }
+        // The paragraphs past the limit are left out as text past the
+        // length would be.
+        paragraphsCut = measure.TooManyParagraphs();
+        if (paragraphsCut)
+            maxLength = std::min(maxLength, measure.LengthOfFirstParagraphs());
     }
-    RtfDocumentBuilder builder(doc, options.MaxLength);
+    RtfDocumentBuilder builder(doc, maxLength);
     Feed(builder, rtf, options.Pulse);
     // Tabs past the last stop a paragraph sets fall on RTF's default grid of
     // half an inch, not on Qt's wider one; the summary's tables rely on it.
     QTextOption option = doc.defaultTextOption();
     option.setTabStopDistance(TwipsToPixels(kRtfDefaultTabTwips));
     doc.setDefaultTextOption(option);
-    return builder.Cut() ? RtfRead::Cut : RtfRead::Whole;
+    return paragraphsCut ? RtfRead::CutAtParagraphs : builder.Cut() ? RtfRead::Cut : RtfRead::Whole;
 }
 
 } // namespace merlow::richtext

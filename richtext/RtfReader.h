@@ -30,8 +30,9 @@ struct RtfReadOptions {
     // this height is not built: the answer comes from reading alone, in a
     // fraction of the time building takes.
     qreal MaxHeight = std::numeric_limits<qreal>::infinity();
-    // Likewise a document with this many paragraph breaks or more: Qt takes
-    // in and lays out some hundred thousand paragraphs a second at best.
+    // A document with this many paragraph breaks or more is built of its
+    // first MaxParagraphs paragraphs only: Qt takes in and lays out some
+    // hundred thousand paragraphs a second at best.
     int MaxParagraphs = INT_MAX;
     // Called every few tenths of a second while reading, so that a window
     // can paint; it must leave the document alone.
@@ -42,7 +43,7 @@ enum class RtfRead {
     Whole,
     Cut,     // the text went on past MaxLength: the document holds its first MaxLength characters
     TooTall,           // past MaxHeight: the document is left empty
-    TooManyParagraphs, // past MaxParagraphs: the document is left empty
+    CutAtParagraphs,   // past MaxParagraphs: the document holds its first MaxParagraphs paragraphs
 };
 RtfRead ReadRtf(QByteArrayView rtf, QTextDocument& doc, const RtfReadOptions& options);
 

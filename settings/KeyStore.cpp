@@ -2,10 +2,13 @@
 
 #include "base/DecimalText.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <string_view>
 
 namespace merlow::settings {
 namespace {
@@ -13,41 +16,55 @@ namespace {
 const QString kOrganisation = QStringLiteral("Dalmo");
 const QString kApplication = QStringLiteral("MerLow");
 
-// Where a quote on `line` opens a string that the line does not close; -1
-// when every quote is closed. A backslash escapes the next character, in
-// and out of quotes, as the INI reader has it.
-qsizetype UnclosedQuote(const QByteArray& line) {
-    qsizetype open = -1;
-    for (qsizetype i = line.indexOf('=') + 1; i > 0 && i < line.size(); ++i) {
-        if (line[i] == '\\')
+// What may follow a backslash in text that QSettings' INI writer wrote.
+bool StartsEscape(char c) { return std::string_view("abfnrtv\"?'\\x01234567").find(c) != std::string_view::npos; }
+
+// A hand-edited value is read as written where the INI reader would read
+// it otherwise. A backslash that escapes nothing is text: at the end of a
+// line the reader would join the next line to the value (`C:\` followed by
+// a section), before another character it would drop both. A quote that
+// the line does not close opens text to the end of the line: the reader
+// would carry it on to the following lines, and a `;` after it would be
+// taken for a comment. Text that QSettings wrote is left as it is.
+QByteArray ValueAsWritten(QByteArray line) {
+    const QByteArray head = line.trimmed();
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0 || head.startsWith('[') || head.startsWith(';'))
+        return line;
+    qsizetype end = line.endsWith('\r') ? line.size() - 1 : line.size();
+    qsizetype open = -1; // the quote that opens the text being read
+    for (qsizetype i = equals + 1; i < end; ++i) {
+        if (line[i] == '\\' && i + 1 < end && StartsEscape(line[i + 1])) {
             ++i;
-        else if (line[i] == '"')
+        } else if (line[i] == '\\') {
+            line.insert(i++, '\\');
+            ++end;
+        } else if (line[i] == '"') {
             open = open < 0 ? i : -1;
-        else if (line[i] == ';' && open < 0)
+        } else if (line[i] == ';' && open < 0) {
             break; // a comment
+        }
     }
-    return open;
+    if (open >= 0) {
+        line.insert(end, '"');
+        line.insert(open + 1, "\\\"");
+    }
+    return line;
 }
 
-// The INI reader would carry an unclosed quote on to the following lines
-// and swallow every later section: such a quote is made an escaped one, so
-// it reads as text and each line stays a line.
-QByteArray CloseQuotesPerLine(const QByteArray& text) {
+QByteArray ValuesAsWritten(const QByteArray& text) {
     QList<QByteArray> lines = text.split('\n');
-    for (QByteArray& line : lines) {
-        if (line.trimmed().startsWith('['))
-            continue;
-        for (qsizetype at = UnclosedQuote(line); at >= 0; at = UnclosedQuote(line))
-            line.insert(at, '\\');
-    }
+    for (QByteArray& line : lines)
+        line = ValueAsWritten(line);
     return lines.join('\n');
 }
 
 // The store is QSettings' INI text, read and written by QSettings' own INI
-// code through a temporary file, only with quotes closed per line first.
+// code through a temporary file, only with hand-edited values made to read
+// as written first.
 bool ReadStore(QIODevice& device, QSettings::SettingsMap& map) {
     QTemporaryFile copy;
-    if (!copy.open() || copy.write(CloseQuotesPerLine(device.readAll())) < 0 || !copy.flush())
+    if (!copy.open() || copy.write(ValuesAsWritten(device.readAll())) < 0 || !copy.flush())
         return false;
     const QSettings ini(copy.fileName(), QSettings::IniFormat);
     for (const QString& key : ini.allKeys())

@@ -294,7 +294,7 @@ void SummaryEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 void SummaryEditor::closeEvent(QCloseEvent* event) {
-    if (loading_) {
+    if (loading_ || !UnsavedEditsSettled()) {
         event->ignore();
         return;
     }

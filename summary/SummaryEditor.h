@@ -55,6 +55,12 @@ struct SummaryEditorSettings {
 
 inline const QString kUntitled = QStringLiteral("Untitled");
 inline constexpr int kEditorMaxLength = 1000000; // characters the editing area holds
+// Paragraphs of a rich-text file, and lines of a text file, that the
+// editing area shows: Qt takes in and lays out about this many in a second
+// (bench_editor_open; list items cost it twice as much as lines). Longer
+// files open in part, if the user wants.
+inline constexpr int kEditorMaxParagraphs = 50'000;
+inline constexpr int kEditorMaxLines = 100'000;
 
 class SummaryEditor : public QDialog {
     Q_OBJECT
@@ -149,6 +155,9 @@ private:
     void SetIndents(const ParagraphIndents& p);
     void StepFontSize(int step);
     bool SaveTo(const QString& path);
+    // True when the document may be replaced or closed: it holds no unsaved
+    // edits, or the user saved or discarded them.
+    bool UnsavedEditsSettled();
     void AttachDocument();
     void AdoptDocument(QTextDocument* doc);
     void FirstIndReleased();

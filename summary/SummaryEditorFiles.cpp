@@ -49,15 +49,18 @@ constexpr qint64 kMaxOpenBytes = 16 * 1024 * 1024;
 // height (less, to leave room for edits) is refused instead of shown.
 constexpr qreal kMaxShownHeight = 8'000'000;
 
-// Qt takes in and lays out a paragraph in some ten microseconds: past this
-// many (a thousand pages of short lines) opening a file would cost seconds.
-constexpr int kMaxShownParagraphs = 50'000;
-
-// Counted as the plain-text load will take the text: line breaks within the
-// characters the editor holds.
-bool TooManyLines(QByteArrayView bytes) {
+// Where the text's first kEditorMaxLines lines end, counted as the
+// plain-text load will take the text, when it has more lines within the
+// characters the editor holds; -1 otherwise.
+qsizetype LengthOfFirstLines(QByteArrayView bytes) {
     const QString text = richtext::DecodePlainText(bytes);
-    return QStringView(text).left(kEditorMaxLength).count(u'\n') >= kMaxShownParagraphs;
+    qsizetype end = -1;
+    for (int line = 0; line < kEditorMaxLines; ++line) {
+        end = text.indexOf(u'\n', end + 1);
+        if (end < 0 || end >= kEditorMaxLength)
+            return -1;
+    }
+    return end;
 }
 
 // The height the document will take in the editing area, bounded or laid
@@ -71,13 +74,23 @@ void ShowFileError(const MessageHandler& messages, const QString& text) {
     messages({kMessageTitle, text, MessageIcon::Error, MessageButtons::Ok});
 }
 
-bool AskOpenCut(const MessageHandler& messages, const QString& name) {
+// What a file too long to show whole holds more of than the editor takes.
+enum class Excess : uint8_t { Characters, Paragraphs, Lines };
+
+bool AskOpenCut(const MessageHandler& messages, const QString& name, Excess excess) {
     const QString text =
-        QStringLiteral("%1 holds more than %2 characters, more than the editor holds.\r\n\r\n"
-                       "Open only its first %2 characters? The document then counts as modified: "
-                       "saving it replaces the file with the shortened text.")
-            .arg(name)
-            .arg(kEditorMaxLength);
+        excess == Excess::Characters
+            ? QStringLiteral("%1 holds more than %2 characters, more than the editor holds.\r\n\r\n"
+                             "Open only its first %2 characters? The document then counts as modified: "
+                             "saving it replaces the file with the shortened text.")
+                  .arg(name)
+                  .arg(kEditorMaxLength)
+            : QStringLiteral("%1 holds more than %2 %3, more than the editor shows at once.\r\n\r\n"
+                             "Open only its first %2 %3? The document then counts as modified: "
+                             "saving it replaces the file with the shortened text.")
+                  .arg(name)
+                  .arg(excess == Excess::Lines ? kEditorMaxLines : kEditorMaxParagraphs)
+                  .arg(excess == Excess::Lines ? QStringLiteral("lines") : QStringLiteral("paragraphs"));
     return messages({kMessageTitle, text, MessageIcon::Warning, MessageButtons::YesNo}) == MessageAnswer::Yes;
 }
 
@@ -167,19 +180,23 @@ void SummaryEditor::OpenFile(const QString& name) {
     doc->setDocumentMargin(Editor->document()->documentMargin());
     bool whole = false;
     bool tooLong = false;
+    Excess excess = Excess::Characters;
     {
         const BusyLoading busy(*this);
         if (richtext::IsRtf(read.Bytes)) {
             richtext::RtfReadOptions options;
             options.MaxLength = kEditorMaxLength;
             options.MaxHeight = kMaxShownHeight;
-            options.MaxParagraphs = kMaxShownParagraphs;
+            options.MaxParagraphs = kEditorMaxParagraphs;
             options.Pulse = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
             const richtext::RtfRead result = richtext::ReadRtf(read.Bytes, *doc, options);
             whole = result == richtext::RtfRead::Whole;
-            tooLong = result == richtext::RtfRead::TooTall || result == richtext::RtfRead::TooManyParagraphs;
-        } else if (TooManyLines(read.Bytes)) {
-            tooLong = true;
+            tooLong = result == richtext::RtfRead::TooTall;
+            if (result == richtext::RtfRead::CutAtParagraphs)
+                excess = Excess::Paragraphs;
+        } else if (const qsizetype firstLines = LengthOfFirstLines(read.Bytes); firstLines >= 0) {
+            richtext::LoadPlainText(read.Bytes, *doc, static_cast<int>(firstLines));
+            excess = Excess::Lines;
         } else {
             whole = richtext::LoadPlainText(read.Bytes, *doc, kEditorMaxLength);
         }
@@ -189,7 +206,9 @@ void SummaryEditor::OpenFile(const QString& name) {
         ShowFileError(messages_, QStringLiteral("Cannot open %1: it is too long for the editor to show").arg(name));
         return;
     }
-    if (!whole && !AskOpenCut(messages_, name))
+    if (!whole && !AskOpenCut(messages_, name, excess))
+        return;
+    if (!UnsavedEditsSettled())
         return;
     AdoptDocument(doc.release());
     SetFileName(name);
@@ -258,6 +277,18 @@ void SummaryEditor::FileSaveAs() {
     SetFileName(name);
     Editor->document()->setModified(false);
     ShowModified(false);
+}
+
+// An open asks only once the other file has been read: a file that cannot
+// be opened replaces nothing.
+bool SummaryEditor::UnsavedEditsSettled() {
+    if (!Editor->document()->isModified())
+        return true;
+    const MessageAnswer answer = messages_({kMessageTitle, QStringLiteral("Save the changes to %1?").arg(fileName_),
+                                            MessageIcon::Question, MessageButtons::SaveDiscardCancel});
+    if (answer == MessageAnswer::Yes)
+        FileSave(); // a cancelled or failed save leaves the document modified
+    return answer == MessageAnswer::No || (answer == MessageAnswer::Yes && !Editor->document()->isModified());
 }
 
 // RTF whatever the extension. A failed save leaves the old file as it was.

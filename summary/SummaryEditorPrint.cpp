@@ -7,6 +7,7 @@
 #include "printing/PrintPreview.h"
 #include "printing/SummaryPrint.h"
 #include "printing/PrintInfoDialog.h"
+#include "printing/PrintQueue.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -46,6 +47,9 @@ void SummaryEditor::PrintSummary() {
         return printing::ReportPrintFailure(what, Report.Error(), messages_);
     if (!(AskPrinter ? AskPrinter(printer) : printing::AskWithPrintDialog(printer, pages, this)))
         return;
+    // A queue that refuses jobs would take nothing and say nothing.
+    if (const QString refusal = printing::QueueRefusal(printer); !refusal.isEmpty())
+        return printing::ReportPrintFailure(what, refusal, messages_);
     if (printing::PrintOnPrinter(Report, printer) == 0)
         printing::ReportPrintFailure(what, Report.Error(), messages_);
 }

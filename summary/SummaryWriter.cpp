@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 
 namespace merlow::summary {
@@ -63,10 +64,33 @@ SummaryWriter::SummaryWriter(const QLocale& locale)
 
 SummaryWriter::~SummaryWriter() = default;
 
+// Each value of the tables is followed by two tabs: the first must reach a
+// stop inside the value's own column, the second the next column's start.
+// The default half-inch grid is narrower than a watts figure of 100.00 or
+// more with its spaces, which then pushed the rest of its row one column on.
+// The columns after the first get stops of their own, in ems of the body
+// size: a watts column holds "100000.00" (the widest a record's watts
+// print as) and its four spaces, an ADC column a four-digit count and its
+// spaces, as LibreOffice sets them in DejaVu Sans (the widest usual face,
+// and wide spaces); the first column's bold "Data entered:" ends before the
+// second column, where the heading's seven tabs start on their way to the
+// "adc" column.
 void SummaryWriter::PrepareTabs() {
-    const QByteArray stop = Integer(Mul32(20, TabUnit));
-    ParaFormat = QString::fromLatin1("\\pard\\tx" + stop + " \\li" + stop + " \\fi-" + Integer(Mul32(18, TabUnit)) +
-                                     " ");
+    const int32_t stop = Mul32(20, TabUnit);
+    const int32_t em = Mul32(20, BaseFontSize); // twips
+    QByteArray format = "\\pard\\tx" + Integer(stop) + " \\li" + Integer(stop) + " \\fi-" +
+                        Integer(Mul32(18, TabUnit)) + " ";
+    struct Column {
+        int32_t middle, width; // quarter ems
+    };
+    constexpr Column kWatts{31, 32}, kAdc{20, 21};
+    constexpr std::array<Column, 5> kColumns = {kWatts, kAdc, kWatts, kAdc, kWatts}; // those before the last
+    int32_t column = std::max(Add32(stop, Div32(em, 2)), Add32(Mul32(2, TabUnit), Mul32(9, em)));
+    for (const Column& c : kColumns) {
+        format += "\\tx" + Integer(column) + " \\tx" + Integer(Add32(column, Div32(Mul32(c.middle, em), 4))) + " ";
+        column = Add32(column, Div32(Mul32(c.width, em), 4));
+    }
+    ParaFormat = QString::fromLatin1(format + "\\tx" + Integer(column) + " ");
 }
 
 void SummaryWriter::SetColourMode(bool colourOn) {

@@ -36,7 +36,7 @@ public:
     QString ParaFormat;       // paragraph format in front of both tables
     QString BaseFontName;     // face of font 0, written unchanged
     int32_t BaseFontSize = 0; // points
-    int32_t TabUnit = 0;      // tab stop and indents are 20 and 18 times it, in twips
+    int32_t TabUnit = 0;      // the first tab stop and indents are 20 and 18 times it, in twips
 
     void PrepareTabs();
     void SetColourMode(bool colourOn);

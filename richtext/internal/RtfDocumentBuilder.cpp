@@ -1,12 +1,12 @@
+// The document builder: groups and their states, the control words, the
+// font and colour tables, bytes decoded by their code page.
 #include "richtext/internal/RtfDocumentBuilder.h"
 
-#include "richtext/DocumentHeight.h"
 #include "richtext/internal/RtfCodePage.h"
 #include "richtext/internal/RtfUnits.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextList>
 
 #include <algorithm>
 #include <utility>
@@ -25,12 +25,6 @@ constexpr int kMaxNameLength = 256;
 constexpr int kMaxMarkerLength = 32;
 constexpr int kMaxTwips = 31680; // 22 inches, the widest page a word processor offers
 constexpr int kMaxHalfPoints = 3276;
-// A bullet needs room left of the first line; with less, the list's own indent gives it.
-constexpr int kBulletRoomTwips = 360;
-// Adding an item to a list costs Qt time in proportion to the list's
-// length: lists are kept short enough for that not to show.
-constexpr int kMaxBulletItems = 16;
-constexpr int kMaxNumberedItems = 64;
 
 int ClampTwips(int twips, int lowest = -kMaxTwips) { return std::clamp(twips, lowest, kMaxTwips); }
 
@@ -43,14 +37,6 @@ RtfListKind ListKindOfMarker(const QString& marker) {
         m.chop(1);
     const bool number = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); });
     return number ? RtfListKind::Decimal : RtfListKind::Disc;
-}
-
-// Characters that QTextDocument takes as structure (paragraph breaks,
-// frames, objects) or that carry nothing; \'hh and \u can name them all.
-bool IsStructureOrControl(QChar c) {
-    const char16_t u = c.unicode();
-    return (u < 0x20 && u != u'\t') || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter ||
-           u == 0xFDD0 || u == 0xFDD1 || u == 0x7F;
 }
 
 } // namespace
@@ -74,23 +60,6 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& doc, int maxLength, qreal 
     Doc.clear();
     BlockMarkLine = LineHeightOf(Doc.begin().charFormat());
     Stack.emplace_back();
-}
-
-void RtfHeightTally::Add(qreal line) {
-    if (RecentCount < 2) {
-        Recent[RecentCount++] = line;
-        return;
-    }
-    SettledSum += Recent[0];
-    Recent[0] = Recent[1];
-    Recent[1] = line;
-}
-
-qreal RtfHeightTally::Total() const {
-    qreal total = SettledSum;
-    for (int i = 0; i < RecentCount; ++i)
-        total += Recent[i];
-    return total;
 }
 
 bool RtfDocumentBuilder::Feed(const RtfToken& token) {
@@ -490,233 +459,6 @@ void RtfDocumentBuilder::FlushBytes() {
     const QString text = DecodeCodePage(Bytes, CodePage());
     Bytes.clear();
     AppendText(text);
-}
-
-void RtfDocumentBuilder::FlushRun() {
-    TrimRun();
-    InsertRun();
-}
-
-// Takes out what the document cannot hold.
-void RtfDocumentBuilder::TrimRun() {
-    Run.removeIf(IsStructureOrControl);
-    if (Run.isEmpty())
-        return;
-    // The cursor always stands at the end of the text.
-    const int room = Capacity - Position();
-    if (Run.size() > room) {
-        Run.truncate(std::max(room, 0));
-        Overflowed = true;
-    }
-}
-
-void RtfDocumentBuilder::InsertRun() {
-    if (Run.isEmpty())
-        return;
-    if (Measuring)
-        MeasureText(CharFormat(RunChar), static_cast<int>(Run.size()));
-    else
-        Cursor.insertText(Run, CharFormat(RunChar));
-    Run.clear();
-}
-
-void RtfDocumentBuilder::EndParagraph() {
-    FlushBytes();
-    // The paragraph's last run waits for its list step: a number written
-    // out goes in with it.
-    TrimRun();
-    if (Overflowed || Position() + Run.size() >= Capacity) {
-        InsertRun();
-        Overflowed = true;
-        return;
-    }
-    FormatBlock(State().Para);
-    InsertRun();
-    if (Measuring)
-        MeasureBlockEnd(CharFormat(State().Char));
-    else
-        Cursor.insertBlock(NextBlockFormat, CharFormat(State().Char));
-    BlockStart = Position();
-    ++Paragraph;
-}
-
-// What the document's first character would be set in, paragraph by
-// paragraph: the first text a paragraph takes, else the format its mark got
-// when the paragraph began (HeightAtLeast's rule).
-void RtfDocumentBuilder::MeasureText(const QTextCharFormat& format, int length) {
-    if (!BlockTextLine)
-        BlockTextLine = LineHeightOf(format);
-    Counted += length;
-}
-
-void RtfDocumentBuilder::MeasureBlockEnd(const QTextCharFormat& nextBlockFormat) {
-    Height.Add(BlockTextLine ? *BlockTextLine : BlockMarkLine);
-    BlockTextLine.reset();
-    BlockMarkLine = LineHeightOf(nextBlockFormat);
-    ++Counted;
-    if (Height.Settled() > HeightLimit)
-        Taller = true;
-}
-
-qreal RtfDocumentBuilder::LineHeightOf(const QTextCharFormat& format) {
-    // A document uses few formats, mostly the same one many times over.
-    for (auto& known : LineHeights) {
-        if (known.first == format)
-            return known.second;
-    }
-    LineHeights.emplace_back(format, LineHeight(format, Doc.defaultFont()));
-    return LineHeights.back().second;
-}
-
-// Only the final paragraph break can stand past the limit here: a character
-// or two, cheap to take off.
-void RtfDocumentBuilder::TrimToMaxLength() {
-    const int maxLength = Capacity == INT_MAX ? INT_MAX : Capacity - 1;
-    if (Doc.characterCount() - 1 <= maxLength)
-        return;
-    Overflowed = true;
-    Cursor.setPosition(maxLength);
-    Cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    Cursor.removeSelectedText();
-}
-
-QTextBlockFormat RtfDocumentBuilder::BlockFormat(const RtfParaState& p) {
-    if (CachedBlockState && *CachedBlockState == p)
-        return CachedBlockFormat;
-    QTextBlockFormat f;
-    f.setAlignment(p.Align);
-    f.setLeftMargin(TwipsToPixels(p.Left));
-    f.setRightMargin(TwipsToPixels(p.Right));
-    f.setTextIndent(TwipsToPixels(p.First));
-    if (p.Before > 0)
-        f.setTopMargin(TwipsToPixels(p.Before));
-    if (p.After > 0)
-        f.setBottomMargin(TwipsToPixels(p.After));
-    if (!p.Tabs.isEmpty()) {
-        QList<QTextOption::Tab> tabs = p.Tabs;
-        std::stable_sort(tabs.begin(), tabs.end(),
-                         [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
-        f.setTabPositions(tabs);
-    }
-    CachedBlockState = p;
-    CachedBlockFormat = f;
-    return f;
-}
-
-// A new paragraph starts with the format its predecessor ended with; most
-// keep it, and leaving it alone spares Qt's work for runs of paragraphs.
-void RtfDocumentBuilder::FormatBlock(const RtfParaState& p) {
-    const ListStep step = p.List == RtfListKind::None ? ListStep::None : NextListStep(p.List);
-    if (!Measuring) {
-        NextBlockFormat = step == ListStep::Number ? NumberedItemFormat(BlockFormat(p)) : BlockFormat(p);
-        if (Cursor.blockFormat() != NextBlockFormat)
-            Cursor.setBlockFormat(NextBlockFormat);
-    }
-    switch (step) {
-    case ListStep::None:
-        break;
-    case ListStep::Join:
-        if (!Measuring)
-            LastList->add(Cursor.block());
-        break;
-    case ListStep::Number: {
-        // The number goes in before the paragraph's text.
-        const QString number = QString::number(LastListItems) + QStringLiteral(".\t");
-        if (Measuring) {
-            BlockTextLine = LineHeightOf(CharFormat(RunChar));
-            Counted += static_cast<int>(number.size());
-        } else if (Position() == BlockStart) {
-            // Nothing of the paragraph is in the document yet.
-            Cursor.insertText(number + Run, CharFormat(RunChar));
-            Run.clear();
-        } else {
-            QTextCursor(Cursor.block()).insertText(number, CharFormat(RunChar));
-        }
-        break;
-    }
-    case ListStep::Piece:
-    case ListStep::Start: {
-        if (Measuring) {
-            ListOpen = true;
-            break;
-        }
-        QTextListFormat list = step == ListStep::Piece ? LastList->format() : QTextListFormat();
-        if (step == ListStep::Start) {
-            list.setStyle(p.List == RtfListKind::Decimal ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
-            list.setIndent(p.Left + p.First < kBulletRoomTwips ? 1 : 0);
-        }
-        LastList = Cursor.createList(list);
-        break;
-    }
-    }
-}
-
-// Consecutive items of one kind form one list, so numbers run on. Long
-// lists are kept in pieces: bullets look the same whatever list holds them;
-// items of a numbered list past its first piece carry their number as text.
-RtfDocumentBuilder::ListStep RtfDocumentBuilder::NextListStep(RtfListKind kind) {
-    const bool continues =
-        (Measuring ? ListOpen : LastList != nullptr) && LastListKind == kind && LastListParagraph == Paragraph - 1;
-    LastListParagraph = Paragraph;
-    if (continues && LastListItems < (kind == RtfListKind::Decimal ? kMaxNumberedItems : kMaxBulletItems)) {
-        ++LastListItems;
-        return ListStep::Join;
-    }
-    if (continues && kind == RtfListKind::Decimal) {
-        ++LastListItems;
-        return ListStep::Number;
-    }
-    LastListItems = 1;
-    if (continues)
-        return ListStep::Piece;
-    LastListKind = kind;
-    return ListStep::Start;
-}
-
-// An item whose number is written out stands where the list's items stand.
-QTextBlockFormat RtfDocumentBuilder::NumberedItemFormat(const QTextBlockFormat& format) {
-    const int indent = LastList->format().indent();
-    if (!(CachedItemBase == format) || CachedItemIndent != indent) {
-        CachedItemBase = format;
-        CachedItemIndent = indent;
-        CachedItem = format;
-        CachedItem.setIndent(indent);
-    }
-    return CachedItem;
-}
-
-namespace {
-
-QStringList FamiliesForFace(const QString& face) {
-    // Our summaries name their font "Ariel"; their tables are laid out for
-    // Arial's widths, so a system without that face falls back to Arial or a
-    // face with Arial's widths rather than to the first sans face at hand
-    // (the table's columns would run over their tab stops). The name itself
-    // is kept, so a save writes it back unchanged.
-    if (face.compare(QLatin1String("Ariel"), Qt::CaseInsensitive) == 0)
-        return {face, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
-    return {face};
-}
-
-} // namespace
-
-QTextCharFormat RtfDocumentBuilder::CharFormat(const RtfCharState& state) {
-    if (CachedFormatState && *CachedFormatState == state)
-        return CachedFormat;
-    QTextCharFormat f;
-    const auto font = Fonts.constFind(state.Font < 0 ? DefaultFont : state.Font);
-    if (font != Fonts.cend() && !font->Name.isEmpty())
-        f.setFontFamilies(FamiliesForFace(font->Name));
-    f.setFontPointSize(state.HalfPoints / 2.0);
-    f.setFontWeight(state.Bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(state.Italic);
-    f.setFontUnderline(state.Underline);
-    f.setFontStrikeOut(state.Strike);
-    if (state.Colour >= 0 && static_cast<size_t>(state.Colour) < Colours.size() && Colours[state.Colour])
-        f.setForeground(*Colours[state.Colour]);
-    CachedFormatState = state;
-    CachedFormat = f;
-    return f;
 }
 
 } // namespace merlow::richtext

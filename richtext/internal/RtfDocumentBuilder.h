@@ -86,6 +86,9 @@ public:
     bool TooTall() const { return Taller; }
     // Measuring: whether the built document would hold more paragraphs than the limit.
     bool TooManyParagraphs() const { return Paragraph >= ParagraphLimit; }
+    // Measuring, with too many paragraphs: the characters before the break
+    // that reached the limit, those the limit's paragraphs hold.
+    int LengthOfFirstParagraphs() const { return Counted - 1; }
 
 private:
     struct FontEntry {

@@ -320,6 +320,47 @@ TEST_F(SettingsTest, AnUnclosedQuoteStaysInItsOwnValue) {
     EXPECT_TRUE(messages_.isEmpty());
 }
 
+// Hand-edited values that the INI reader would read otherwise are read as
+// written, the lines after them stay lines, and they survive a save.
+TEST_F(SettingsTest, HandEditedValuesReadAsWrittenThroughASave) {
+    struct Case {
+        const char* text;   // the Summaries section as edited
+        const char* folder; // SummaryExportFolder as read
+        const char* before; // SummaryExportBefore as read
+    };
+    const Case cases[] = {
+        {"SummaryExportFolder=C:\\\n", "C:\\", ""},
+        {"SummaryExportFolder=C:\\\r\n", "C:\\", ""},
+        {"SummaryExportFolder=C:\\data\\\nSummaryExportBefore=x\n", "C:\\data\\", "x"},
+        {"SummaryExportFolder=\"C:\\\n", "\"C:\\", ""},
+        {"SummaryExportBefore=\"a;b\n", "", "\"a;b"},
+        {"SummaryExportBefore=--t \"a;b, c\n", "", "--t \"a;b, c"},
+        // What the program wrote reads as before.
+        {"SummaryExportFolder=\"C:\\\\\"\nSummaryExportBefore=\"a;b\"\n", "C:\\", "a;b"},
+        {"SummaryExportFolder=/srv/x\\\\\nSummaryExportBefore=a ; note\n", "/srv/x\\", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteStore(QByteArray("[Summaries]\n") + c.text + "[RS232]\ncomport=COM4\n[Other]\nKeep=this\n");
+        settings = ProgramSettings();
+        ReadSettings(settings);
+        const QString folder = *c.folder ? QString(c.folder) : QDir::homePath() + "/";
+        EXPECT_EQ(settings.SummaryExport.Folder, folder);
+        EXPECT_EQ(settings.SummaryExport.Before, c.before);
+        EXPECT_EQ(settings.comport, "COM4");
+
+        settings.comport = "COM2";
+        Say(WriteSettings(settings));
+        settings = ProgramSettings();
+        ReadSettings(settings);
+        EXPECT_EQ(settings.SummaryExport.Folder, folder) << StoreText().constData();
+        EXPECT_EQ(settings.SummaryExport.Before, c.before);
+        EXPECT_EQ(settings.comport, "COM2");
+        EXPECT_EQ(KeyStore().Value("Other", "Keep").value_or(""), "this");
+    }
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
 TEST_F(SettingsTest, ASaveThatFailsIsReported) {
     Say(CreateSettingsStore());
     Say(ReadWindowPlaces(settings, screen_));

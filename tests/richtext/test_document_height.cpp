@@ -5,6 +5,7 @@
 #include "richtext/DocumentHeight.h"
 #include "richtext/RtfReader.h"
 
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -111,16 +112,18 @@ TEST(DocumentHeight, ReadingAloneFindsTheBoundOfTheBuiltDocument) {
 }
 
 // A paragraph limit counts the breaks that the document keeps: those cut
-// off by the length limit do not count.
+// off by the length limit do not count. Past it, the document holds the
+// limit's paragraphs.
 TEST(DocumentHeight, ParagraphLimitCountsTheBreaksKept) {
     const QByteArray rtf = "{\\rtf1 " + QByteArray("ab\\par ").repeated(10) + "}";
     const struct {
         int maxParagraphs, maxLength;
         RtfRead read;
+        int paragraphs; // those the document holds
     } cases[] = {
-        {10, INT_MAX, RtfRead::TooManyParagraphs}, {11, INT_MAX, RtfRead::Whole},
-        {1, INT_MAX, RtfRead::TooManyParagraphs},  {4, 9, RtfRead::Cut}, // 9 characters: three breaks kept
-        {3, 9, RtfRead::TooManyParagraphs},
+        {10, INT_MAX, RtfRead::CutAtParagraphs, 10}, {11, INT_MAX, RtfRead::Whole, 10},
+        {1, INT_MAX, RtfRead::CutAtParagraphs, 1},   {4, 9, RtfRead::Cut, 4}, // 9 characters: three breaks kept
+        {3, 9, RtfRead::CutAtParagraphs, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxParagraphs << " paragraphs, " << c.maxLength << " characters");
@@ -129,7 +132,8 @@ TEST(DocumentHeight, ParagraphLimitCountsTheBreaksKept) {
         options.MaxLength = c.maxLength;
         QTextDocument doc;
         EXPECT_EQ(ReadRtf(rtf, doc, options), c.read);
-        EXPECT_EQ(doc.isEmpty(), c.read == RtfRead::TooManyParagraphs);
+        EXPECT_EQ(doc.toPlainText(), QStringList(c.paragraphs, "ab").join('\n').left(c.maxLength));
+        EXPECT_FALSE(doc.isModified());
     }
 }
 

@@ -58,3 +58,14 @@ inline merlow::CalibrationRecord DefaultCalibration(const char* extension) {
 constexpr int kDateLine = 15;
 constexpr int kFirstCalibrationRow = 28;
 constexpr int kFirstLedRow = 64;
+
+// A record whose watts take every width a record prints, up to
+// "100000.00" (99 999.99 W at six significant digits), row by row.
+inline merlow::CalibrationRecord WideRecord(merlow::CalibrationRecord record, int shift) {
+    const int32_t watts[] = {9999999, 12800, 7, 999999, 123456};
+    for (int i = 0; i < merlow::kCalPointCount; ++i) {
+        record.Points[i].Watts = watts[(i + shift) % 5];
+        record.Table[i] = watts[(i + shift + 2) % 5];
+    }
+    return record;
+}

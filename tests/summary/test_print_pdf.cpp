@@ -12,6 +12,10 @@
 #include "tests/support/ToolProcess.h"
 
 #include <QDir>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSettings>
@@ -397,4 +401,96 @@ TEST_F(PrintPdfTest, SummaryRowsNeverWrap) {
         for (const QString& row : rows)
             EXPECT_TRUE(lines.contains(row)) << row.toStdString();
     }
+}
+
+namespace {
+
+// Where each cell of the summary's tables starts, row by row: the head rows
+// (cut into their cells) and the rows of figures, in page order, each row
+// its words on one line.
+struct TableRows {
+    QList<QList<qreal>> calibration, led; // the head row first
+};
+
+TableRows SummaryTableRows(const QList<PdfWord>& words) {
+    QMap<int, QList<PdfWord>> lines; // by the line's top, in tenths of a point
+    for (const PdfWord& w : words)
+        lines[qRound(w.box.top() * 10)] << w;
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+([.][0-9]+)?$"));
+    const QStringList calibrationHead{"fwd", "adc", "fwd", "w", "ref", "adc", "ref", "w", "adc", "fwd", "w", "ref", "w"};
+    const QStringList ledHead{"LED", "fwd", "ref", "ref*10"};
+    TableRows rows;
+    for (const QList<PdfWord>& line : lines) {
+        QStringList texts;
+        QList<qreal> starts;
+        for (const PdfWord& w : line) {
+            texts << w.text;
+            starts << w.box.left();
+        }
+        if (texts == calibrationHead)
+            rows.calibration.prepend({starts[0], starts[2], starts[4], starts[6], starts[8], starts[9], starts[11]});
+        else if (texts == ledHead)
+            rows.led.prepend(starts);
+        else if (!texts.filter(number).isEmpty() && texts.filter(number).size() == texts.size())
+            (texts.size() == 7 ? rows.calibration : rows.led) << starts;
+    }
+    return rows;
+}
+
+// Every row of both tables starts its cells where the head row does.
+void ExpectColumnsLineUp(const QList<PdfWord>& words) {
+    const TableRows rows = SummaryTableRows(words);
+    ASSERT_EQ(rows.calibration.size(), 1 + kCalPointCount);
+    ASSERT_EQ(rows.led.size(), 1 + kLedCount);
+    for (const QList<QList<qreal>>* table : {&rows.calibration, &rows.led}) {
+        const QList<qreal>& head = table->first();
+        for (const QList<qreal>& row : *table) {
+            ASSERT_EQ(row.size(), head.size());
+            for (qsizetype k = 0; k < row.size(); ++k)
+                EXPECT_NEAR(row[k], head[k], 0.5) << "column " << k + 1;
+        }
+    }
+}
+
+} // namespace
+
+// Watts of every width up to 99 999.99 W stay in their columns, under their
+// heads, in both tables: printed through the print layer, and as LibreOffice
+// lays the file out (its face for "Ariel" is wider than ours).
+TEST_F(PrintPdfTest, SummaryColumnsLineUpForEveryFigure) {
+    const CalibrationRecord fwd = WideRecord(DefaultCalibration("fwd"), 0);
+    const CalibrationRecord ref = WideRecord(DefaultCalibration("ref"), 1);
+    SummaryOptions options;
+    options.tabUnit = 60; // about what the editor measures on a usual screen font
+    const QByteArray rtf = WriteSummaryBytes(fwd, ref, options);
+    QTextDocument doc;
+    ReadRtf(rtf, doc);
+    const PdfInfo info = Print(doc);
+    QList<PdfWord> words;
+    for (int page = 1; page <= info.pages; ++page)
+        words += PdfPageWords(Pdf(), page);
+    {
+        SCOPED_TRACE("printed");
+        ExpectColumnsLineUp(words);
+    }
+
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "soffice is not installed (LibreOffice)";
+    QTemporaryDir profile;
+    const QString file = dir_.filePath("summary.rtf");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(rtf) == rtf.size());
+    }
+    QProcess soffice;
+    soffice.start(office, {"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
+                           "--norestore", "--convert-to", "pdf", "--outdir", dir_.path(), file});
+    ASSERT_TRUE(soffice.waitForFinished(120000));
+    const QString pdf = dir_.filePath("summary.pdf");
+    words.clear();
+    for (int page = 1; page <= ReadPdfInfo(pdf).pages; ++page)
+        words += PdfPageWords(pdf, page);
+    SCOPED_TRACE("LibreOffice");
+    ExpectColumnsLineUp(words);
 }

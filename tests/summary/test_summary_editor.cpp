@@ -5,6 +5,7 @@
 #include "richtext/RtfWriter.h"
 #include "summary/SummaryEditor.h"
 #include "tests/summary/EditorControls.h"
+#include "tests/summary/SummaryFixture.h"
 #include "tests/support/FileSizeCap.h"
 #include "tests/support/UiHelpers.h"
 
@@ -211,23 +212,31 @@ QList<int> FieldStarts(const QTextBlock& block) {
     return starts;
 }
 
-TEST_F(SummaryEditorTest, SummaryTableRowsStayOnOneLineInTheDefaultWindow) {
+// Watts of every width up to 99 999.99 W: each row of both tables on one
+// line, every field under its head.
+TEST_F(SummaryEditorTest, SummaryTableColumnsLineUpInTheDefaultWindow) {
+    settings.Forward = WideRecord(settings.Forward, 0);
+    settings.Reflected = WideRecord(settings.Reflected, 1);
+    editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
     editor->show();
     editor->PrepareSummary();
     ASSERT_EQ(editor->width(), 750);
     QTextDocument& doc = *editor->Editor->document();
     doc.documentLayout(); // laid out at the editor's width
+    QList<int> heads[2];
     int tableRows = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const qsizetype tabs = block.text().count('\t');
         if (tabs != 12 && tabs != 6) // the calibration table's and the LED table's rows
             continue;
+        SCOPED_TRACE(block.text().toStdString());
         ++tableRows;
-        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
-        // Every field starts on a tab stop of the half-inch grid (48 pixels).
-        const QList<int> starts = FieldStarts(block);
-        for (int x : starts.mid(1))
-            EXPECT_EQ((x - starts[1]) % 48, 0) << block.text().toStdString();
+        EXPECT_EQ(block.layout()->lineCount(), 1);
+        QList<int>& head = heads[tabs == 6];
+        if (head.isEmpty())
+            head = FieldStarts(block);
+        else
+            EXPECT_EQ(FieldStarts(block), head);
     }
     EXPECT_EQ(tableRows, 2 + 32 + 12); // with the two header rows
 }
@@ -307,6 +316,58 @@ TEST_F(SummaryEditorTest, OpenReadsRtfAndPlainTextAndReportsFailures) {
     EXPECT_EQ(Messages[1], "Cannot save " + Path("gone/x.rtf") + ": No such file or directory");
     EXPECT_EQ(editor->FileName(), Path("b.txt"));
     EXPECT_EQ(editor_controls::StatusLeft(*editor)->text(), "Modified");
+}
+
+// Unsaved edits are never closed or opened away without a question: Save
+// keeps them in the file (a cancelled save keeps the window as it is),
+// Discard drops them, Cancel keeps everything.
+TEST_F(SummaryEditorTest, UnsavedEditsAskBeforeCloseOrOpen) {
+    WriteFile(Path("other.txt"), "other");
+    struct Case {
+        MessageAnswer answer;
+        const char* savedAs; // the Save dialog's answer; empty: cancelled
+        bool replaced;       // closed, or the other file open
+    } cases[] = {
+        {MessageAnswer::Cancel, "", false},
+        {MessageAnswer::Yes, "", false},
+        {MessageAnswer::Yes, "kept.rtf", true},
+        {MessageAnswer::No, "", true},
+    };
+    for (bool closing : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (closing ? "close " : "open ") << int(c.answer) << " " << c.savedAs);
+            QFile::remove(Path("kept.rtf"));
+            editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+            editor->show();
+            Type("unsaved edits");
+            QStringList asked;
+            Recorder.AnswerWith([&](const MessageRequest& r) {
+                asked << r.text;
+                EXPECT_EQ(r.buttons, MessageButtons::SaveDiscardCancel);
+                return c.answer;
+            });
+            editor->AskSaveFile = [&](const QString&) { return *c.savedAs ? Path(c.savedAs) : QString(); };
+            if (closing)
+                EXPECT_EQ(editor->close(), c.replaced);
+            else
+                editor_controls::OpenNamed(*editor, Path("other.txt"));
+            EXPECT_EQ(asked, QStringList{"Save the changes to Untitled?"});
+            EXPECT_EQ(editor->isVisible(), !closing || !c.replaced);
+            EXPECT_EQ(editor->Editor->toPlainText() == "unsaved edits", closing || !c.replaced);
+            EXPECT_EQ(QFile::exists(Path("kept.rtf")), *c.savedAs != 0);
+            if (*c.savedAs) {
+                EXPECT_TRUE(ReadAll(Path("kept.rtf")).contains("unsaved edits"));
+            }
+        }
+    }
+    // Nothing to lose: no question.
+    editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+    editor->show();
+    Recorder.AnswerWith({});
+    Messages.clear();
+    editor_controls::OpenNamed(*editor, Path("other.txt"));
+    EXPECT_TRUE(editor->close());
+    EXPECT_TRUE(Messages.isEmpty());
 }
 
 TEST_F(SummaryEditorTest, ThreeDroppedFilesOpenTheFirst) {
@@ -539,11 +600,13 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
             QStringList asked;
             Recorder.AnswerWith([&](const MessageRequest& r) {
                 asked << r.text;
+                if (r.buttons == MessageButtons::SaveDiscardCancel)
+                    return MessageAnswer::No; // the typed text is given up
                 EXPECT_EQ(r.buttons, MessageButtons::YesNo);
                 return answer;
             });
             editor_controls::OpenNamed(*editor, Path(name));
-            ASSERT_EQ(asked.size(), 1);
+            ASSERT_EQ(asked.size(), answer == MessageAnswer::Yes ? 2 : 1);
             EXPECT_TRUE(asked[0].startsWith(Path(name) + " holds more than 1000000 characters")) << asked[0].toStdString();
             if (answer == MessageAnswer::No) {
                 EXPECT_EQ(editor->Editor->toPlainText(), before);
@@ -559,6 +622,54 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
     }
 }
 
+// Short files of more paragraphs than Qt lays out in about a second open
+// whole up to the limit; past it the first part opens after Yes, modified.
+TEST_F(SummaryEditorTest, AFileOfManyParagraphsOpensInPartOnlyAfterYes) {
+    const int n = kEditorMaxParagraphs, lines = kEditorMaxLines;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int shown;          // paragraphs the editor shows
+        const char* excess; // what it asks about first; none: it opens whole
+    } cases[] = {
+        {"fits.rtf", "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(n - 1) + "y}", n, nullptr},
+        {"fits.txt", QByteArray("x\r\n").repeated(lines - 1) + "y", lines, nullptr},
+        {"many.rtf", "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(n) + "y}", n, " paragraphs"},
+        {"many.txt", QByteArray("x\r\n").repeated(lines) + "y", lines, " lines"},
+        {"list.rtf", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}" +
+                         QByteArray("{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+                                    "\\fi-360\\li720 item\\par\r\n")
+                             .repeated(n + 10) + "}", n, " paragraphs"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path(c.name), c.bytes);
+        for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << int(answer));
+            editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+            Recorder.SetQuestionAnswer(answer);
+            Messages.clear();
+            editor_controls::OpenNamed(*editor, Path(c.name));
+            const QTextDocument& doc = *editor->Editor->document();
+            if (!c.excess) {
+                EXPECT_TRUE(Messages.isEmpty());
+                EXPECT_EQ(doc.blockCount(), c.shown);
+                EXPECT_EQ(doc.lastBlock().text(), "y");
+                EXPECT_FALSE(doc.isModified());
+                continue;
+            }
+            ASSERT_EQ(Messages.size(), 1);
+            EXPECT_TRUE(Messages[0].startsWith(Path(c.name) + " holds more than " + QString::number(c.shown) +
+                                               c.excess + ", more than the editor shows at once"))
+                << Messages[0].toStdString();
+            EXPECT_EQ(editor->FileName(), answer == MessageAnswer::Yes ? Path(c.name) : "Untitled");
+            if (answer == MessageAnswer::No)
+                continue;
+            EXPECT_EQ(doc.blockCount(), c.shown);
+            EXPECT_TRUE(doc.isModified()) << "a shortened file is not what is on disk";
+        }
+    }
+}
+
 TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
     const QString fifo = Path("fifo");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -566,12 +677,8 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
     WriteFile(big, "{\\rtf1 x}");
     ASSERT_TRUE(QFile::resize(big, qint64(100) * 1024 * 1024)); // sparse: nothing to read, all to refuse
     const QString tall = Path("tall.rtf");
-    WriteFile(tall, "{\\rtf1 " + QByteArray("\\par ").repeated(600000) + "}");
-    // Short enough to show, but Qt would take seconds over so many paragraphs.
-    const QString manyParagraphs = Path("many.rtf");
-    WriteFile(manyParagraphs, "{\\rtf1\\fs2 " + QByteArray("x\\par ").repeated(50000) + "}");
-    const QString manyLines = Path("many.txt");
-    WriteFile(manyLines, QByteArray("x\r\n").repeated(50000));
+    // Fewer paragraphs than the editor shows, in a huge font.
+    WriteFile(tall, "{\\rtf1\\fs3000 " + QByteArray("\\par ").repeated(10000) + "}");
     const struct {
         QString path;
         QString message;
@@ -582,8 +689,6 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
         {big, "Cannot open " + big + ": the file is larger than 16 MB"},
         // Taller than Qt's layout can measure: shown, it froze the window for good.
         {tall, "Cannot open " + tall + ": it is too long for the editor to show"},
-        {manyParagraphs, "Cannot open " + manyParagraphs + ": it is too long for the editor to show"},
-        {manyLines, "Cannot open " + manyLines + ": it is too long for the editor to show"},
         {Path("missing.rtf"), "Cannot open " + Path("missing.rtf") + ": No such file or directory"},
     };
     Type("kept");

@@ -11,7 +11,9 @@
 #include "printing/PageSetupDialog.h"
 #include "tests/printing/PageSetupFinder.h"
 #include "printing/PrintInfoDialog.h"
+#include "printing/SummaryPrint.h"
 #include "summary/SummaryEditor.h"
+#include "tests/summary/CupsServer.h"
 #include "tests/summary/EditorControls.h"
 #include "tests/printing/PdfReadBack.h"
 #include "tests/support/UiHelpers.h"
@@ -36,6 +38,8 @@
 #include <variant>
 
 #include <gtest/gtest.h>
+
+#include <cups/cups.h>
 
 using namespace merlow;
 using namespace merlow::config;
@@ -446,4 +450,29 @@ TEST_F(SummaryPrintTest, PrintSendsTheSelectionOrTheWholeDocument) {
             EXPECT_FALSE(printed.contains(word)) << word.toStdString() << " in " << printed.toStdString();
         EXPECT_TRUE(printed.contains("Printed by MERLOW"));
     }
+}
+
+// A real print queue that refuses jobs: Print says why and no job is made.
+// Taking jobs again, it gets the job and nothing is said.
+TEST_F(SummaryPrintTest, APrinterThatRefusesJobsIsSaid) {
+    CupsServer cups;
+    if (!cups.Missing.isEmpty())
+        GTEST_SKIP() << cups.Missing.toStdString();
+    cupsSetServer(cups.Socket().toUtf8().constData()); // where an earlier test looked already
+    editor->AskPrinter = [&](QPrinter& printer) {
+        printer.setPrinterName(cups.Queue);
+        return printer.printerName() == cups.Queue;
+    };
+    ASSERT_TRUE(cups.Admin("cupsreject", {cups.Queue}));
+    editor_controls::Command(*editor, "ToolButton_Print")->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith("Cannot print \"" + kSummaryJobTitle + "\": the printer Q is not accepting jobs"))
+        << Messages[0].toStdString();
+    EXPECT_EQ(cups.Jobs(), 0);
+
+    ASSERT_TRUE(cups.Admin("cupsaccept", {cups.Queue}));
+    Messages.clear();
+    editor_controls::Command(*editor, "ToolButton_Print")->trigger();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return cups.Jobs() == 1; }, 20000));
 }

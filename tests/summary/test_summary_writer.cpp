@@ -99,11 +99,25 @@ TEST(SummaryWriter, LayoutColoursTabsAndSizes) {
         int32_t tabUnit, baseSize;
         QByteArray para, large, medium, body;
     } cases[] = {
-        {true, 40, 9, "\\pard\\tx800 \\li800 \\fi-720 ", "\\fs26 ", "\\fs22 ", "\\fs18 "},
-        {false, 40, 9, "\\pard\\tx800 \\li800 \\fi-720 ", "\\fs26 ", "\\fs22 ", "\\fs18 "},
-        {true, 0, 12, "\\pard\\tx0 \\li0 \\fi-0 ", "\\fs32 ", "\\fs28 ", "\\fs24 "},
-        {false, 107374183, 9, "\\pard\\tx-2147483636 \\li-2147483636 \\fi-1932735294 ", "\\fs26 ", "\\fs22 ",
-         "\\fs18 "}, // 32-bit products wrap
+        // Each column after the first has its own stops: its start and one
+        // that its widest figure ends before.
+        {true, 40, 9,
+         "\\pard\\tx800 \\li800 \\fi-720 \\tx1700 \\tx3095 \\tx3140 \\tx4040 \\tx4085 \\tx5480 \\tx5525 \\tx6425 "
+         "\\tx6470 \\tx7865 \\tx7910 ",
+         "\\fs26 ", "\\fs22 ", "\\fs18 "},
+        {false, 40, 9,
+         "\\pard\\tx800 \\li800 \\fi-720 \\tx1700 \\tx3095 \\tx3140 \\tx4040 \\tx4085 \\tx5480 \\tx5525 \\tx6425 "
+         "\\tx6470 \\tx7865 \\tx7910 ",
+         "\\fs26 ", "\\fs22 ", "\\fs18 "},
+        {true, 0, 12,
+         "\\pard\\tx0 \\li0 \\fi-0 \\tx2160 \\tx4020 \\tx4080 \\tx5280 \\tx5340 \\tx7200 \\tx7260 \\tx8460 "
+         "\\tx8520 \\tx10380 \\tx10440 ",
+         "\\fs32 ", "\\fs28 ", "\\fs24 "},
+        {false, 107374183, 9,
+         "\\pard\\tx-2147483636 \\li-2147483636 \\fi-1932735294 \\tx214749986 \\tx214751381 \\tx214751426 "
+         "\\tx214752326 \\tx214752371 \\tx214753766 \\tx214753811 \\tx214754711 \\tx214754756 \\tx214756151 "
+         "\\tx214756196 ",
+         "\\fs26 ", "\\fs22 ", "\\fs18 "}, // 32-bit products wrap
     };
     const CalibrationRecord fwd = DefaultCalibration("fwd"), ref = DefaultCalibration("ref");
     for (const Case& c : cases) {
