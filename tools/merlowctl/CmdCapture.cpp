@@ -6,6 +6,7 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
+#include "base/StopSignals.h"
 #include "calibration/CalibrationSession.h"
 #include "calibration/Normalise.h"
 #include "calibration/PointCheck.h"
