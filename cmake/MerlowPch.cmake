@@ -107,17 +107,26 @@ function(merlow_pch_targets_in dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Whether moc has anything to do in a target: a class of its own files (or
-# of the header beside one) declares itself to Qt's meta-object system.
-function(merlow_needs_moc target out)
+# A target's source files by their full paths (generator expressions left out).
+function(merlow_target_files target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   set(files "")
   foreach(source ${sources})
-    if(source MATCHES "^\\$<")
-      continue()
+    if(NOT source MATCHES "^\\$<")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE)
+      list(APPEND files ${source})
     endif()
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE)
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Whether moc has anything to do in a target: a class of its own files (or
+# of the header beside one) declares itself to Qt's meta-object system.
+function(merlow_needs_moc target out)
+  merlow_target_files(${target} sources)
+  set(files "")
+  foreach(source ${sources})
     list(APPEND files ${source})
     if(source MATCHES "\\.cpp$")
       string(REGEX REPLACE "\\.cpp$" ".h" header ${source})

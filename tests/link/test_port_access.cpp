@@ -48,19 +48,6 @@ gid_t SomeOrdinaryGroup() {
     return dialout ? dialout->gr_gid : 20;
 }
 
-// Runs an open for reading and writing of `path` by an ordinary user (as
-// "nobody" when the tests run as root, for whom busy ports open anyway):
-// empty when it opened, else what the shell said.
-QString OpenAsOtherUser(const QString& path) {
-    const QStringList command =
-        CommandAsOrdinaryUser(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<>\"$1\""),
-                                                     QStringLiteral("sh"), path});
-    QProcess p;
-    p.start(command.first(), command.mid(1));
-    if (!p.waitForFinished(10000))
-        return QStringLiteral("did not end");
-    return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "tests/support/OrdinaryUser.h"
 
+#include <QProcess>
+
 #include <stdexcept>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -29,4 +31,15 @@ QStringList CommandAsOrdinaryUser(const QString& program, const QStringList& arg
     return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                        QStringLiteral("--clear-groups"), program} +
            args;
+}
+
+QString OpenAsOtherUser(const QString& path) {
+    const QStringList command =
+        CommandAsOrdinaryUser(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<>\"$1\""),
+                                                     QStringLiteral("sh"), path});
+    QProcess p;
+    p.start(command.first(), command.mid(1));
+    if (!p.waitForFinished(10000))
+        return QStringLiteral("did not end");
+    return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
 }

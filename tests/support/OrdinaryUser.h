@@ -20,3 +20,8 @@ private:
 // The program and arguments that run `program` `args` as an ordinary user:
 // through setpriv as "nobody" when the tests run as root.
 QStringList CommandAsOrdinaryUser(const QString& program, const QStringList& args);
+
+// Opens `path` for reading and writing as an ordinary user (as "nobody" when
+// the tests run as root, for whom busy ports open anyway): empty when it
+// opened, else what the shell said.
+QString OpenAsOtherUser(const QString& path);

@@ -33,6 +33,14 @@ ToolRun Tool(const QStringList& args, int timeoutMs = 10000) {
 
 QByteArray AfterTime(const QByteArray& line) { return line.mid(line.indexOf(',') + 1); } // without the time
 
+// A file of `text` in `dir`; its path.
+QString WriteIn(const QTemporaryDir& dir, const char* name, const QByteArray& text) {
+    QFile f(dir.filePath(name));
+    (void)f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return f.fileName();
+}
+
 } // namespace
 
 TEST(MerlowctlRecording, AReplayedSessionPrintsMonitorsRowsThroughOtherCalibrations) {
@@ -139,12 +147,7 @@ TEST(MerlowctlRecording, ReplayStreamsRefusesByTheHeaderAndWarnsOfACutRow) {
     QTemporaryDir dir;
     const QString cal = dir.filePath("c.fwd");
     ASSERT_TRUE(WriteCalibrationFile(cal, WorkedExampleConverted()));
-    auto write = [&](const char* name, const QByteArray& text) {
-        QFile f(dir.filePath(name));
-        (void)f.open(QIODevice::WriteOnly);
-        f.write(text);
-        return f.fileName();
-    };
+    auto write = [&](const char* name, const QByteArray& text) { return WriteIn(dir, name, text); };
     const QString torn = write("torn.csv", readings::RecordingHeader() + "1765881600123,512,37\n1765881600138,51");
     const ToolRun cut = Tool({"replay", torn, "--fwd", cal, "--ref", cal, "--csv"});
     EXPECT_EQ(cut.code, 0);
@@ -176,12 +179,7 @@ TEST(MerlowctlRecording, BadArgumentsPortsFilesAndRecordingsFailWithAMessage) {
     QTemporaryDir dir;
     const QString cal = dir.filePath("c.fwd");
     ASSERT_TRUE(WriteCalibrationFile(cal, WorkedExampleConverted()));
-    auto write = [&](const char* name, const QByteArray& text) {
-        QFile f(dir.filePath(name));
-        (void)f.open(QIODevice::WriteOnly);
-        f.write(text);
-        return f.fileName();
-    };
+    auto write = [&](const char* name, const QByteArray& text) { return WriteIn(dir, name, text); };
     const QString good = write("good.csv", readings::RecordingHeader() + "1,2,3\n");
     const QString v2 = write("v2.csv", "# merlow raw recording v2\ntime_ms,fwd_adc,ref_adc\n");
     const QString bad = write("bad.csv", readings::RecordingHeader() + "1,2,3\n4,five,6\n");

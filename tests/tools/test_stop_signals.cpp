@@ -23,18 +23,6 @@
 
 namespace {
 
-// Empty when an ordinary user could open `path` for reading and writing,
-// else what the shell said.
-QString OpenAsOtherUser(const QString& path) {
-    const QStringList command =
-        CommandAsOrdinaryUser(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<>\"$1\""),
-                                                     QStringLiteral("sh"), path});
-    QProcess p;
-    p.start(command.first(), command.mid(1));
-    if (!p.waitForFinished(10000))
-        return QStringLiteral("did not end");
-    return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
-}
 
 // The port's side of a pseudo-terminal that anybody may open.
 struct OpenPort {
