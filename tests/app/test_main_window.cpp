@@ -333,8 +333,14 @@ TEST_F(MainWindowTest, APathTypedInThePortDialogIsStoredAndOpened) {
     EXPECT_EQ(w.Settings().comport, typed.SlavePath());
     EXPECT_EQ(StoredSettings().comport, typed.SlavePath());
     ASSERT_TRUE(WaitUntil([&] { return opened; }, 3000));
-    typed.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
-    EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
+    // Lines that come while the poller empties the input after opening are
+    // lost: sent again until one is read.
+    bool read = false;
+    for (int attempt = 0; attempt < 3 && !read; ++attempt) {
+        typed.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
+        read = WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000);
+    }
+    EXPECT_TRUE(read);
     EXPECT_EQ(Text(w, "RzStatusPane_Middle"), typed.SlavePath());
     EXPECT_TRUE(Messages.isEmpty());
     w.close();
