@@ -402,10 +402,13 @@ void MainWindow::ShowHistory() {
 
 // The poller has reset the link already; the box shows the port's own error
 // text, and the status pane says the port is waited for. The port is tried
-// again only once the box is closed.
-void MainWindow::ShowPortFailure(const QString& errorText) {
+// again only once the box is closed. A loss under an upload has had its box
+// from the upload's window.
+void MainWindow::ShowPortFailure(const QString& errorText, bool toldAlready) {
     ShowPendingView();
     SetPaneStyle(statusLeft_, Qt::red, false);
+    if (toldAlready)
+        return;
     serialWorker.Suspend();
     messages_({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
     serialWorker.Resume();

@@ -124,7 +124,7 @@ private:
     void ShowView(const link::MeterView& view);
     void ShowPoll(const link::PollOutcome& outcome);
     void ShowPendingView();
-    void ShowPortFailure(const QString& errorText);
+    void ShowPortFailure(const QString& errorText, bool toldAlready);
     void ShowPortOpened(bool opened, const QString& reason, const QString& hint);
     void ShowPortInUse();
     void ApplyView();

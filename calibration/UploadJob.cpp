@@ -6,8 +6,8 @@ namespace merlow::calibration {
 
 UploadJob::UploadJob(const QByteArray& message, const UploadTiming& timing) : message_(message), timing_(timing) {}
 
-void UploadJob::Run(link::ISerialPort& port, const std::function<void(qsizetype)>& sent,
-                    const std::function<void(const UploadExchangeResult&)>& finished) {
+UploadExchangeResult UploadJob::Run(link::ISerialPort& port, const std::function<void(qsizetype)>& sent,
+                                    const std::function<void(const UploadExchangeResult&)>& finished) {
     const UploadExchangeResult result = SendUpload(
         port, message_, timing_, [this](int ms) { Pause(ms); },
         [&](qsizetype bytes) {
@@ -17,6 +17,7 @@ void UploadJob::Run(link::ISerialPort& port, const std::function<void(qsizetype)
             return true;
         });
     finished(result);
+    return result;
 }
 
 // Only the wait before the first byte can end early: once begun, nothing

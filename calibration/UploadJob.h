@@ -22,8 +22,9 @@ public:
     // On the worker's thread: the whole exchange. `sent` hears 0 when the
     // settle pause is over, then the count after every byte; `finished`
     // hears the outcome, last. Both are called on the worker's thread.
-    void Run(link::ISerialPort& port, const std::function<void(qsizetype)>& sent,
-             const std::function<void(const UploadExchangeResult&)>& finished);
+    // Returns the outcome as well.
+    UploadExchangeResult Run(link::ISerialPort& port, const std::function<void(qsizetype)>& sent,
+                             const std::function<void(const UploadExchangeResult&)>& finished);
 
     // From any thread: calls the upload off if its first byte has not gone,
     // cutting the settle pause short. False once the bytes are on their way.

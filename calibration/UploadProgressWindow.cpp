@@ -74,16 +74,18 @@ void UploadProgressWindow::showEvent(QShowEvent* event) {
     sinceAnchor_.start();
     ticker_.start();
     // The job reaches this window only through posted calls, the last one
-    // with the outcome; the window closes only after that one.
+    // with the outcome; the window closes only after that one. A port that
+    // failed under the upload is named in the upload's verdict.
     serial_.Run([job = job_, this](link::ISerialPort& port) {
-        job->Run(
+        const UploadExchangeResult result = job->Run(
             port,
             [this](qsizetype bytes) {
                 QMetaObject::invokeMethod(this, [this, bytes] { ShowSent(bytes); }, Qt::QueuedConnection);
             },
-            [this](const UploadExchangeResult& result) {
-                QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
+            [this](const UploadExchangeResult& outcome) {
+                QMetaObject::invokeMethod(this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
             });
+        return result.WriteError.isEmpty() ? link::PortAfterJob::Usable : link::PortAfterJob::FailedAndTold;
     });
 }
 

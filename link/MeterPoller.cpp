@@ -95,13 +95,18 @@ void MeterPoller::Resume() {
     Publish();
 }
 
-void MeterPoller::RunExclusive(const std::function<void(ISerialPort&)>& job) {
+void MeterPoller::RunExclusive(const std::function<PortAfterJob(ISerialPort&)>& job) {
     Suspend();
-    struct ResumeAtEnd {
-        MeterPoller* poller;
-        ~ResumeAtEnd() { poller->Resume(); }
-    } resume{this};
-    job(port_);
+    PortAfterJob after = PortAfterJob::Usable;
+    {
+        struct ResumeAtEnd {
+            MeterPoller* poller;
+            ~ResumeAtEnd() { poller->Resume(); }
+        } resume{this};
+        after = job(port_);
+    }
+    if (after == PortAfterJob::FailedAndTold && port_.IsOpen())
+        ReportPortLost(QString(), true);
 }
 
 void MeterPoller::PollOnce() {
@@ -126,12 +131,16 @@ void MeterPoller::EmitPolled(PollOutcome outcome) {
 // The port is closed at once, so a replugged adapter can come back under
 // its old name, and is tried again only after whoever shows the failure is
 // done with it.
-void MeterPoller::ReportPortLost(const QString& errorText) {
+void MeterPoller::ReportPortLost(const QString& errorText, bool toldAlready) {
     port_.Close();
-    reopenTimer_.start();
+    pollTimer_.stop();
+    if (suspended_ > 0)
+        suspendedWaiting_ = true;
+    else
+        reopenTimer_.start();
     Publish();
     EmitPolled(link_.PortLost());
-    emit PortFailed(errorText);
+    emit PortFailed(errorText, toldAlready);
 }
 
 void MeterPoller::TryReopen() {

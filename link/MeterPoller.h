@@ -32,6 +32,11 @@ struct PollerTiming {
     int deliveryMs = 50;
 };
 
+// How a job left the port: still usable, or failed under it, which the job's
+// owner has told the user of (a second box for the same loss would stack on
+// the first).
+enum class PortAfterJob { Usable, FailedAndTold };
+
 class MeterPoller : public QObject {
     Q_OBJECT
 public:
@@ -59,8 +64,9 @@ public:
     void Suspend();
     void Resume();
     // Runs `job` on the port with polling stopped for its duration; polling
-    // goes on afterwards as it was.
-    void RunExclusive(const std::function<void(ISerialPort&)>& job);
+    // goes on afterwards as it was, or, when the port failed under the job,
+    // the port is handled as lost.
+    void RunExclusive(const std::function<PortAfterJob(ISerialPort&)>& job);
 
     // What the loop is doing; safe to ask from any thread.
     bool PortOpen() const { return portOpen_; }
@@ -76,9 +82,10 @@ signals:
     // After every poll, TooFewBytes included, and for the port lost or not
     // opened (PortLost).
     void Polled(const merlow::link::PollOutcome& outcome);
-    // A poll found the port failed, with the port's error text; the link is
-    // reset already and quiet attempts to reopen follow.
-    void PortFailed(const QString& errorText);
+    // A poll or a job found the port failed, with the port's error text; the
+    // link is reset already and quiet attempts to reopen follow. When the job
+    // told the user itself, `toldAlready` is set and the text is empty.
+    void PortFailed(const QString& errorText, bool toldAlready);
     // The lost port opened again and polling resumed.
     void PortReopened();
 
@@ -86,7 +93,7 @@ private:
     bool OpenAndStart(const QString& name, QString* error);
     void StartPolling();
     void PollOnce();
-    void ReportPortLost(const QString& errorText);
+    void ReportPortLost(const QString& errorText, bool toldAlready = false);
     void TryReopen();
     void Publish();
     void EmitPolled(PollOutcome outcome);

@@ -19,7 +19,8 @@ SerialWorker::SerialWorker(ISerialPort& port, const PollerTiming& timing, QChar 
         Qt::DirectConnection);
     connect(
         poller_, &MeterPoller::PortFailed, poller_,
-        [this](const QString& text) { HandOver({Event::Failure, {}, false, text}, true); }, Qt::DirectConnection);
+        [this](const QString& text, bool told) { HandOver({Event::Failure, {}, told, text}, true); },
+        Qt::DirectConnection);
     connect(
         poller_, &MeterPoller::PortReopened, poller_, [this] { HandOver({Event::Reopened, {}}, true); },
         Qt::DirectConnection);
@@ -95,7 +96,7 @@ void SerialWorker::Deliver() {
             emit Polled(e.outcome);
             break;
         case Event::Failure:
-            emit PortFailed(e.text);
+            emit PortFailed(e.text, e.opened);
             break;
         case Event::Reopened:
             emit PortReopened();

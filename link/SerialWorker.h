@@ -37,7 +37,7 @@ public:
     void Suspend();
     void Resume();
     // Runs `job` on the worker's thread with polling stopped around it.
-    using Job = std::function<void(ISerialPort&)>;
+    using Job = std::function<PortAfterJob(ISerialPort&)>;
     void Run(Job job);
 
     // What the loop was doing when last it changed; safe from any thread.
@@ -52,7 +52,7 @@ public:
 signals:
     // As MeterPoller's, delivered on the thread that made the worker.
     void Polled(const merlow::link::PollOutcome& outcome);
-    void PortFailed(const QString& errorText);
+    void PortFailed(const QString& errorText, bool toldAlready);
     void PortReopened();
     // After OpenPort: the port's error text and the hint for the user when
     // it did not open.
@@ -65,7 +65,7 @@ private:
     struct Event {
         enum Kind { Poll, Failure, Reopened, Open } kind = Poll;
         PollOutcome outcome{};
-        bool opened = false;
+        bool opened = false; // or, for a failure, told already
         QString text{};
         QString hint{};
     };

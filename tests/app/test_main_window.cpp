@@ -16,14 +16,17 @@
 #include "widgets/LedCounter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -134,10 +137,16 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     MainWindow w(Boxes());
     // The port opens on its own thread: that thread is the ordinary user.
     std::unique_ptr<AsOrdinaryUser> ordinary;
-    w.serialWorker.Run([&](link::ISerialPort&) { ordinary = std::make_unique<AsOrdinaryUser>(); });
+    w.serialWorker.Run([&](link::ISerialPort&) {
+        ordinary = std::make_unique<AsOrdinaryUser>();
+        return link::PortAfterJob::Usable;
+    });
     w.SetComPort();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
-    w.serialWorker.Run([&](link::ISerialPort&) { ordinary.reset(); });
+    w.serialWorker.Run([&](link::ISerialPort&) {
+        ordinary.reset();
+        return link::PortAfterJob::Usable;
+    });
     ASSERT_TRUE(WaitUntil([&] { return !ordinary; }, 3000));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_EQ(Messages[0], "Failed to open serial port " + pty.SlavePath() +
@@ -291,6 +300,48 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
     EXPECT_FALSE(w.NoValidData());
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::black));
     EXPECT_EQ(Messages.size(), 1) << "only the failure itself is a message";
+    w.close();
+}
+
+// The upload's verdict names the port's failure; the main window, which
+// shows a lost port's box otherwise, adds none on top of it.
+TEST_F(MainWindowTest, APortLostDuringAnUploadIsOneBox) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("tolvex");
+    auto module = std::make_unique<PtyPair>(link);
+    ASSERT_TRUE(WriteCalibrationFile(Path("worked.ref"), WorkedExampleEntered()));
+    Store(link, Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Boxes());
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    OnNextModal([&](QWidget* window) {
+        auto* editor = qobject_cast<calibration::CalibrationEditor*>(window);
+        editor->AskOpenFile = [&](const QString&, const QString&) { return Path("worked.ref"); };
+        editor->findChild<QPushButton*>("RzBitBtn_Open")->click();
+        editor->Session().Timing.settleMs = 10;
+        editor->Session().Timing.byteGapMs = 20;
+        QTimer pull; // the adapter is pulled while the bytes go
+        pull.setInterval(0);
+        QObject::connect(&pull, &QTimer::timeout, [&] {
+            auto* bar = QApplication::activeModalWidget()->findChild<QProgressBar*>("UploadBar");
+            if (bar && bar->value() > 0) {
+                module->CloseMaster();
+                pull.stop();
+            }
+        });
+        pull.start();
+        editor->findChild<QPushButton*>("RzBitBtn_Vantor")->click();
+        EXPECT_FALSE(pull.isActive()) << "the upload ended before the port was pulled: " << Messages.join(" | ").toStdString();
+        editor->close();
+    });
+    w.findChild<QAction*>("Menu_ReflectedCalibration")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return TextColour(w, "RzStatusPane_left") == QColor(Qt::red); }, 3000));
+    EXPECT_EQ(Text(w, "RzStatusPane_left"), "Serial port lost - waiting for it");
+    ASSERT_EQ(Messages.size(), 1) << Messages.join(" | ").toStdString();
+    EXPECT_TRUE(Messages[0].startsWith("Sending to the Tolvex PIC16F876 failed: ")) << Messages[0].toStdString();
+
+    module = std::make_unique<PtyPair>(link);
+    EXPECT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000)) << "reopened without asking";
     w.close();
 }
 

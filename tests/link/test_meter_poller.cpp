@@ -38,6 +38,7 @@ struct Recorder {
     QStringList statuses;
     QStringList failures;
     QList<PollResult> results;
+    QList<bool> toldAlready;
     int reopened = 0;
     MeterView lastView;
     template <typename Source>
@@ -48,7 +49,10 @@ struct Recorder {
             if (out.StatusChanged)
                 statuses << out.Status;
         });
-        QObject::connect(&source, &Source::PortFailed, [this](const QString& t) { failures << t; });
+        QObject::connect(&source, &Source::PortFailed, [this](const QString& t, bool told) {
+            failures << t;
+            toldAlready << told;
+        });
         QObject::connect(&source, &Source::PortReopened, [this] { ++reopened; });
     }
     int Polls() const { return static_cast<int>(results.size()); }
@@ -179,11 +183,24 @@ TEST_F(MemoryLoop, AJobHasThePortToItselfAndPollingGoesOnAfter) {
         LetTimersRun();
         pollsDuringJob = seen.Polls() - before;
         p.WriteByte('$');
+        return PortAfterJob::Usable;
     });
     EXPECT_FALSE(pollingDuringJob);
     EXPECT_EQ(pollsDuringJob, 0);
     EXPECT_EQ(port.Written, "$");
     EXPECT_TRUE(poller.Polling());
+}
+
+// The job's owner has told the user; the loop handles the loss as a poll's
+// own, without a second message.
+TEST_F(MemoryLoop, AJobThatFoundThePortFailedLeavesItLostAndTold) {
+    OpenWithFrames();
+    poller.RunExclusive([](ISerialPort&) { return PortAfterJob::FailedAndTold; });
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(poller.Polling());
+    EXPECT_TRUE(poller.WaitingForPort());
+    EXPECT_EQ(seen.results.value(seen.results.size() - 1), PollResult::PortLost);
+    EXPECT_EQ(seen.toldAlready, QList<bool>{true});
 }
 
 // From a module that was read to a name that leads nowhere: the last
@@ -290,6 +307,7 @@ TEST(SerialWorker, JobsRunOnThePortsThreadOneAtATimeWithPollingStopped) {
         pollingDuringJob = worker.Polling();
         p.WriteByte('$');
         done = true;
+        return PortAfterJob::Usable;
     });
     go.release();
     ASSERT_TRUE(WaitUntil([&] { return done.load(); }, kWaitMs));
