@@ -81,7 +81,7 @@ std::optional<QSize> PrimaryScreenSize() {
 } // namespace
 
 MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
-    : QMainWindow(parent), serialWorker(port_, link::PollerTiming(), link::UserDecimalSeparator()), htmlHelp(this),
+    : QMainWindow(parent), serialWorker(port_, link::PollerTiming()), htmlHelp(this),
       messages_(messages) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
@@ -93,31 +93,31 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     setStatusBar(new StatusLine(false, this));
     benchLine_ = new StatusLine(true, this);
     benchLine_->setObjectName(QStringLiteral("BenchStatusLine"));
-    // The polls reach the display through the replay, which holds them back
-    // while a recording plays; the log takes every live one.
-    replay_ = new readings::ReplayControl(FwdCal, RefCal, decimalSeparator_, messages_, this);
+    // The polls become readings in one place. The display follows what the
+    // source shows (a replay while one plays); the log, the history and the
+    // publishing take the module's readings only.
+    connect(&serialWorker, &link::SerialWorker::Polled, &readings_, &readings::ReadingSource::TakeLive);
+    connect(&serialWorker, &link::SerialWorker::Delivered, &readings_, &readings::ReadingSource::LiveDelivered);
+    replay_ = new readings::ReplayControl(readings_, messages_, this);
     log_ = new readings::LogControl(settings_.Bench, messages_, benchLine_, this);
-    connect(&serialWorker, &link::SerialWorker::Polled, replay_, &readings::ReplayControl::Live);
-    connect(&serialWorker, &link::SerialWorker::Delivered, replay_, &readings::ReplayControl::LiveDelivered);
-    connect(&serialWorker, &link::SerialWorker::Polled, log_, &readings::LogControl::Add);
-    // The history holds the module's readings only: a replay's recorded
-    // times would start it afresh.
-    connect(&serialWorker, &link::SerialWorker::Polled, this, [this](const link::PollOutcome& outcome) {
-        if (const auto point = readings::HistoryPointOf(outcome))
+    connect(&readings_, &readings::ReadingSource::Live, log_, &readings::LogControl::Add);
+    // A replay's recorded times would start the history afresh.
+    connect(&readings_, &readings::ReadingSource::Live, this, [this](const readings::Reading& reading) {
+        if (const auto point = readings::HistoryPointOf(reading))
             history_.Append(*point);
     });
     connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(WriteSettings(settings_)); });
     publish_ = new publish::PublishControl(messages_, benchLine_, this);
-    connect(&serialWorker, &link::SerialWorker::Polled, publish_, &publish::PublishControl::Take);
+    connect(&readings_, &readings::ReadingSource::Live, publish_, &publish::PublishControl::Take);
     connect(publish_, &publish::PublishControl::SettingsChanged, this, [this](const publish::PublishSettings& chosen) {
         settings_.Publish = chosen;
         SayIfFailed(WriteSettings(settings_));
     });
-    connect(replay_, &readings::ReplayControl::Polled, this, &MainWindow::ShowPoll);
+    connect(&readings_, &readings::ReadingSource::Shown, this, &MainWindow::ShowPoll);
     // Polls come several to a hand-over: only the newest of them is shown.
-    connect(replay_, &readings::ReplayControl::Delivered, this, [this] {
+    connect(&readings_, &readings::ReadingSource::ShownDelivered, this, [this] {
         if (viewPending_)
-            ShowView(pendingView_);
+            ShowReading(pendingReading_);
     });
     connect(&serialWorker, &link::SerialWorker::PortFailed, this, &MainWindow::ShowPortFailure);
     connect(&serialWorker, &link::SerialWorker::PortReopened, this, &MainWindow::ShowPortInUse);
@@ -131,6 +131,7 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     setCentralWidget(BuildMeterPanel());
     BuildStatusBar();
     bench_->RedWhileLatched(swrLabel_, statusLeft_);
+    connect(bench_, &readings::BenchReadouts::Acknowledged, &readings_, &readings::ReadingSource::AcknowledgeAlarm);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     aboutBox = new AboutBox(this);
 
@@ -140,9 +141,8 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     SayIfFailed(CreateSettingsStore());
     SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
     ReadSettings(settings_);
-    bench_->Apply(settings_.Bench);
+    ApplyBenchSettings();
     history_.SetMinutes(settings_.Bench.HistoryMinutes);
-    publish_->ApplyBench(settings_.Bench);
     publish_->Apply(settings_.Publish);
     LoadCalibrationFiles();
     UpdateScaleLabels();
@@ -311,7 +311,7 @@ void MainWindow::LoadCalibrationFiles() {
     refCalFileLabel_->setText(ReadCalibrationFile(settings_.refcalfile, RefCal)
                                     ? CalFileText(QStringLiteral("Reflected cal.: "), settings_.refcalfile)
                                     : kRefNotLoaded);
-    serialWorker.SetCalibrations(FwdCal, RefCal);
+    readings_.SetCalibrations(FwdCal, RefCal);
     bench_->ResetPeaks();
 }
 
@@ -324,11 +324,12 @@ void MainWindow::UpdateScaleLabels() {
     }
 }
 
-// A view that comes within the refresh time of the last one shown waits
+// A reading that comes within the refresh time of the last one shown waits
 // for the rest of it; the timer runs only then, so a steady stream of
-// readings wakes the window no more than the readings do.
-void MainWindow::ShowView(const link::MeterView& view) {
-    pendingView_ = view;
+// readings wakes the window no more than the readings do. Its texts are made
+// only when it is shown.
+void MainWindow::ShowReading(const readings::Reading& reading) {
+    pendingReading_ = reading;
     viewPending_ = true;
     if (displayRefresh_.isActive())
         return;
@@ -344,7 +345,7 @@ void MainWindow::ApplyView() {
         return;
     viewPending_ = false;
     lastApplied_.start();
-    const link::MeterView& view = pendingView_;
+    const link::MeterView view = readings::MeterViewOf(pendingReading_, decimalSeparator_);
     fwdWattsLabel_->setText(view.FwdText);
     refWattsLabel_->setText(view.RefText);
     swrLabel_->setText(view.SwrText);
@@ -357,19 +358,16 @@ void MainWindow::ApplyView() {
     bench_->Show(view);
 }
 
-void MainWindow::ResetDisplay() {
-    link::MeterView view;
-    link::BlankMeterView(view);
-    ShowView(view);
-}
+// Nothing read: blank bars, counters and figures.
+void MainWindow::ResetDisplay() { ShowReading(readings::Reading()); }
 
-void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
-    lastPoll_ = outcome;
-    bench_->Take(outcome);
-    pendingView_ = outcome.View;
+void MainWindow::ShowPoll(const readings::Reading& reading) {
+    lastShown_ = reading;
+    bench_->Take(reading);
+    pendingReading_ = reading;
     viewPending_ = true;
-    if (outcome.StatusChanged)
-        statusLeft_->setText(outcome.Status);
+    if (reading.LinkChanged)
+        statusLeft_->setText(readings::LinkStatusText(reading.Link));
 }
 
 // A box is about to hold the window: the reading-free view that came with
@@ -377,7 +375,7 @@ void MainWindow::ShowPoll(const link::PollOutcome& outcome) {
 // beside it as if live.
 void MainWindow::ShowPendingView() {
     if (viewPending_)
-        ShowView(pendingView_);
+        ShowReading(pendingReading_);
 }
 
 // One history window, made when first asked for; its span goes into the
@@ -590,13 +588,18 @@ void MainWindow::ShowHelp() {
 
 void MainWindow::ShowAbout() { aboutBox->exec(); }
 
+void MainWindow::ApplyBenchSettings() {
+    const readings::BenchSettings& bench = settings_.Bench;
+    readings_.ConfigureAlarm(bench.AlarmOn, bench.AlarmSwr, bench.AlarmArmWatts);
+    bench_->Apply(bench);
+}
+
 void MainWindow::OpenAlarmAndDisplay() {
     readings::AlarmDisplayDialog dialog(settings_.Bench, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     settings_.Bench = dialog.Chosen();
-    bench_->Apply(settings_.Bench);
-    publish_->ApplyBench(settings_.Bench);
+    ApplyBenchSettings();
     SayIfFailed(WriteSettings(settings_));
 }
 

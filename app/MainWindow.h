@@ -11,6 +11,7 @@
 #include "link/SerialWorker.h"
 #include "config/ProgramSettings.h"
 #include "readings/ReadingHistory.h"
+#include "readings/ReadingSource.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -58,13 +59,15 @@ public:
     // State the other windows read.
     CalibrationRecord FwdCal;
     CalibrationRecord RefCal;
-    int32_t FwdAdc() const { return lastPoll_.FwdAdc; }
-    int32_t RefAdc() const { return lastPoll_.RefAdc; }
-    bool NoValidData() const { return lastPoll_.NoValidData; }
+    int32_t FwdAdc() const { return lastShown_.FwdAdc; }
+    int32_t RefAdc() const { return lastShown_.RefAdc; }
+    bool NoValidData() const { return lastShown_.Blank; }
 
 private:
     link::ComPort port_; // used on the serial worker's thread only
-    link::PollOutcome lastPoll_;
+    // Where the readings are made; it outlives the worker that feeds it.
+    readings::ReadingSource readings_;
+    readings::Reading lastShown_;
 
 public:
     // The port's thread with its poll loop; what it reports comes back here.
@@ -121,8 +124,9 @@ private:
     void BuildMeterColumns(QWidget* panel, QGridLayout* grid);
     void BuildReadouts(QWidget* panel, QGridLayout* grid);
     void BuildStatusBar();
-    void ShowView(const link::MeterView& view);
-    void ShowPoll(const link::PollOutcome& outcome);
+    void ShowReading(const readings::Reading& reading);
+    void ApplyBenchSettings();
+    void ShowPoll(const readings::Reading& reading);
     void ShowPendingView();
     void ShowPortFailure(const QString& errorText, bool toldAlready);
     void ShowPortOpened(bool opened, const QString& reason, const QString& hint);
@@ -144,7 +148,7 @@ private:
     // The display follows the readings at most 20 times a second: a poll
     // every 15 ms would otherwise repaint for changes no eye can follow.
     static constexpr int kDisplayRefreshMs = 50;
-    link::MeterView pendingView_;
+    readings::Reading pendingReading_;
     bool viewPending_ = false;
     QTimer displayRefresh_;
     QElapsedTimer lastApplied_;

@@ -1,5 +1,7 @@
 // One poll's parsing and conversion, without a serial line.
 #include "link/MeterLink.h"
+#include "link/PowerDisplay.h"
+#include "readings/ReadingSource.h"
 #include "tests/support/MemorySerialPort.h"
 
 #include "ExampleCalibration.h"
@@ -40,14 +42,18 @@ void BM_ComposeMeterView(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeMeterView);
 
+// A poll made into a reading, as every poll is.
 void BM_Poll(benchmark::State& state) {
     const CalibrationRecord cal = ExampleCalibration();
     MemorySerialPort port;
     port.Input = "$$F512R37\r$$F513R38\r$$F5";
     link::MeterLink link(port);
+    readings::ReadingSource source;
+    source.SetCalibrations(cal, cal);
     for (auto _ : state) {
         port.Rewind();
-        benchmark::DoNotOptimize(link.Poll(cal, cal, '.'));
+        source.TakeLive(link.Poll());
+        benchmark::DoNotOptimize(source.LastLive());
     }
 }
 BENCHMARK(BM_Poll);

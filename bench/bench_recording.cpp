@@ -2,6 +2,7 @@
 // from its text and turned into monitor's CSV rows, as `merlowctl replay`
 // does; and the outcomes alone, as the window's replay makes them.
 #include "readings/RawRecording.h"
+#include "readings/ReadingSource.h"
 #include "readings/RecordingReplay.h"
 
 #include "ExampleCalibration.h"
@@ -53,14 +54,22 @@ void BM_ParseHourRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseHourRecording)->Unit(benchmark::kMillisecond);
 
-void BM_ReplayedOutcome(benchmark::State& state) {
+// A replayed frame made into the reading shown, with its texts.
+void BM_ReplayedReading(benchmark::State& state) {
     const CalibrationRecord cal = ExampleCalibration();
+    ReadingSource source;
+    source.SetCalibrations(cal, cal);
+    source.BeginReplay();
+    link::MeterView view;
+    QObject::connect(&source, &ReadingSource::Shown, [&](const Reading& r) { view = MeterViewOf(r, '.'); });
     int i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReplayedOutcome(FrameAt(i++), cal, cal, '.', kStatusReplay));
+    for (auto _ : state) {
+        source.TakeReplayed(FrameAt(i++));
+        benchmark::DoNotOptimize(view);
+    }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ReplayedOutcome);
+BENCHMARK(BM_ReplayedReading);
 
 } // namespace
 BENCHMARK_MAIN();

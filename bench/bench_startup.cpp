@@ -31,7 +31,7 @@ void BM_StartToFirstReading(benchmark::State& state) {
         MainWindow w(ui.Boxes());
         int dataErrors = 0;
         QObject::connect(&w.serialWorker, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
-            dataErrors += out.StatusChanged && out.Status == link::kStatusDataError;
+            dataErrors += out.Result == link::PollResult::BadFrame;
         });
         w.show();
         auto* status = w.findChild<QLabel*>("RzStatusPane_left");

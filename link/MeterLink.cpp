@@ -15,6 +15,7 @@ char PollResultCode(PollResult result) {
     case PollResult::LinkTimeout:
         return 'T';
     case PollResult::PortLost:
+    case PollResult::PortNotOpened:
         return 'P';
     }
     return '?';
@@ -67,65 +68,45 @@ PollResult MeterLink::ReadMeterFrame(int32_t& fwd, int32_t& ref) {
     }
 }
 
-PollOutcome MeterLink::Poll(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal,
-                             QChar decimalSeparator) {
-    PollOutcome outcome;
-    outcome.Result = ReadMeterFrame(FwdAdc, RefAdc);
-    outcome.View = ComposeMeterView(FwdAdc, RefAdc, fwdCal, refCal, decimalSeparator);
-    NoValidData = false;
-    switch (outcome.Result) {
+PollOutcome MeterLink::Poll() {
+    const PollResult result = ReadMeterFrame(FwdAdc, RefAdc);
+    switch (result) {
     case PollResult::FrameRead:
-        StatusText = kStatusDataOk;
         IntervalMs = FastPollMs;
         break;
     case PollResult::BadFrame:
-        StatusText = kStatusDataError;
         port_.PurgeInput();
-        BlankMeterView(outcome.View);
-        NoValidData = true;
         IntervalMs = SlowPollMs;
         break;
     case PollResult::LinkTimeout:
-        StatusText = kStatusTimeout;
         IntervalMs = SlowPollMs;
-        BlankMeterView(outcome.View);
-        NoValidData = true;
         break;
     default:
-        outcome.Status = StatusText;
-        return WithState(outcome);
+        break;
     }
-    outcome.StatusChanged = true;
-    outcome.Status = StatusText;
-    return WithState(outcome);
+    return WithCounts(result);
 }
 
 PollOutcome MeterLink::PortLost() {
     IntervalMs = SlowPollMs;
-    return WithoutPort(kStatusPortLost);
+    return WithoutPort(PollResult::PortLost);
 }
 
-PollOutcome MeterLink::PortNotOpened() { return WithoutPort(kStatusPortInvalid); }
+PollOutcome MeterLink::PortNotOpened() { return WithoutPort(PollResult::PortNotOpened); }
 
 // As a port error while reading a line: the counts are gone too, so a poll
 // that finds too few bytes after a reopen shows no old reading.
-PollOutcome MeterLink::WithoutPort(const QString& status) {
+PollOutcome MeterLink::WithoutPort(PollResult result) {
     FwdAdc = 0;
     RefAdc = 0;
-    NoValidData = true;
-    StatusText = status;
-    PollOutcome outcome;
-    outcome.Result = PollResult::PortLost;
-    BlankMeterView(outcome.View);
-    outcome.StatusChanged = true;
-    outcome.Status = StatusText;
-    return WithState(outcome);
+    return WithCounts(result);
 }
 
-PollOutcome MeterLink::WithState(PollOutcome outcome) const {
+PollOutcome MeterLink::WithCounts(PollResult result) const {
+    PollOutcome outcome;
+    outcome.Result = result;
     outcome.FwdAdc = FwdAdc;
     outcome.RefAdc = RefAdc;
-    outcome.NoValidData = NoValidData;
     return outcome;
 }
 

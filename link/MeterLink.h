@@ -1,9 +1,8 @@
 #pragma once
 // The polling state of the link to the module: reads the newest frame, keeps
-// the counts, the link status and the poll interval. The main window's timer
-// and `merlowctl monitor` drive it alike; it needs no window.
+// the counts and the poll interval. It hands out only what it read; what the
+// counts mean (watts, SWR, the status shown) is made from that elsewhere.
 
-#include "link/PowerDisplay.h"
 #include "link/SerialPort.h"
 
 #include <QString>
@@ -19,9 +18,10 @@ enum class PollResult {
     BadFrame,    // the newest line is not a frame
     LinkTimeout, // nothing usable for too many polls, or the line timed out
     PortLost,    // not the reader's: the poller's when the port itself failed
+    PortNotOpened, // the poller's: the port chosen did not open
 };
 
-// The letter a result is printed as: K, N, D, T or P.
+// The letter a result is printed as: K, N, D, T or P (either port result).
 char PollResultCode(PollResult result);
 
 constexpr int kFrameThreshold = 15; // bytes that must wait before a read
@@ -32,22 +32,19 @@ constexpr int kSlowPollMs = 700;
 // room for blanks, "R" and CR. A longer line is not read further.
 constexpr int kMaxFrameLine = 64;
 
+// The link's state as the main window's status pane says it.
 inline const QString kStatusDataOk = QStringLiteral("Vantor data ok");
 inline const QString kStatusDataError = QStringLiteral("Vantor data error");
 inline const QString kStatusTimeout = QStringLiteral("Vantor data timeout - ? on receive ?");
 inline const QString kStatusPortLost = QStringLiteral("Serial port lost - waiting for it");
 inline const QString kStatusPortInvalid = QStringLiteral("Invalid serial port selection!");
 
+// What one poll read: the result and the counts in force after it (the last
+// frame's after too few bytes, none after a bad line or without a port).
 struct PollOutcome {
     PollResult Result = PollResult::TooFewBytes;
-    MeterView View;           // what the window shows after this poll
-    bool StatusChanged = false; // false after TooFewBytes: the status pane stays
-    QString Status;           // the link status after this poll
-    // The link's state after this poll, for those that read it on another
-    // thread than the poll's.
     int32_t FwdAdc = 0;
     int32_t RefAdc = 0;
-    bool NoValidData = true;
     qint64 PolledAtMs = 0; // when, in milliseconds since 1970 (UTC); set by the poller
 };
 
@@ -66,31 +63,27 @@ public:
     // data error.
     void AfterPortOpened() { skipCutLine_ = true; }
 
-    // The port failed: nothing read before stays valid, the display resets
-    // and the status says the port is lost.
+    // The port failed: nothing read before stays valid.
     PollOutcome PortLost();
     // The port chosen did not open: as PortLost, but nothing is waited for.
     PollOutcome PortNotOpened();
 
-    // One poll: read, convert, show, and set status and interval. Errors of
-    // the first input count or of the purge after BadFrame propagate.
-    PollOutcome Poll(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal,
-                     QChar decimalSeparator);
+    // One poll: read, and set the interval. Errors of the first input count
+    // or of the purge after BadFrame propagate.
+    PollOutcome Poll();
 
     int32_t FwdAdc = 0;
     int32_t RefAdc = 0;
     int32_t NoDataCount = 0;
-    bool NoValidData = true;
     int IntervalMs = kFastPollMs;
-    QString StatusText;
     // The two intervals the link switches between; shorter ones in tests.
     int FastPollMs = kFastPollMs;
     int SlowPollMs = kSlowPollMs;
 
 private:
     PollResult TooFewBytes();
-    PollOutcome WithState(PollOutcome outcome) const;
-    PollOutcome WithoutPort(const QString& status);
+    PollOutcome WithCounts(PollResult result) const;
+    PollOutcome WithoutPort(PollResult result);
     bool FirstLineAfterOpening(QByteArray& line, QDeadlineTimer deadline);
 
     ISerialPort& port_;

@@ -6,8 +6,8 @@
 
 namespace merlow::link {
 
-MeterPoller::MeterPoller(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent)
-    : QObject(parent), port_(port), timing_(timing), decimalSeparator_(decimalSeparator) {
+MeterPoller::MeterPoller(ISerialPort& port, const PollerTiming& timing, QObject* parent)
+    : QObject(parent), port_(port), timing_(timing) {
     link_.FastPollMs = timing.fastPollMs;
     link_.SlowPollMs = timing.slowPollMs;
     link_.IntervalMs = timing.fastPollMs;
@@ -16,11 +16,6 @@ MeterPoller::MeterPoller(ISerialPort& port, const PollerTiming& timing, QChar de
     reopenTimer_.setInterval(timing.reopenMs);
     connect(&reopenTimer_, &QTimer::timeout, this, &MeterPoller::TryReopen);
     Publish();
-}
-
-void MeterPoller::SetCalibrations(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal) {
-    fwdCal_ = fwdCal;
-    refCal_ = refCal;
 }
 
 // The state others may read from their own thread follows every change.
@@ -113,7 +108,7 @@ void MeterPoller::PollOnce() {
     pollTimer_.stop();
     PollOutcome outcome;
     try {
-        outcome = link_.Poll(fwdCal_, refCal_, decimalSeparator_);
+        outcome = link_.Poll();
     } catch (const SerialPortError& e) {
         ReportPortLost(e.text());
         return;

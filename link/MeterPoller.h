@@ -41,11 +41,7 @@ class MeterPoller : public QObject {
     Q_OBJECT
 public:
     // `port` is used by the poller's thread only and must outlive it.
-    MeterPoller(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent = nullptr);
-
-    // The records every poll converts the counts with (copies: the window
-    // that loads them may change its own at any time).
-    void SetCalibrations(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal);
+    MeterPoller(ISerialPort& port, const PollerTiming& timing, QObject* parent = nullptr);
 
     // Closes the port, opens `name` afresh and starts polling with the
     // interval the loop had. False, with the port's error text in `error`,
@@ -100,9 +96,6 @@ private:
 
     ISerialPort& port_;
     PollerTiming timing_;
-    CalibrationRecord fwdCal_;
-    CalibrationRecord refCal_;
-    QChar decimalSeparator_;
     MeterLink link_{port_};
     // Children, so that they move to the poller's thread with it.
     QTimer pollTimer_{this};

@@ -184,12 +184,24 @@ ScaleLabelTexts UpdateScaleLabels(const CalibrationRecord& fwdCal, const Calibra
     return texts;
 }
 
-MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
-                      const CalibrationRecord& refCal, QChar decimalSeparator) {
+MeterValues ConvertCounts(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
+                          const CalibrationRecord& refCal) {
+    MeterValues values;
+    values.FwdWatts = CountToWatts(fwdAdc, fwdCal.Table);
+    values.RefWatts = CountToWatts(refAdc, refCal.Table);
+    values.Swr = ComputeSwr(values.FwdWatts, values.RefWatts);
+    values.Bars[BarFwd] = BarLevel(fwdAdc, fwdCal.LedThresholds);
+    values.Bars[BarRef] = BarLevel(refAdc, refCal.LedThresholds);
+    values.Bars[BarRefS] = BarLevel(refAdc, refCal.LedThresholdsX10);
+    values.Bars[BarSwr] = SwrBarLevel(values.Swr);
+    return values;
+}
+
+MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const MeterValues& values, QChar decimalSeparator) {
     MeterView view;
-    view.FwdWatts = CountToWatts(fwdAdc, fwdCal.Table);
-    view.RefWatts = CountToWatts(refAdc, refCal.Table);
-    view.Swr = ComputeSwr(view.FwdWatts, view.RefWatts);
+    view.FwdWatts = values.FwdWatts;
+    view.RefWatts = values.RefWatts;
+    view.Swr = values.Swr;
     if (view.Swr != 0) {
         view.FwdText = FormatFixed(view.FwdWatts, 2, decimalSeparator) + QStringLiteral(" W");
         view.RefText = FormatFixed(view.RefWatts, 2, decimalSeparator) + QStringLiteral(" W");
@@ -197,11 +209,13 @@ MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationReco
     }
     view.FwdAdcText = QString::number(fwdAdc);
     view.RefAdcText = QString::number(refAdc);
-    view.Bars[BarFwd] = BarLevel(fwdAdc, fwdCal.LedThresholds);
-    view.Bars[BarRef] = BarLevel(refAdc, refCal.LedThresholds);
-    view.Bars[BarRefS] = BarLevel(refAdc, refCal.LedThresholdsX10);
-    view.Bars[BarSwr] = SwrBarLevel(view.Swr);
+    view.Bars = values.Bars;
     return view;
+}
+
+MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
+                           const CalibrationRecord& refCal, QChar decimalSeparator) {
+    return ComposeMeterView(fwdAdc, refAdc, ConvertCounts(fwdAdc, refAdc, fwdCal, refCal), decimalSeparator);
 }
 
 void BlankMeterView(MeterView& view) {

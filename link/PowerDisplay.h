@@ -46,7 +46,17 @@ ScaleLabelTexts UpdateScaleLabels(const CalibrationRecord& fwdCal, const Calibra
 
 enum BarIndex { BarFwd = 0, BarRef = 1, BarRefS = 2, BarSwr = 3 };
 
-// What one poll puts on the window.
+// What a pair of counts means through a pair of calibrations.
+struct MeterValues {
+    float FwdWatts = 0;
+    float RefWatts = 0;
+    float Swr = 0;
+    std::array<int, 4> Bars{};
+};
+MeterValues ConvertCounts(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
+                          const CalibrationRecord& refCal);
+
+// What one reading puts on the window.
 struct MeterView {
     float FwdWatts = 0;
     float RefWatts = 0;
@@ -60,6 +70,7 @@ struct MeterView {
 inline const QString kNoReadingText = QStringLiteral("----");
 
 // What the main window shows for one reading (its ShowReading).
+MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const MeterValues& values, QChar decimalSeparator);
 MeterView ComposeMeterView(int32_t fwdAdc, int32_t refAdc, const CalibrationRecord& fwdCal,
                            const CalibrationRecord& refCal, QChar decimalSeparator);
 // Clears bars, counters and labels (the window's ResetDisplay); the watts

@@ -2,16 +2,18 @@
 
 namespace merlow::link {
 
-SerialWorker::SerialWorker(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent)
-    : QObject(parent), deliveryMs_(timing.deliveryMs), poller_(new MeterPoller(port, timing, decimalSeparator)) {
+SerialWorker::SerialWorker(ISerialPort& port, const PollerTiming& timing, QObject* parent)
+    : QObject(parent), deliveryMs_(timing.deliveryMs), poller_(new MeterPoller(port, timing)) {
     thread_.setObjectName(QStringLiteral("serial"));
     poller_->moveToThread(&thread_);
     // Taken on the worker's thread, handed over by Deliver on this one.
     connect(
         poller_, &MeterPoller::Polled, poller_,
         [this](const PollOutcome& outcome) {
-            const bool newStatus = outcome.Status != lastStatus_;
-            lastStatus_ = outcome.Status;
+            // A new state of the link goes out at once; too few bytes leave it as it was.
+            const bool newStatus = outcome.Result != PollResult::TooFewBytes && outcome.Result != lastResult_;
+            if (outcome.Result != PollResult::TooFewBytes)
+                lastResult_ = outcome.Result;
             // Nothing else may come soon to take it along.
             const bool noneSoon = !poller_->Polling() || poller_->IntervalMs() >= deliveryMs_;
             HandOver({Event::Poll, outcome}, newStatus || noneSoon || outcome.Result == PollResult::PortLost);
@@ -44,10 +46,6 @@ SerialWorker::~SerialWorker() {
 
 void SerialWorker::Post(std::function<void()> request) {
     QMetaObject::invokeMethod(poller_, std::move(request), Qt::QueuedConnection);
-}
-
-void SerialWorker::SetCalibrations(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal) {
-    Post([p = poller_, fwdCal, refCal] { p->SetCalibrations(fwdCal, refCal); });
 }
 
 void SerialWorker::OpenPort(const QString& name) {

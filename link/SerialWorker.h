@@ -24,13 +24,12 @@ class SerialWorker : public QObject {
 public:
     // From here on `port` is used on the worker's thread only; it must
     // outlive the worker, which closes it when it ends.
-    SerialWorker(ISerialPort& port, const PollerTiming& timing, QChar decimalSeparator, QObject* parent = nullptr);
+    SerialWorker(ISerialPort& port, const PollerTiming& timing, QObject* parent = nullptr);
     ~SerialWorker() override;
     SerialWorker(const SerialWorker&) = delete;
     SerialWorker& operator=(const SerialWorker&) = delete;
 
     // Requests; each returns at once and they run in the order made.
-    void SetCalibrations(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal);
     // Closes the port, opens `name` and starts polling; OpenFinished says how it went.
     void OpenPort(const QString& name);
     void ClosePort();
@@ -79,7 +78,7 @@ private:
     std::mutex mutex_;
     std::deque<Event> pending_;   // under mutex_
     bool deliveryPosted_ = false; // under mutex_
-    QString lastStatus_;          // the worker thread's
+    PollResult lastResult_ = PollResult::TooFewBytes; // the last that said something new; the worker thread's
     QElapsedTimer sinceHandOver_; // the worker thread's
 };
 

@@ -54,8 +54,7 @@ struct BrokerClient::Core {
     std::mutex mutex;
     bool stopping = false;
     bool hasReading = false;
-    link::PollOutcome reading;
-    bool alarm = false;
+    readings::Reading reading;
     QString status; // the newest link status taken
     bool statusKnown = false;
     bool statusDirty = false;
@@ -263,8 +262,7 @@ void Session::PublishDue() {
     BrokerClient::Core& c = *core_;
     QString status;
     bool sendStatus = false;
-    std::optional<link::PollOutcome> reading;
-    bool alarm = false;
+    std::optional<readings::Reading> reading;
     const Clock::time_point now = Clock::now();
     {
         std::lock_guard lock(c.mutex);
@@ -275,7 +273,6 @@ void Session::PublishDue() {
         }
         if (c.hasReading && now >= nextReading_) {
             reading = c.reading;
-            alarm = c.alarm;
             c.hasReading = false;
         }
     }
@@ -283,7 +280,7 @@ void Session::PublishDue() {
     if (sendStatus)
         Publish(c.url.StatusTopic(), status.toUtf8(), 1, true);
     if (reading) {
-        Publish(c.url.ReadingTopic(), ReadingJson(clock_.Text(reading->PolledAtMs), *reading, alarm), 0, false);
+        Publish(c.url.ReadingTopic(), ReadingJson(clock_.Text(reading->AtMs), *reading), 0, false);
         nextReading_ = now + c.period;
     }
 }
@@ -410,21 +407,21 @@ void BrokerClient::Stop() {
     emit StateChanged({BrokerState::Off, {}, core->url.Where()});
 }
 
-void BrokerClient::Take(const link::PollOutcome& outcome, bool alarm) {
-    if (!core_ || outcome.Result == link::PollResult::TooFewBytes)
+void BrokerClient::Take(const readings::Reading& reading) {
+    if (!core_ || reading.Result == link::PollResult::TooFewBytes)
         return;
+    const QString status = readings::LinkStatusText(reading.Link);
     Core& c = *core_;
     bool wake = false;
     {
         std::lock_guard lock(c.mutex);
-        if (!c.statusKnown || c.status != outcome.Status) {
-            c.status = outcome.Status;
+        if (!c.statusKnown || c.status != status) {
+            c.status = status;
             c.statusKnown = true;
             c.statusDirty = true;
             wake = true;
         }
-        c.reading = outcome;
-        c.alarm = alarm;
+        c.reading = reading;
         if (!c.hasReading)
             wake = true;
         c.hasReading = true;

@@ -8,7 +8,7 @@
 // program goes: said by the client on a clean stop, by the broker (the will)
 // otherwise. A lost broker is tried again after 1 s, doubling to 60 s.
 
-#include "link/MeterLink.h"
+#include "readings/Reading.h"
 #include "publish/BrokerUrl.h"
 
 #include <QMetaType>
@@ -53,9 +53,10 @@ public:
     void Stop();
     bool Running() const { return core_ != nullptr; }
 
-    // Every poll; returns at once. Polls that found too few bytes to read
-    // are no reading and are left out, as merlowctl monitor leaves them out.
-    void Take(const link::PollOutcome& outcome, bool alarm);
+    // Every live reading, with its alarm as the one SWR alarm of its source
+    // sees it; returns at once. Polls that found too few bytes to read are no
+    // reading and are left out, as merlowctl monitor leaves them out.
+    void Take(const readings::Reading& reading);
 
 signals:
     // From the client's thread; a queued connection brings it to the window.

@@ -54,15 +54,9 @@ void PublishControl::Apply(const PublishSettings& settings) {
     client_.Start(*url, password, settings.Rate);
 }
 
-void PublishControl::ApplyBench(const readings::BenchSettings& bench) {
-    alarm_.Configure(bench.AlarmOn, bench.AlarmSwr, bench.AlarmArmWatts);
-}
-
-void PublishControl::Take(const link::PollOutcome& outcome) {
-    if (!client_.Running())
-        return;
-    alarm_.Take(outcome);
-    client_.Take(outcome, alarm_.High());
+void PublishControl::Take(const readings::Reading& reading) {
+    if (client_.Running())
+        client_.Take(reading);
 }
 
 void PublishControl::ShowState(const BrokerStatus& status) {

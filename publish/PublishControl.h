@@ -1,15 +1,12 @@
 #pragma once
 // Publishing from the main window: Setup ▸ Publishing…, the broker's state
-// on the status bar, and every live poll handed to the client, with the
-// alarm as the bench settings' SWR alarm sees it.
+// on the status bar, and every live reading handed to the client.
 
 #include "base/Messages.h"
-#include "link/MeterLink.h"
 #include "publish/BrokerClient.h"
 #include "publish/BrokerPassword.h"
 #include "publish/PublishSettings.h"
-#include "readings/BenchSettings.h"
-#include "readings/SwrAlarm.h"
+#include "readings/Reading.h"
 
 #include <QObject>
 
@@ -36,9 +33,8 @@ public:
     QAction* Action() const { return action_; }
     // Starts, restarts or stops publishing as the settings say.
     void Apply(const PublishSettings& settings);
-    void ApplyBench(const readings::BenchSettings& bench);
-    // Every live poll.
-    void Take(const link::PollOutcome& outcome);
+    // Every live reading.
+    void Take(const readings::Reading& reading);
     const BrokerClient& Client() const { return client_; }
 
 signals:
@@ -55,7 +51,6 @@ private:
     QAction* action_;
     QLabel* item_;
     PublishSettings settings_;
-    readings::SwrAlarm alarm_;
     BrokerClient client_;
 };
 

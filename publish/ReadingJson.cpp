@@ -30,25 +30,25 @@ QByteArray JsonString(const QString& text) {
     return out;
 }
 
-QByteArray ReadingJson(const QByteArray& time, const link::PollOutcome& out, bool alarm) {
+QByteArray ReadingJson(const QByteArray& time, const readings::Reading& reading) {
     QByteArray json;
     json.reserve(192);
     json += "{\"time\":";
     json += JsonString(QString::fromLatin1(time));
     json += ",\"status\":";
-    json += JsonString(out.Status);
-    if (out.Status != link::kStatusDataOk) {
+    json += JsonString(readings::LinkStatusText(reading.Link));
+    if (!reading.DataOk()) {
         json += ",\"fwd_adc\":null,\"ref_adc\":null,\"fwd_w\":null,\"ref_w\":null,\"swr\":null";
     } else {
-        const link::MeterView& v = out.View;
-        json += ",\"fwd_adc\":" + QByteArray::number(out.FwdAdc);
-        json += ",\"ref_adc\":" + QByteArray::number(out.RefAdc);
+        const link::MeterValues& v = reading.Values;
+        json += ",\"fwd_adc\":" + QByteArray::number(reading.FwdAdc);
+        json += ",\"ref_adc\":" + QByteArray::number(reading.RefAdc);
         // FloatText writes null for what is not finite, as JSON wants.
         json += ",\"fwd_w\":" + readings::FloatText(v.FwdWatts);
         json += ",\"ref_w\":" + readings::FloatText(v.RefWatts);
         json += ",\"swr\":" + readings::FloatText(v.Swr);
     }
-    json += alarm ? ",\"alarm\":true}" : ",\"alarm\":false}";
+    json += reading.Alarm.High ? ",\"alarm\":true}" : ",\"alarm\":false}";
     return json;
 }
 

@@ -71,9 +71,9 @@ QLayout* BenchReadouts::WithExtras(QLabel* wattsLabel, PowerDirection direction)
 }
 
 void BenchReadouts::Apply(const BenchSettings& settings) {
-    const bool wasLatched = alarm_.Latched();
-    alarm_.Configure(settings.AlarmOn, settings.AlarmSwr, settings.AlarmArmWatts);
-    if (wasLatched && !alarm_.Latched()) { // turned off
+    if (latched_ && !settings.AlarmOn) { // turned off: the source's alarm is unlatched too
+        latched_ = false;
+        worst_ = 0;
         strip_->hide();
         MarkLatched(false);
     }
@@ -89,17 +89,23 @@ void BenchReadouts::Apply(const BenchSettings& settings) {
     }
 }
 
-void BenchReadouts::Take(const link::PollOutcome& outcome) {
-    portLost_ = outcome.Result == link::PollResult::PortLost;
-    peaks_.Take(outcome);
-    const float worstBefore = alarm_.WorstSwr();
-    const bool tripped = alarm_.Take(outcome);
-    if (tripped || alarm_.WorstSwr() != worstBefore)
-        strip_->ShowAlarm(alarm_.TrippedAtMs(), alarm_.WorstSwr(), separator_);
-    if (tripped) {
-        MarkLatched(true);
-        emit AlarmTripped();
+// A latch not seen trip (it tripped in the other stream, while a replay
+// played or the live readings came back) is shown as one, without the bell.
+void BenchReadouts::Take(const Reading& reading) {
+    portLost_ = reading.Result == link::PollResult::PortLost;
+    peaks_.Take(reading);
+    const AlarmState& alarm = reading.Alarm;
+    const bool newlyLatched = alarm.Latched && !latched_;
+    if (alarm.Tripped || newlyLatched || (alarm.Latched && alarm.WorstSwr != worst_)) {
+        worst_ = alarm.WorstSwr;
+        strip_->ShowAlarm(alarm.TrippedAtMs, alarm.WorstSwr, separator_);
     }
+    if (alarm.Tripped || newlyLatched) {
+        latched_ = true;
+        MarkLatched(true);
+    }
+    if (alarm.Tripped)
+        emit AlarmTripped();
 }
 
 void BenchReadouts::Show(const link::MeterView& view) {
@@ -113,7 +119,7 @@ void BenchReadouts::Show(const link::MeterView& view) {
         ShowPeak(PowerDirection::Forward);
         ShowPeak(PowerDirection::Reflected);
     }
-    if (alarm_.Latched())
+    if (latched_)
         MarkLatched(true); // the link's own colour changes may have come in between
 }
 
@@ -133,9 +139,11 @@ void BenchReadouts::ResetPeaks() {
 }
 
 void BenchReadouts::Acknowledge() {
-    alarm_.Acknowledge();
+    latched_ = false;
+    worst_ = 0;
     strip_->hide();
     MarkLatched(false);
+    emit Acknowledged();
 }
 
 void BenchReadouts::MarkLatched(bool latched) {

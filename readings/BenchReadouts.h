@@ -2,11 +2,12 @@
 // What the main window shows of the SWR alarm, the peak hold and dBm: the
 // alarm strip, the held peaks and dBm beneath the live watts, and the SWR
 // figure and link status in red while the alarm is latched. Follows every
-// reading the window is given, replayed ones too.
+// reading the window shows, replayed ones too; the alarm itself is the
+// reading source's.
 
 #include "readings/BenchSettings.h"
 #include "readings/PeakHold.h"
-#include "readings/SwrAlarm.h"
+#include "readings/Reading.h"
 
 #include <QColor>
 #include <QObject>
@@ -33,16 +34,18 @@ public:
     AlarmStrip* Strip() const { return strip_; }
 
     void Apply(const BenchSettings& settings);
-    // Every poll, as it comes.
-    void Take(const link::PollOutcome& outcome);
+    // Every reading shown, as it comes.
+    void Take(const Reading& reading);
     // The view the display shows now; at the display's pace.
     void Show(const link::MeterView& view);
     // Peaks of another calibration's watts mean nothing any more.
     void ResetPeaks();
-    const SwrAlarm& Alarm() const { return alarm_; }
+    bool AlarmLatched() const { return latched_; }
 
 signals:
     void AlarmTripped();
+    // The user has seen the alarm: the source unlatches it.
+    void Acknowledged();
 
 private:
     struct Extras {
@@ -60,7 +63,8 @@ private:
     QColor swrColour_; // the SWR figure's colour while no alarm is latched
     AlarmStrip* strip_;
     Extras fwd_, ref_;
-    SwrAlarm alarm_;
+    bool latched_ = false; // as shown
+    float worst_ = 0;      // the worst SWR shown since the trip
     PeakHold peaks_;
     bool portLost_ = false;
 };

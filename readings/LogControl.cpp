@@ -105,9 +105,9 @@ void LogControl::Stop() {
                    MessageButtons::Ok});
 }
 
-void LogControl::Add(const link::PollOutcome& outcome) {
+void LogControl::Add(const Reading& reading) {
     if (log_)
-        log_->Add(outcome);
+        log_->Add(reading);
 }
 
 void LogControl::ShowState() {

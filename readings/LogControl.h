@@ -5,7 +5,7 @@
 // the display goes on regardless.
 
 #include "base/Messages.h"
-#include "link/MeterLink.h"
+#include "readings/Reading.h"
 #include "readings/BenchSettings.h"
 
 #include <QObject>
@@ -38,7 +38,7 @@ public:
     void Stop();
 
     // Every poll, live ones only.
-    void Add(const link::PollOutcome& outcome);
+    void Add(const Reading& reading);
 
 signals:
     // The folder in `bench` changed: for the window to store.

@@ -7,9 +7,9 @@ void PeakHold::SetHoldMs(int32_t holdMs) {
     Reset();
 }
 
-void PeakHold::Take(const link::PollOutcome& outcome) {
-    if (outcome.Result == link::PollResult::FrameRead)
-        TakeReading(outcome.View.FwdWatts, outcome.View.RefWatts, outcome.PolledAtMs);
+void PeakHold::Take(const Reading& reading) {
+    if (reading.FrameRead())
+        TakeReading(reading.Values.FwdWatts, reading.Values.RefWatts, reading.AtMs);
 }
 
 void PeakHold::TakeReading(float fwdWatts, float refWatts, qint64 atMs) {

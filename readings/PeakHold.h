@@ -3,7 +3,7 @@
 // direction, held for a time (or until reset) so that a short burst of power
 // can still be read after it has passed.
 
-#include "link/MeterLink.h"
+#include "readings/Reading.h"
 
 #include <QtGlobal>
 
@@ -25,7 +25,7 @@ public:
     bool On() const { return holdMs_ != kOff; }
 
     // Frames read count; other polls carry no new reading.
-    void Take(const link::PollOutcome& outcome);
+    void Take(const Reading& reading);
     // A reading at `atMs`. A peak whose hold time has run out gives way to
     // the reading, whatever it is; so does one from a time after this
     // reading (a replay moved back).

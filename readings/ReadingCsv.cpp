@@ -19,13 +19,13 @@ QByteArray FloatText(float value) {
     return QByteArray(buffer, result.ptr - buffer);
 }
 
-QByteArray CsvRow(const QByteArray& time, const link::PollOutcome& out, std::optional<bool> alarm) {
-    const link::MeterView& v = out.View;
-    QByteArray line = time + ',' + out.Status.toUtf8();
-    if (out.Status != link::kStatusDataOk)
+QByteArray CsvRow(const QByteArray& time, const Reading& reading, std::optional<bool> alarm) {
+    const link::MeterValues& v = reading.Values;
+    QByteArray line = time + ',' + LinkStatusText(reading.Link).toUtf8();
+    if (!reading.DataOk())
         line += ",,,,,";
     else
-        line += ',' + QByteArray::number(out.FwdAdc) + ',' + QByteArray::number(out.RefAdc) + ',' +
+        line += ',' + QByteArray::number(reading.FwdAdc) + ',' + QByteArray::number(reading.RefAdc) + ',' +
                 FloatText(v.FwdWatts) + ',' + FloatText(v.RefWatts) + ',' + FloatText(v.Swr);
     if (alarm)
         line += *alarm ? ",1" : ",0";

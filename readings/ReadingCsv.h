@@ -2,7 +2,7 @@
 // One reading as a CSV row: the columns `merlowctl monitor --csv` prints,
 // which the window's log and a replay write alike.
 
-#include "link/MeterLink.h"
+#include "readings/Reading.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,10 +14,10 @@ namespace merlow::readings {
 // "time,status,fwd_adc,ref_adc,fwd_w,ref_w,swr", and ",alarm" when asked.
 QByteArray CsvHeader(bool withAlarm);
 
-// While the status is not "Vantor data ok" there is no reading: the count,
-// watts and SWR columns stay empty rather than repeat the last one. The
-// alarm column, when given, is 0 or 1.
-QByteArray CsvRow(const QByteArray& time, const link::PollOutcome& outcome, std::optional<bool> alarm = {});
+// While the link's state is not "Vantor data ok" there is no reading: the
+// count, watts and SWR columns stay empty rather than repeat the last one.
+// The alarm column, when given, is 0 or 1.
+QByteArray CsvRow(const QByteArray& time, const Reading& reading, std::optional<bool> alarm = {});
 
 // Shortest text that reads back as the same float; "null" when not finite.
 QByteArray FloatText(float value);

@@ -7,16 +7,16 @@
 
 namespace merlow::readings {
 
-std::optional<HistoryPoint> HistoryPointOf(const link::PollOutcome& outcome) {
-    if (outcome.Result == link::PollResult::TooFewBytes)
+std::optional<HistoryPoint> HistoryPointOf(const Reading& reading) {
+    if (reading.Result == link::PollResult::TooFewBytes)
         return std::nullopt;
     HistoryPoint p;
-    p.TimeMs = outcome.PolledAtMs;
-    p.Valid = outcome.Result == link::PollResult::FrameRead;
+    p.TimeMs = reading.AtMs;
+    p.Valid = reading.FrameRead();
     if (p.Valid) {
-        p.FwdWatts = outcome.View.FwdWatts;
-        p.RefWatts = outcome.View.RefWatts;
-        p.Swr = outcome.View.Swr;
+        p.FwdWatts = reading.Values.FwdWatts;
+        p.RefWatts = reading.Values.RefWatts;
+        p.Swr = reading.Values.Swr;
     }
     return p;
 }

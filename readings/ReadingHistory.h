@@ -3,7 +3,7 @@
 // size, so that an hour at the full reading rate costs no more memory than
 // the first minute, and one more reading costs a copy of a few bytes.
 
-#include "link/MeterLink.h"
+#include "readings/Reading.h"
 
 #include <QIODevice>
 
@@ -24,7 +24,7 @@ struct HistoryPoint {
 // What a poll adds to the history: nothing while the module has not sent a
 // whole frame yet, a reading when it has, and a point without values when the
 // link failed, so that the graph shows the gap.
-std::optional<HistoryPoint> HistoryPointOf(const link::PollOutcome& outcome);
+std::optional<HistoryPoint> HistoryPointOf(const Reading& reading);
 
 class ReadingHistory {
 public:

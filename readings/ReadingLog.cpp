@@ -46,10 +46,10 @@ QString ReadingLog::Start() {
     return {};
 }
 
-void ReadingLog::Add(const link::PollOutcome& outcome) {
-    if (outcome.Result == link::PollResult::TooFewBytes)
+void ReadingLog::Add(const Reading& reading) {
+    if (reading.Result == link::PollResult::TooFewBytes)
         return;
-    QByteArray row = CsvRow(clock_.Text(outcome.PolledAtMs), outcome);
+    QByteArray row = CsvRow(clock_.Text(reading.AtMs), reading);
     row += '\n';
     std::lock_guard lock(mutex_);
     if (!writer_.joinable() || stopping_ || !error_.isEmpty())

@@ -6,7 +6,7 @@
 // ("readings.csv", "readings-2.csv", ...). Any failure to write (a full
 // disk, a folder that went away) ends the logging and is kept as a text.
 
-#include "link/MeterLink.h"
+#include "readings/Reading.h"
 #include "readings/FileSink.h"
 #include "readings/ReadingCsv.h"
 
@@ -31,7 +31,7 @@ public:
     QString Start();
     // One poll, as monitor prints it; polls that found too few bytes print
     // nothing there and are left out here too. Cheap: only kept in memory.
-    void Add(const link::PollOutcome& outcome);
+    void Add(const Reading& reading);
     // Writes what is left and closes; what went wrong, if anything.
     QString Stop();
 

@@ -2,34 +2,20 @@
 
 namespace merlow::readings {
 
-link::PollOutcome ReplayedOutcome(const RawFrame& frame, const CalibrationRecord& fwdCal,
-                                  const CalibrationRecord& refCal, QChar decimalSeparator, const QString& status) {
-    link::PollOutcome outcome;
-    outcome.Result = link::PollResult::FrameRead;
-    outcome.View = link::ComposeMeterView(frame.Fwd, frame.Ref, fwdCal, refCal, decimalSeparator);
-    outcome.StatusChanged = true;
-    outcome.Status = status;
-    outcome.FwdAdc = frame.Fwd;
-    outcome.RefAdc = frame.Ref;
-    outcome.NoValidData = false;
-    outcome.PolledAtMs = frame.TimeMs;
-    return outcome;
-}
-
-// Only the counts, the watts and the SWR reach a row: the display's texts
-// are left unmade, which halves the time a long recording takes.
+// Only the counts, the watts and the SWR reach a row: the bars are left
+// unmade, and no text but the row's.
 QByteArray CsvReplay::Row(const RawFrame& frame) {
-    link::PollOutcome outcome;
-    outcome.Result = link::PollResult::FrameRead;
-    outcome.Status = link::kStatusDataOk;
-    outcome.FwdAdc = frame.Fwd;
-    outcome.RefAdc = frame.Ref;
-    outcome.NoValidData = false;
-    outcome.PolledAtMs = frame.TimeMs;
-    outcome.View.FwdWatts = link::CountToWatts(frame.Fwd, fwdCal_.Table);
-    outcome.View.RefWatts = link::CountToWatts(frame.Ref, refCal_.Table);
-    outcome.View.Swr = link::ComputeSwr(outcome.View.FwdWatts, outcome.View.RefWatts);
-    return CsvRow(TimeText(frame.TimeMs), outcome);
+    Reading reading;
+    reading.Result = link::PollResult::FrameRead;
+    reading.Link = LinkState::DataOk;
+    reading.Blank = false;
+    reading.FwdAdc = frame.Fwd;
+    reading.RefAdc = frame.Ref;
+    reading.AtMs = frame.TimeMs;
+    reading.Values.FwdWatts = link::CountToWatts(frame.Fwd, fwdCal_.Table);
+    reading.Values.RefWatts = link::CountToWatts(frame.Ref, refCal_.Table);
+    reading.Values.Swr = link::ComputeSwr(reading.Values.FwdWatts, reading.Values.RefWatts);
+    return CsvRow(TimeText(frame.TimeMs), reading);
 }
 
 // The local time's text up to the second changes once a second: it is put

@@ -1,7 +1,6 @@
 #pragma once
-// A recording shown again: each recorded frame becomes the poll outcome the
-// poller would have given for its counts, through whichever pair of
-// calibrations is asked for.
+// A recording written out again as the rows `merlowctl monitor --csv` would
+// have printed, through whichever pair of calibrations is asked for.
 
 #include "link/MeterLink.h"
 #include "readings/RawRecording.h"
@@ -10,14 +9,6 @@
 #include <functional>
 
 namespace merlow::readings {
-
-// The status the window shows while a recording drives it, so that a
-// replayed reading is never taken for a live one.
-inline const QString kStatusReplay = QStringLiteral("Replay");
-
-// A frame read (FrameRead) with the recorded counts and time, under `status`.
-link::PollOutcome ReplayedOutcome(const RawFrame& frame, const CalibrationRecord& fwdCal,
-                                  const CalibrationRecord& refCal, QChar decimalSeparator, const QString& status);
 
 // The rows `merlowctl monitor --csv` would have printed for the recorded
 // frames: the recorded time in local time, the status "Vantor data ok".

@@ -2,7 +2,6 @@
 
 #include "readings/BenchSettings.h"
 #include "readings/ReadingCsv.h"
-#include "readings/RecordingReplay.h"
 #include "readings/ReplayBar.h"
 
 #include <QAction>
@@ -25,9 +24,8 @@ constexpr size_t kMostFrames = size_t(8) << 20;
 
 } // namespace
 
-ReplayControl::ReplayControl(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal,
-                             QChar decimalSeparator, const MessageHandler& messages, QWidget* window)
-    : QObject(window), fwdCal_(fwdCal), refCal_(refCal), decimalSeparator_(decimalSeparator), messages_(messages),
+ReplayControl::ReplayControl(ReadingSource& source, const MessageHandler& messages, QWidget* window)
+    : QObject(window), source_(source), messages_(messages),
       window_(window), action_(new QAction(QStringLiteral("&Replay recording\u2026"), this)),
       bar_(new ReplayBar(window)) {
     action_->setObjectName(QStringLiteral("Menu_ReplayRecording"));
@@ -64,6 +62,7 @@ bool ReplayControl::Open(const QString& path) {
         messages_({kMessageTitle, QStringLiteral("Replaying all but the end: ") + recording.Warning,
                    MessageIcon::Warning, MessageButtons::Ok});
     frames_ = std::move(recording.Frames);
+    source_.BeginReplay();
     bar_->Begin(QFileInfo(path).fileName(), static_cast<int>(frames_.size()));
     bar_->show();
     SeekTo(0);
@@ -78,31 +77,10 @@ void ReplayControl::Stop() {
         return;
     frames_.clear();
     next_ = 0;
-    // The display returns to what the port last said.
-    link::PollOutcome live;
-    if (lastLive_)
-        live = *lastLive_;
-    else
-        link::BlankMeterView(live.View);
-    live.StatusChanged = true;
-    emit Polled(live);
-    emit Delivered();
+    source_.EndReplay();
 }
 
-void ReplayControl::Live(const link::PollOutcome& outcome) {
-    lastLive_ = outcome;
-    if (!Replaying())
-        emit Polled(outcome);
-}
-
-void ReplayControl::LiveDelivered() {
-    if (!Replaying())
-        emit Delivered();
-}
-
-void ReplayControl::EmitFrame(size_t index) {
-    emit Polled(ReplayedOutcome(frames_[index], fwdCal_, refCal_, decimalSeparator_, kStatusReplay));
-}
+void ReplayControl::EmitFrame(size_t index) { source_.TakeReplayed(frames_[index]); }
 
 void ReplayControl::SeekTo(int index) {
     if (!Replaying())
@@ -114,7 +92,7 @@ void ReplayControl::SeekTo(int index) {
     playClock_.start();
     LocalClock clock;
     bar_->ShowPlace(static_cast<int>(at), clock.Text(frames_[at].TimeMs));
-    emit Delivered();
+    source_.ReplayDelivered();
 }
 
 void ReplayControl::SetPlaying(bool playing) {
@@ -146,7 +124,7 @@ void ReplayControl::Tick() {
     next_ = due;
     LocalClock clock;
     bar_->ShowPlace(static_cast<int>(due - 1), clock.Text(frames_[due - 1].TimeMs));
-    emit Delivered();
+    source_.ReplayDelivered();
     if (next_ >= frames_.size())
         SetPlaying(false); // the last frame stays shown
 }

@@ -16,15 +16,16 @@ void SwrAlarm::Configure(bool on, double thresholdSwr, double armWatts) {
         Acknowledge();
 }
 
-bool SwrAlarm::Take(const link::PollOutcome& outcome) {
-    switch (outcome.Result) {
+bool SwrAlarm::Take(const Reading& reading) {
+    switch (reading.Result) {
     case link::PollResult::FrameRead:
-        return TakeReading(outcome.View.FwdWatts, outcome.View.Swr, outcome.PolledAtMs);
+        return TakeReading(reading.Values.FwdWatts, reading.Values.Swr, reading.AtMs);
     case link::PollResult::TooFewBytes:
         return false;
     case link::PollResult::BadFrame:
     case link::PollResult::LinkTimeout:
     case link::PollResult::PortLost:
+    case link::PollResult::PortNotOpened:
         break;
     }
     Interrupt();

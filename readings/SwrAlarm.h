@@ -6,7 +6,7 @@
 // so one disturbed frame does not trip it. Once tripped the alarm stays
 // latched, with its time and the worst SWR since, until acknowledged.
 
-#include "link/MeterLink.h"
+#include "readings/Reading.h"
 
 #include <QtGlobal>
 
@@ -24,7 +24,7 @@ public:
     // One poll. A frame read is a reading; a bad line, a time-out or a lost
     // port ends a run of high readings; a poll that found too few bytes is no
     // reading at all. True when this poll trips the alarm.
-    bool Take(const link::PollOutcome& outcome);
+    bool Take(const Reading& reading);
     bool TakeReading(float fwdWatts, float swr, qint64 atMs);
     void Interrupt() { run_ = 0; }
 
@@ -34,6 +34,8 @@ public:
     bool High() const { return run_ >= kReadingsToTrip; }
     qint64 TrippedAtMs() const { return trippedAtMs_; }
     float WorstSwr() const { return worstSwr_; }
+    // All of the above, with whether the last poll tripped it.
+    AlarmState State(bool tripped) const { return {High(), tripped, latched_, trippedAtMs_, worstSwr_}; }
 
     // The alarm is seen: unlatched. A high SWR that goes on does not trip it
     // again; it must fall below the threshold first.

@@ -265,7 +265,7 @@ namespace {
 // What the calibration editor needs of the main window, with no module.
 struct NoModule : calibration::CalibrationHost {
     link::ComPort port;
-    link::SerialWorker worker{port, link::PollerTiming(), '.'};
+    link::SerialWorker worker{port, link::PollerTiming()};
     help::HtmlHelp help{nullptr};
     int32_t LiveAdc(calibration::CalDirection) const override { return 0; }
     bool NoValidReading() const override { return true; }

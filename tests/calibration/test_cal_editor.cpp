@@ -101,7 +101,7 @@ struct FakeHost : CalibrationHost {
     bool NoValidReading() const override { return Invalid; }
     link::SerialWorker& Serial() override {
         if (!worker)
-            worker = std::make_unique<link::SerialWorker>(*Port, link::PollerTiming(), '.');
+            worker = std::make_unique<link::SerialWorker>(*Port, link::PollerTiming());
         return *worker;
     }
     help::HtmlHelp& Help() override { return help; }

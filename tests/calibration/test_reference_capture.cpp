@@ -34,7 +34,7 @@ namespace {
 
 struct ModuleHost : CalibrationHost {
     link::ComPort port;
-    link::SerialWorker worker{port, link::PollerTiming(), '.'};
+    link::SerialWorker worker{port, link::PollerTiming()};
     help::HtmlHelp help{nullptr};
     int32_t LiveAdc(CalDirection) const override { return 0; }
     bool NoValidReading() const override { return false; }

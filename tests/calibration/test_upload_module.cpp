@@ -75,7 +75,7 @@ TEST(UploadToModule, MatchingChecksumThenReadingsResume) {
     // Polls paced as the poller paces them: a poll that comes too soon reads
     // half a frame.
     while (result != link::PollResult::FrameRead && clock.elapsed() < 3000) {
-        result = link.Poll({}, {}, '.').Result;
+        result = link.Poll().Result;
         QThread::msleep(15);
     }
     EXPECT_EQ(result, link::PollResult::FrameRead) << "polling resumes after the exchange";

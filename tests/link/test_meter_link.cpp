@@ -1,6 +1,7 @@
 // The frame reader and the polling state over a real pseudo-terminal.
 #include "link/ComPort.h"
 #include "link/MeterLink.h"
+#include "readings/ReadingSource.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 
@@ -17,6 +18,17 @@ using namespace merlow;
 using namespace merlow::link;
 
 namespace {
+
+// A poll as the program takes it: through the reading source.
+struct Polled {
+    readings::ReadingSource source;
+    readings::Reading operator()(MeterLink& link) {
+        source.TakeLive(link.Poll());
+        return source.LastLive();
+    }
+};
+QString Status(const readings::Reading& r) { return readings::LinkStatusText(r.Link); }
+MeterView View(const readings::Reading& r) { return readings::MeterViewOf(r, '.'); }
 
 struct OpenLine {
     PtyPair pty;
@@ -93,49 +105,52 @@ TEST(ReadMeterFrame, ALineWithoutItsCarriageReturnTimesOut) {
 TEST(Polling, SilenceGivesTimeoutOnTheTwentySecondPoll) {
     OpenLine line;
     MeterLink link(line.port);
+    Polled poll;
     line.pty.Send(Repeat("$$F512R37\r", 2));
-    PollOutcome out = link.Poll({}, {}, '.');
+    readings::Reading out = poll(link);
     ASSERT_EQ(out.Result, PollResult::FrameRead);
-    EXPECT_EQ(link.StatusText, kStatusDataOk);
+    EXPECT_EQ(Status(out), kStatusDataOk);
     EXPECT_EQ(link.IntervalMs, 15);
-    EXPECT_FALSE(link.NoValidData);
+    EXPECT_FALSE(out.Blank);
 
-    for (int poll = 1; poll <= 21; ++poll) {
-        out = link.Poll({}, {}, '.');
-        ASSERT_EQ(out.Result, PollResult::TooFewBytes) << "poll " << poll;
-        EXPECT_FALSE(out.StatusChanged);
-        EXPECT_EQ(out.View.FwdAdcText, "512") << "redrawn from the last counts";
+    for (int n = 1; n <= 21; ++n) {
+        out = poll(link);
+        ASSERT_EQ(out.Result, PollResult::TooFewBytes) << "poll " << n;
+        EXPECT_FALSE(out.LinkChanged);
+        EXPECT_EQ(Status(out), kStatusDataOk);
+        EXPECT_EQ(View(out).FwdAdcText, "512") << "redrawn from the last counts";
     }
-    out = link.Poll({}, {}, '.');
+    out = poll(link);
     EXPECT_EQ(out.Result, PollResult::LinkTimeout);
-    EXPECT_EQ(link.StatusText, kStatusTimeout);
+    EXPECT_EQ(Status(out), kStatusTimeout);
     EXPECT_EQ(link.IntervalMs, 700);
-    EXPECT_TRUE(link.NoValidData);
-    EXPECT_EQ(out.View.FwdAdcText, "----");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::LinkTimeout) << "stays timed out until data comes";
+    EXPECT_TRUE(out.Blank);
+    EXPECT_EQ(View(out).FwdAdcText, "----");
+    EXPECT_EQ(poll(link).Result, PollResult::LinkTimeout) << "stays timed out until data comes";
     EXPECT_EQ(link.FwdAdc, 512) << "a timeout before reading keeps the counts";
 }
 
 TEST(Polling, BadFrameThenGoodFrame) {
     OpenLine line;
     MeterLink link(line.port);
+    Polled poll;
     line.pty.Send("$$F512R37 \r$$F1R1\r$$F9");
-    PollOutcome out = link.Poll({}, {}, '.');
+    readings::Reading out = poll(link);
     EXPECT_EQ(out.Result, PollResult::BadFrame);
-    EXPECT_EQ(link.StatusText, kStatusDataError);
+    EXPECT_EQ(Status(out), kStatusDataError);
     EXPECT_EQ(link.IntervalMs, 700);
-    EXPECT_TRUE(link.NoValidData);
+    EXPECT_TRUE(out.Blank);
     EXPECT_EQ(link.FwdAdc, 0);
-    EXPECT_EQ(out.View.RefAdcText, "----");
+    EXPECT_EQ(View(out).RefAdcText, "----");
     EXPECT_EQ(line.port.InputCount(), 0) << "the input is discarded after a bad line";
 
     line.pty.Send(Repeat("$$F600R40\r", 3));
-    out = link.Poll({}, {}, '.');
+    out = poll(link);
     EXPECT_EQ(out.Result, PollResult::FrameRead);
-    EXPECT_EQ(link.StatusText, kStatusDataOk);
+    EXPECT_EQ(Status(out), kStatusDataOk);
     EXPECT_EQ(link.IntervalMs, 15);
     EXPECT_EQ(link.FwdAdc, 600);
-    EXPECT_EQ(out.View.FwdAdcText, "600");
+    EXPECT_EQ(View(out).FwdAdcText, "600");
 }
 
 TEST(ComPort, NamesAndOpenFailures) {
@@ -211,20 +226,19 @@ TEST(ReadMeterFrame, TheCutLineRightAfterOpeningIsSkippedOnce) {
     MeterLink link(line.port);
     link.AfterPortOpened();
     line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
-    PollOutcome out = link.Poll({}, {}, '.');
+    const PollOutcome out = link.Poll();
     EXPECT_EQ(out.Result, PollResult::FrameRead);
     EXPECT_EQ(link.FwdAdc, 600) << "the last whole line; the next frame stays waiting";
-    EXPECT_EQ(link.StatusText, kStatusDataOk);
 
     line.pty.Send("512R37\r$$F600R40\r$$F601R41\r");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::FrameRead) << "the newest line counts";
+    EXPECT_EQ(link.Poll().Result, PollResult::FrameRead) << "the newest line counts";
     line.pty.Send("512R37\r$$F1R1\r$$F");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::BadFrame) << "only the first line after opening is skipped";
+    EXPECT_EQ(link.Poll().Result, PollResult::BadFrame) << "only the first line after opening is skipped";
 
     line.port.PurgeInput();
     link.AfterPortOpened();
     line.pty.Send("$$F700R70\r$$F71R");
-    EXPECT_EQ(link.Poll({}, {}, '.').Result, PollResult::FrameRead) << "a whole first frame is used";
+    EXPECT_EQ(link.Poll().Result, PollResult::FrameRead) << "a whole first frame is used";
     EXPECT_EQ(link.FwdAdc, 700);
 }
 

@@ -5,6 +5,7 @@
 #include "link/MeterPoller.h"
 #include "link/SerialWorker.h"
 #include "link/ComPort.h"
+#include "readings/ReadingSource.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
@@ -41,13 +42,19 @@ struct Recorder {
     QList<bool> toldAlready;
     int reopened = 0;
     MeterView lastView;
+    bool blank = true; // the last reading shows nothing
+    // The polls become readings as in the program.
+    readings::ReadingSource readings;
     template <typename Source>
     explicit Recorder(Source& source) {
         QObject::connect(&source, &Source::Polled, [this](const PollOutcome& out) {
-            lastView = out.View;
+            readings.TakeLive(out);
+            const readings::Reading& r = readings.LastLive();
+            lastView = readings::MeterViewOf(r, '.');
+            blank = r.Blank;
             results << out.Result;
-            if (out.StatusChanged)
-                statuses << out.Status;
+            if (r.LinkChanged)
+                statuses << readings::LinkStatusText(r.Link);
         });
         QObject::connect(&source, &Source::PortFailed, [this](const QString& t, bool told) {
             failures << t;
@@ -69,7 +76,7 @@ void LetTimersRun(int intervals = 10) {
 struct MemoryLoop : testing::Test {
     const CalibrationRecord none;
     MemorySerialPort port;
-    MeterPoller poller{port, Quick(), '.'};
+    MeterPoller poller{port, Quick()};
     Recorder seen{poller};
 
     void OpenWithFrames() {
@@ -151,7 +158,7 @@ TEST_F(MemoryLoop, APortLostIsReportedOnceAndReopenedQuietlyWhenBack) {
     EXPECT_EQ(seen.statuses.last(), kStatusPortLost);
     EXPECT_EQ(seen.lastView.FwdAdcText, "----");
     EXPECT_FALSE(poller.PortOpen());
-    EXPECT_TRUE(poller.Link().NoValidData);
+    EXPECT_TRUE(seen.blank);
     EXPECT_TRUE(poller.WaitingForPort());
 
     // Each attempt while the device is absent shows the port lost again,
@@ -208,7 +215,7 @@ TEST_F(MemoryLoop, AJobThatFoundThePortFailedLeavesItLostAndTold) {
 TEST(MeterPoller, AFailedOpenLeavesPollingOffSaysWhyAndKeepsNoReading) {
     PtyPair module;
     ComPort port;
-    MeterPoller poller(port, Quick(), '.');
+    MeterPoller poller(port, Quick());
     Recorder seen(poller);
     ASSERT_TRUE(poller.OpenPort(module.SlavePath()));
     module.Send(kFrames);
@@ -221,12 +228,12 @@ TEST(MeterPoller, AFailedOpenLeavesPollingOffSaysWhyAndKeepsNoReading) {
     EXPECT_FALSE(poller.PortOpen());
     EXPECT_FALSE(poller.Polling());
     EXPECT_FALSE(poller.WaitingForPort());
-    EXPECT_EQ(seen.results.last(), PollResult::PortLost);
+    EXPECT_EQ(seen.results.last(), PollResult::PortNotOpened);
     EXPECT_EQ(seen.statuses.last(), kStatusPortInvalid);
     EXPECT_EQ(seen.lastView.FwdAdcText, "----");
     EXPECT_TRUE(seen.lastView.FwdText.isEmpty());
     EXPECT_TRUE(seen.lastView.SwrText.isEmpty());
-    EXPECT_TRUE(poller.Link().NoValidData);
+    EXPECT_TRUE(seen.blank);
     EXPECT_EQ(poller.Link().FwdAdc, 0);
     const int polls = seen.Polls();
     LetTimersRun();
@@ -241,7 +248,7 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     ComPort port;
     PollerTiming timing;
     timing.reopenMs = 20;
-    MeterPoller poller(port, timing, '.');
+    MeterPoller poller(port, timing);
     Recorder seen(poller);
     auto module = std::make_unique<PtyPair>(link);
     QString error;
@@ -257,7 +264,7 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     EXPECT_EQ(seen.statuses.last(), kStatusPortLost);
     EXPECT_EQ(seen.lastView.FwdAdcText, "----");
     EXPECT_TRUE(seen.lastView.FwdText.isEmpty());
-    EXPECT_TRUE(poller.Link().NoValidData);
+    EXPECT_TRUE(seen.blank);
     EXPECT_FALSE(poller.PortOpen());
     EXPECT_FALSE(poller.Polling());
 
@@ -277,7 +284,7 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     module->Send(kFrames);
     ASSERT_TRUE(WaitUntil([&] { return seen.statuses.contains(kStatusDataOk); }, kWaitMs));
     EXPECT_FALSE(seen.statuses.contains(kStatusDataError));
-    EXPECT_FALSE(poller.Link().NoValidData);
+    EXPECT_FALSE(seen.blank);
 }
 
 // On the worker's thread: requests return at once, results come back
@@ -287,7 +294,7 @@ TEST(SerialWorker, JobsRunOnThePortsThreadOneAtATimeWithPollingStopped) {
     ComPort port;
     PollerTiming timing;
     timing.reopenMs = 20;
-    SerialWorker worker(port, timing, '.');
+    SerialWorker worker(port, timing);
     Recorder seen(worker);
     bool opened = false;
     QObject::connect(&worker, &SerialWorker::OpenFinished, [&](bool ok, const QString&, const QString&) {

@@ -55,7 +55,7 @@ TEST(PortAccess, ADeviceTheUserMayNotOpenSaysHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
     ComPort pollerPort;
-    MeterPoller poller(pollerPort, PollerTiming(), QLatin1Char('.'));
+    MeterPoller poller(pollerPort, PollerTiming());
     QString error;
     {
         AsOrdinaryUser ordinary;

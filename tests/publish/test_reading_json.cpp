@@ -7,21 +7,21 @@
 using namespace merlow;
 
 TEST(ReadingJson, CarriesTheCsvRowsTexts) {
-    link::PollOutcome ok;
+    readings::Reading ok;
     ok.Result = link::PollResult::FrameRead;
-    ok.Status = link::kStatusDataOk;
+    ok.Link = readings::LinkState::DataOk;
     ok.FwdAdc = 100;
     ok.RefAdc = 20;
-    ok.View.FwdWatts = 10.175f;
-    ok.View.RefWatts = 2.0f;
-    ok.View.Swr = 2.592929f;
-    link::PollOutcome timeout = ok;
+    ok.Values.FwdWatts = 10.175f;
+    ok.Values.RefWatts = 2.0f;
+    ok.Values.Swr = 2.592929f;
+    readings::Reading timeout = ok;
     timeout.Result = link::PollResult::LinkTimeout;
-    timeout.Status = link::kStatusTimeout;
-    link::PollOutcome infinite = ok;
-    infinite.View.Swr = std::numeric_limits<float>::infinity();
+    timeout.Link = readings::LinkState::Timeout;
+    readings::Reading infinite = ok;
+    infinite.Values.Swr = std::numeric_limits<float>::infinity();
     const struct {
-        link::PollOutcome outcome;
+        readings::Reading outcome;
         bool alarm;
         const char* json;
     } cases[] = {
@@ -34,8 +34,10 @@ TEST(ReadingJson, CarriesTheCsvRowsTexts) {
         {infinite, false,
          R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":null,"alarm":false})"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(publish::ReadingJson("2026-05-04T10:11:12.345", c.outcome, c.alarm), c.json);
+    for (auto c : cases) {
+        c.outcome.Alarm.High = c.alarm;
+        EXPECT_EQ(publish::ReadingJson("2026-05-04T10:11:12.345", c.outcome), c.json);
+    }
 }
 
 TEST(ReadingJson, EscapesStrings) {

@@ -12,7 +12,7 @@ using namespace merlow::readings;
 
 namespace {
 
-struct Reading {
+struct Step {
     qint64 atMs;
     float fwd, ref;
     std::optional<float> fwdPeak, refPeak; // after this reading
@@ -24,7 +24,7 @@ TEST(PeakHold, HeldForItsTimeOrUntilReset) {
     const struct {
         const char* why;
         int32_t holdMs;
-        std::vector<Reading> readings;
+        std::vector<Step> readings;
     } cases[] = {
         {"off: no peak", PeakHold::kOff, {{0, 5, 1, {}, {}}, {10, 8, 2, {}, {}}}},
         {"until reset: the highest so far",
@@ -43,7 +43,7 @@ TEST(PeakHold, HeldForItsTimeOrUntilReset) {
     for (const auto& c : cases) {
         PeakHold peaks;
         peaks.SetHoldMs(c.holdMs);
-        for (const Reading& r : c.readings) {
+        for (const Step& r : c.readings) {
             peaks.TakeReading(r.fwd, r.ref, r.atMs);
             EXPECT_EQ(peaks.Peak(PowerDirection::Forward), r.fwdPeak) << c.why << " at " << r.atMs;
             EXPECT_EQ(peaks.Peak(PowerDirection::Reflected), r.refPeak) << c.why << " at " << r.atMs;
@@ -54,15 +54,15 @@ TEST(PeakHold, HeldForItsTimeOrUntilReset) {
 TEST(PeakHold, ResetsOneDirectionOrBothAndTakesOnlyFramesRead) {
     PeakHold peaks;
     peaks.SetHoldMs(PeakHold::kUntilReset);
-    link::PollOutcome out;
+    Reading out;
     out.Result = link::PollResult::FrameRead;
-    out.View.FwdWatts = 50;
-    out.View.RefWatts = 5;
+    out.Values.FwdWatts = 50;
+    out.Values.RefWatts = 5;
     peaks.Take(out);
     for (link::PollResult other : {link::PollResult::TooFewBytes, link::PollResult::BadFrame,
                                    link::PollResult::LinkTimeout, link::PollResult::PortLost}) {
         out.Result = other;
-        out.View.FwdWatts = 900; // the view of a poll that read nothing new
+        out.Values.FwdWatts = 900; // the view of a poll that read nothing new
         peaks.Take(out);
     }
     EXPECT_EQ(peaks.Peak(PowerDirection::Forward), 50.0f);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr qint64 kStart = 1'700'000'000'000; // a moment in 2023
 
-HistoryPoint Reading(qint64 timeMs, float fwd, float ref = 0, float swr = 1) {
+HistoryPoint ReadingAt(qint64 timeMs, float fwd, float ref = 0, float swr = 1) {
     return {timeMs, fwd, ref, swr, true};
 }
 
@@ -28,7 +28,7 @@ HistoryPoint NoReading(qint64 timeMs) {
 // Appends `count` readings `stepMs` apart, the n-th with forward watts n.
 void Fill(ReadingHistory& h, int count, qint64 stepMs, qint64 start = kStart) {
     for (int n = 0; n < count; ++n)
-        h.Append(Reading(start + n * stepMs, float(n)));
+        h.Append(ReadingAt(start + n * stepMs, float(n)));
 }
 
 } // namespace
@@ -62,7 +62,7 @@ TEST(ReadingHistory, LetsGoOfReadingsOlderThanTheSpan) {
     ReadingHistory h(1);
     Fill(h, 100, 1000); // 0 .. 99 s: the first 39 s have gone already
     EXPECT_EQ(h.At(0).TimeMs, kStart + 39'000);
-    h.Append(Reading(kStart + 100'000, 7));
+    h.Append(ReadingAt(kStart + 100'000, 7));
     EXPECT_EQ(h.At(0).TimeMs, kStart + 40'000);
     EXPECT_EQ(h.Newest().FwdWatts, 7.0f);
     EXPECT_EQ(h.Size(), 61u); // 40 s .. 99 s, and the new one
@@ -89,11 +89,11 @@ TEST(ReadingHistory, AClockSetBackKeepsTheTimesInOrder) {
     ReadingHistory h(1);
     Fill(h, 10, 100);
     const uint64_t before = h.Appended();
-    h.Append(Reading(kStart + 500, 42)); // 400 ms back: taken as the same moment
+    h.Append(ReadingAt(kStart + 500, 42)); // 400 ms back: taken as the same moment
     EXPECT_EQ(h.Size(), 11u);
     EXPECT_EQ(h.Newest().TimeMs, kStart + 900);
     EXPECT_GT(h.Appended(), before);
-    h.Append(Reading(kStart - 60'000, 43)); // a minute back: a fresh start
+    h.Append(ReadingAt(kStart - 60'000, 43)); // a minute back: a fresh start
     ASSERT_EQ(h.Size(), 1u);
     EXPECT_EQ(h.Newest().FwdWatts, 43.0f);
 }
@@ -130,12 +130,12 @@ TEST(ReadingHistory, APollAddsAReadingAGapOrNothing) {
         {link::PollResult::PortLost, true, false},
     };
     for (const Case& c : cases) {
-        link::PollOutcome outcome;
+        Reading outcome;
         outcome.Result = c.result;
-        outcome.PolledAtMs = kStart;
-        outcome.View.FwdWatts = 100;
-        outcome.View.RefWatts = 4;
-        outcome.View.Swr = 1.5f;
+        outcome.AtMs = kStart;
+        outcome.Values.FwdWatts = 100;
+        outcome.Values.RefWatts = 4;
+        outcome.Values.Swr = 1.5f;
         const std::optional<HistoryPoint> p = HistoryPointOf(outcome);
         ASSERT_EQ(p.has_value(), c.added) << int(c.result);
         if (!p)
@@ -148,9 +148,9 @@ TEST(ReadingHistory, APollAddsAReadingAGapOrNothing) {
 
 TEST(ReadingHistory, CsvHasAHeaderAndARowAPoint) {
     ReadingHistory h(1);
-    h.Append(Reading(kStart, 100.5f, 4, 1.5f));
+    h.Append(ReadingAt(kStart, 100.5f, 4, 1.5f));
     h.Append(NoReading(kStart + 15));
-    h.Append(Reading(kStart + 1030, 0.125f, 0, 0));
+    h.Append(ReadingAt(kStart + 1030, 0.125f, 0, 0));
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     ASSERT_TRUE(WriteHistoryCsv(out, h));
@@ -182,7 +182,7 @@ TEST(HistoryTraces, ThinToTwoPointsAColumnAndKeepASpike) {
         if (n >= 1000 && n < 1100)
             h.Append(NoReading(t));
         else
-            h.Append(Reading(t, n == 20000 ? 500 : 10, n == 30000 ? 0 : 1, 2));
+            h.Append(ReadingAt(t, n == 20000 ? 500 : 10, n == 30000 ? 0 : 1, 2));
     }
     const qint64 to = h.Newest().TimeMs;
     const qint64 from = to - h.SpanMs();
@@ -217,7 +217,7 @@ TEST(HistoryTraces, RunToTheEdgesOfAZoomedRange) {
     EXPECT_EQ(t.Fwd.back(), QPointF(double(kStart + 21'000), 21));
     // No forward power, no SWR.
     ReadingHistory idle(1);
-    idle.Append(Reading(kStart, 0, 0, 0));
+    idle.Append(ReadingAt(kStart, 0, 0, 0));
     EXPECT_TRUE(TraceHistory(idle, kStart - 1000, kStart, 100).Swr.isEmpty());
     EXPECT_TRUE(TraceHistory(ReadingHistory(1), kStart - 1000, kStart, 100).Fwd.isEmpty());
 }
@@ -234,23 +234,23 @@ TEST(HistoryTraces, BreakWhereNoReadingCame) {
         std::vector<std::pair<qint64, qint64>> gaps; // from kStart
     };
     const Case cases[] = {
-        {"readings at the fast pace", {Reading(kStart + fast, 10), Reading(kStart + 2 * fast, 10)}, 600'000, {}},
-        {"an upload: 18 s without a poll", {Reading(kStart + 18'000, 10), Reading(kStart + 18'015, 10)}, 600'000,
+        {"readings at the fast pace", {ReadingAt(kStart + fast, 10), ReadingAt(kStart + 2 * fast, 10)}, 600'000, {}},
+        {"an upload: 18 s without a poll", {ReadingAt(kStart + 18'000, 10), ReadingAt(kStart + 18'015, 10)}, 600'000,
          {{0, 18'000}}},
         {"a slow poll after a bad frame, seen at ten minutes",
-         {NoReading(kStart + fast), Reading(kStart + fast + slow, 10)}, 600'000, {}},
-        {"the same zoomed in to ten seconds", {NoReading(kStart + fast), Reading(kStart + fast + slow, 10)}, 10'000,
+         {NoReading(kStart + fast), ReadingAt(kStart + fast + slow, 10)}, 600'000, {}},
+        {"the same zoomed in to ten seconds", {NoReading(kStart + fast), ReadingAt(kStart + fast + slow, 10)}, 10'000,
          {{0, fast + slow}}},
         {"a silent module for five seconds",
-         {NoReading(kStart + 700), NoReading(kStart + 1400), NoReading(kStart + 4200), Reading(kStart + 5000, 10)},
+         {NoReading(kStart + 700), NoReading(kStart + 1400), NoReading(kStart + 4200), ReadingAt(kStart + 5000, 10)},
          600'000, {{0, 5000}}},
         {"a slow pace without a missed reading, zoomed in",
-         {Reading(kStart + 1000, 10), Reading(kStart + 2000, 10)}, 10'000, {}},
+         {ReadingAt(kStart + 1000, 10), ReadingAt(kStart + 2000, 10)}, 10'000, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReadingHistory h(10);
-        h.Append(Reading(kStart, 10));
+        h.Append(ReadingAt(kStart, 10));
         for (const HistoryPoint& p : c.points)
             h.Append(p);
         const HistoryTraces t = TraceHistory(h, h.Newest().TimeMs - c.spanMs, h.Newest().TimeMs, 700);

@@ -14,16 +14,16 @@ using namespace merlow::readings;
 
 namespace {
 
-link::PollOutcome Reading(qint64 at, int32_t fwd, int32_t ref, link::PollResult result = link::PollResult::FrameRead) {
-    link::PollOutcome o;
+Reading ReadingAt(qint64 at, int32_t fwd, int32_t ref, link::PollResult result = link::PollResult::FrameRead) {
+    Reading o;
     o.Result = result;
-    o.PolledAtMs = at;
+    o.AtMs = at;
     o.FwdAdc = fwd;
     o.RefAdc = ref;
-    o.View.FwdWatts = fwd / 10.0f;
-    o.View.RefWatts = ref / 10.0f;
-    o.View.Swr = 1.5f;
-    o.Status = result == link::PollResult::FrameRead ? link::kStatusDataOk : link::kStatusDataError;
+    o.Values.FwdWatts = fwd / 10.0f;
+    o.Values.RefWatts = ref / 10.0f;
+    o.Values.Swr = 1.5f;
+    o.Link = result == link::PollResult::FrameRead ? LinkState::DataOk : LinkState::DataError;
     return o;
 }
 
@@ -44,15 +44,15 @@ bool WaitFor(const std::function<bool()>& done) {
 // counts, watts and SWR empty, and the alarm column stays last.
 TEST(ReadingCsv, EveryRowHasTheColumnsOfItsHeader) {
     const QByteArray t = "2025-12-16T12:00:00.123";
-    link::PollOutcome ok = Reading(0, 512, 37);
-    ok.View.FwdWatts = 51.25f;
-    ok.View.RefWatts = 0.5f;
-    ok.View.Swr = 1.22f;
-    link::PollOutcome bad = Reading(0, 512, 37, link::PollResult::BadFrame); // its counts are not shown
-    link::PollOutcome timeout = bad;
-    timeout.Status = link::kStatusTimeout;
+    Reading ok = ReadingAt(0, 512, 37);
+    ok.Values.FwdWatts = 51.25f;
+    ok.Values.RefWatts = 0.5f;
+    ok.Values.Swr = 1.22f;
+    Reading bad = ReadingAt(0, 512, 37, link::PollResult::BadFrame); // its counts are not shown
+    Reading timeout = bad;
+    timeout.Link = LinkState::Timeout;
     const struct {
-        link::PollOutcome outcome;
+        Reading outcome;
         std::optional<bool> alarm;
         QByteArray row;
     } cases[] = {
@@ -72,17 +72,17 @@ TEST(ReadingCsv, EveryRowHasTheColumnsOfItsHeader) {
 TEST(ReadingLog, MonitorsRowsWithTheHeaderAndNothingForTooFewBytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.csv");
-    const link::PollOutcome polls[] = {Reading(1765881600000, 100, 20), Reading(1765881600015, 0, 0, link::PollResult::TooFewBytes),
-                                       Reading(1765881600030, 0, 0, link::PollResult::BadFrame), Reading(1765881600045, 101, 21)};
+    const Reading polls[] = {ReadingAt(1765881600000, 100, 20), ReadingAt(1765881600015, 0, 0, link::PollResult::TooFewBytes),
+                                       ReadingAt(1765881600030, 0, 0, link::PollResult::BadFrame), ReadingAt(1765881600045, 101, 21)};
     QByteArray expected = CsvHeader(false) + '\n';
     LocalClock clock;
     {
         ReadingLog log(path, 100'000'000, 20);
         ASSERT_EQ(log.Start(), "");
-        for (const link::PollOutcome& o : polls) {
+        for (const Reading& o : polls) {
             log.Add(o);
             if (o.Result != link::PollResult::TooFewBytes)
-                expected += CsvRow(clock.Text(o.PolledAtMs), o) + '\n';
+                expected += CsvRow(clock.Text(o.AtMs), o) + '\n';
         }
         EXPECT_TRUE(WaitFor([&] { return log.FileSize() == expected.size(); })) << "written without being stopped";
         EXPECT_EQ(log.FileName(), path);
@@ -101,13 +101,13 @@ TEST(ReadingLog, ANewFileAtTheLimitEachWithItsHeaderAndEarlierFilesKept) {
     const QByteArray header = CsvHeader(false) + '\n';
     LocalClock clock;
     QByteArray rows;
-    const qint64 limit = header.size() + 3 * (CsvRow(clock.Text(0), Reading(0, 100, 20)).size() + 1);
+    const qint64 limit = header.size() + 3 * (CsvRow(clock.Text(0), ReadingAt(0, 100, 20)).size() + 1);
     {
         ReadingLog log(path, limit, 10);
         ASSERT_EQ(log.Start(), "");
         for (int i = 0; i < 8; ++i) {
-            const link::PollOutcome o = Reading(1765881600000 + 15 * i, 100 + 10 * i, 20); // rows of one length
-            rows += CsvRow(clock.Text(o.PolledAtMs), o) + '\n';
+            const Reading o = ReadingAt(1765881600000 + 15 * i, 100 + 10 * i, 20); // rows of one length
+            rows += CsvRow(clock.Text(o.AtMs), o) + '\n';
             log.Add(o);
         }
         EXPECT_EQ(log.Stop(), "");
@@ -151,7 +151,7 @@ TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
         ASSERT_TRUE(QDir(dir.path()).mkdir("logs"));
         ReadingLog log(dir.filePath("logs/bench.csv"), 100'000'000, 10);
         ASSERT_EQ(log.Start(), "");
-        log.Add(Reading(1765881600000, 100, 20));
+        log.Add(ReadingAt(1765881600000, 100, 20));
         ASSERT_TRUE(WaitFor([&] { return log.FileSize() > CsvHeader(false).size() + 1; })) << c.what;
         c.fault(dir);
         {
@@ -159,13 +159,13 @@ TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
             if (c.what == std::string("full disk"))
                 cap.emplace(log.FileSize() + 10);
             for (int i = 1; i < 5; ++i)
-                log.Add(Reading(1765881600000 + 15 * i, 100, 20));
+                log.Add(ReadingAt(1765881600000 + 15 * i, 100, 20));
             EXPECT_TRUE(WaitFor([&] { return !log.Error().isEmpty(); })) << c.what;
         }
         EXPECT_TRUE(log.Error().contains(c.error)) << c.what << ": " << log.Error().toStdString();
         EXPECT_TRUE(log.Error().contains("bench.csv")) << "names the file";
         const qint64 size = log.FileSize();
-        log.Add(Reading(1765881601000, 100, 20));
+        log.Add(ReadingAt(1765881601000, 100, 20));
         EXPECT_EQ(log.Stop(), log.Error()) << c.what;
         EXPECT_EQ(log.FileSize(), size) << c.what << ": nothing written after the failure";
     }
@@ -173,6 +173,6 @@ TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
     QTemporaryDir dir;
     ReadingLog nowhere(dir.filePath("gone/bench.csv"), 100'000'000);
     EXPECT_TRUE(nowhere.Start().startsWith("cannot create " + dir.filePath("gone/bench.csv") + ": No such file"));
-    nowhere.Add(Reading(1, 1, 1));
+    nowhere.Add(ReadingAt(1, 1, 1));
     EXPECT_EQ(nowhere.Stop(), nowhere.Error());
 }

@@ -1,6 +1,7 @@
 // Raw recordings: written, read back, refused when they are something else,
 // and replayed into the rows and outcomes the live poller gives.
 #include "readings/RawRecording.h"
+#include "readings/ReadingSource.h"
 #include "readings/RecordingReplay.h"
 #include "tests/support/MemorySerialPort.h"
 #include "tests/support/WorkedExample.h"
@@ -127,13 +128,13 @@ TEST(RawRecording, AReadingLogReplaysItsReadings) {
     LocalClock clock;
     const qint64 t0 = 1765881600123;
     auto row = [&](qint64 t, const QString& status, int32_t fwd, int32_t ref, std::optional<bool> alarm = {}) {
-        link::PollOutcome o;
-        o.Status = status;
+        Reading o;
+        o.Link = status == link::kStatusDataOk ? LinkState::DataOk : LinkState::Timeout;
         o.FwdAdc = fwd;
         o.RefAdc = ref;
-        o.View.FwdWatts = 1.5f;
-        o.View.RefWatts = 0.25f;
-        o.View.Swr = 2.0f;
+        o.Values.FwdWatts = 1.5f;
+        o.Values.RefWatts = 0.25f;
+        o.Values.Swr = 2.0f;
         return CsvRow(clock.Text(t), o, alarm) + '\n';
     };
     const QByteArray log = CsvHeader(false) + '\n' + row(t0, link::kStatusDataOk, 512, 37) +
@@ -211,6 +212,8 @@ TEST(RawRecording, AnotherFormatOrABadRowIsRefusedWithItsLine) {
     EXPECT_TRUE(ReadRecordingFile(dir.filePath("none.csv")).Error.startsWith("cannot read " + dir.filePath("none.csv")));
 }
 
+// A replayed frame is the reading a poll of the same counts makes, under
+// the status "Replay"; its CSV row is the one monitor prints.
 TEST(RecordingReplay, AFrameGivesWhatThePollerGivesForItsCounts) {
     const CalibrationRecord fwd = WorkedExampleConverted();
     CalibrationRecord ref = WorkedExampleConverted();
@@ -221,25 +224,32 @@ TEST(RecordingReplay, AFrameGivesWhatThePollerGivesForItsCounts) {
         const QByteArray frame = "$$F" + QByteArray::number(f) + "R" + QByteArray::number(r) + "\r";
         port.Input = frame + frame + frame; // enough bytes waiting for a read
         link::MeterLink live(port);
-        const link::PollOutcome polled = live.Poll(fwd, ref, ',');
+        ReadingSource source;
+        source.SetCalibrations(fwd, ref);
+        source.TakeLive(live.Poll());
+        const Reading polled = source.LastLive();
         ASSERT_EQ(polled.Result, link::PollResult::FrameRead) << frame.toStdString();
 
-        const link::PollOutcome replayed = ReplayedOutcome({1234, f, r}, fwd, ref, ',', kStatusReplay);
+        Reading replayed;
+        QObject::connect(&source, &ReadingSource::Shown, [&](const Reading& shown) { replayed = shown; });
+        source.BeginReplay();
+        source.TakeReplayed({1234, f, r});
         EXPECT_EQ(replayed.Result, link::PollResult::FrameRead);
-        EXPECT_EQ(replayed.Status, "Replay");
-        EXPECT_TRUE(replayed.StatusChanged);
-        EXPECT_EQ(replayed.PolledAtMs, 1234);
+        EXPECT_EQ(LinkStatusText(replayed.Link), "Replay");
+        EXPECT_TRUE(replayed.LinkChanged);
+        EXPECT_TRUE(replayed.Replayed);
+        EXPECT_EQ(replayed.AtMs, 1234);
         EXPECT_EQ(replayed.FwdAdc, polled.FwdAdc);
         EXPECT_EQ(replayed.RefAdc, polled.RefAdc);
-        EXPECT_EQ(replayed.NoValidData, polled.NoValidData);
-        const link::MeterView& a = replayed.View;
-        const link::MeterView& b = polled.View;
+        EXPECT_EQ(replayed.Blank, polled.Blank);
+        const link::MeterView a = MeterViewOf(replayed, ',');
+        const link::MeterView b = MeterViewOf(polled, ',');
         EXPECT_EQ(std::tie(a.FwdWatts, a.RefWatts, a.Swr, a.FwdText, a.RefText, a.SwrText, a.FwdAdcText, a.RefAdcText, a.Bars),
                   std::tie(b.FwdWatts, b.RefWatts, b.Swr, b.FwdText, b.RefText, b.SwrText, b.FwdAdcText, b.RefAdcText, b.Bars))
             << f << "/" << r;
 
-        link::PollOutcome asMonitor = polled;
-        asMonitor.PolledAtMs = 1765881600123;
+        Reading asMonitor = polled;
+        asMonitor.AtMs = 1765881600123;
         LocalClock clock;
         CsvReplay csv(fwd, ref);
         EXPECT_EQ(csv.Row({1765881600123, f, r}), CsvRow(clock.Text(1765881600123), asMonitor));

@@ -15,13 +15,13 @@ namespace {
 // H high (10 W, SWR 4), E exactly at both (1 W, SWR 3), L low SWR (10 W, 1.5),
 // U high SWR below the arming level (0.5 W, 99), B a bad line, T a time-out,
 // P the port lost, n too few bytes (no reading at all).
-link::PollOutcome Poll(char code, qint64 atMs) {
-    link::PollOutcome out;
-    out.PolledAtMs = atMs;
+Reading Poll(char code, qint64 atMs) {
+    Reading out;
+    out.AtMs = atMs;
     out.Result = link::PollResult::FrameRead;
     auto reading = [&](float fwd, float swr) {
-        out.View.FwdWatts = fwd;
-        out.View.Swr = swr;
+        out.Values.FwdWatts = fwd;
+        out.Values.Swr = swr;
     };
     switch (code) {
     case 'H': reading(10, 4); break;

@@ -140,7 +140,7 @@ int RunCapture(const QStringList& args) {
     const CaptureOptions o = ParseCaptureOptions(args);
     CheckWritable(o.out);
     link::ComPort port;
-    link::SerialWorker serial(port, link::PollerTiming{}, link::UserDecimalSeparator());
+    link::SerialWorker serial(port, link::PollerTiming{});
     OpenPortOrFail(serial, o.port);
 
     SettleRule rule(static_cast<int>(std::lround(o.reference.SettleSeconds * 1000)));

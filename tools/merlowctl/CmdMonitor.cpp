@@ -14,7 +14,7 @@
 #include "publish/BrokerClient.h"
 #include "publish/BrokerPassword.h"
 #include "readings/ReadingCsv.h"
-#include "readings/SwrAlarm.h"
+#include "readings/ReadingSource.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -102,18 +102,20 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
 
 QByteArray OrDash(const QString& text) { return text.isEmpty() ? QByteArrayLiteral("-") : text.toUtf8(); }
 
-QByteArray PollLine(readings::LocalClock& clock, const link::PollOutcome& out, bool csv, std::optional<bool> alarm) {
-    const QByteArray time = clock.Text(out.PolledAtMs);
+QByteArray PollLine(readings::LocalClock& clock, const readings::Reading& reading, bool csv,
+                    std::optional<bool> alarm) {
+    const QByteArray time = clock.Text(reading.AtMs);
     if (csv)
-        return readings::CsvRow(time, out, alarm);
-    const link::MeterView& v = out.View;
+        return readings::CsvRow(time, reading, alarm);
+    static const QChar separator = link::UserDecimalSeparator();
+    const link::MeterView v = readings::MeterViewOf(reading, separator);
     QByteArray line;
     line.reserve(128);
     line += time;
     line += "  ";
-    line += link::PollResultCode(out.Result);
+    line += link::PollResultCode(reading.Result);
     line += "  ";
-    line += out.Status.toUtf8();
+    line += readings::LinkStatusText(reading.Link).toUtf8();
     line += "  fwd ";
     line += v.FwdAdcText.toUtf8();
     line += "  ref ";
@@ -175,8 +177,16 @@ int RunMonitor(const QStringList& args) {
     link::ComPort port;
     link::PollerTiming timing;
     timing.deliveryMs = 200;
-    link::SerialWorker serial(port, timing, link::UserDecimalSeparator());
-    serial.SetCalibrations(fwdCal, refCal);
+    // The readings are made as the program makes them, with one SWR alarm:
+    // the one asked for, or else the stored bench settings' for publishing.
+    readings::ReadingSource source;
+    source.SetCalibrations(fwdCal, refCal);
+    if (o.alarmSwr)
+        source.ConfigureAlarm(true, *o.alarmSwr, o.armWatts);
+    else
+        source.ConfigureAlarm(settings.Bench.AlarmOn, settings.Bench.AlarmSwr, settings.Bench.AlarmArmWatts);
+    link::SerialWorker serial(port, timing);
+    QObject::connect(&serial, &link::SerialWorker::Polled, &source, &readings::ReadingSource::TakeLive);
     OpenPortOrFail(serial, o.port);
 
     // Publishing runs on the client's own thread: a broker away never holds
@@ -204,36 +214,25 @@ int RunMonitor(const QStringList& args) {
     QByteArray lines;
     // The alarm column says whether the SWR is high now: 1 from the reading
     // that trips the alarm until one that is not high.
-    readings::SwrAlarm alarm;
-    if (o.alarmSwr)
-        alarm.Configure(true, *o.alarmSwr, o.armWatts);
     bool endOnAlarm = false;
-    // Without --alarm-swr the published alarm is the window's: the alarm of
-    // the stored bench settings.
-    readings::SwrAlarm storedAlarm;
-    storedAlarm.Configure(settings.Bench.AlarmOn, settings.Bench.AlarmSwr, settings.Bench.AlarmArmWatts);
-    QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
-        if (out.Result == link::PollResult::TooFewBytes || (o.count >= 0 && printed >= o.count) || endOnAlarm)
+    QObject::connect(&source, &readings::ReadingSource::Live, [&](const readings::Reading& reading) {
+        if (reading.Result == link::PollResult::TooFewBytes || (o.count >= 0 && printed >= o.count) || endOnAlarm)
             return;
-        if (o.mqtt && !o.alarmSwr) {
-            storedAlarm.Take(out);
-            broker.Take(out, storedAlarm.High());
-        }
+        broker.Take(reading);
         std::optional<bool> high;
         if (o.alarmSwr) {
-            if (alarm.Take(out)) {
-                const link::MeterView& v = out.View;
+            if (reading.Alarm.Tripped) {
+                const link::MeterValues& v = reading.Values;
                 std::fprintf(stderr, "ALARM swr=%s fwd=%s ref=%s\n", readings::FloatText(v.Swr).constData(),
                              readings::FloatText(v.FwdWatts).constData(), readings::FloatText(v.RefWatts).constData());
                 std::fflush(stderr);
                 endOnAlarm = o.exitOnAlarm;
             }
-            high = alarm.High();
-            broker.Take(out, *high);
+            high = reading.Alarm.High;
         }
         if (!lines.isEmpty())
             lines += '\n';
-        lines += PollLine(clock, out, o.csv, high);
+        lines += PollLine(clock, reading, o.csv, high);
         ++printed;
     });
     QObject::connect(&serial, &link::SerialWorker::Delivered, [&] {

@@ -113,7 +113,7 @@ int RunRecord(const QStringList& args) {
     link::ComPort port;
     link::PollerTiming timing;
     timing.deliveryMs = 200;
-    link::SerialWorker serial(port, timing, link::UserDecimalSeparator());
+    link::SerialWorker serial(port, timing);
     OpenPortOrFail(serial, o.port);
 
     readings::RecordingWriter writer;
