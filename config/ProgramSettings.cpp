@@ -181,7 +181,7 @@ void ReadSettings(ProgramSettings& data) {
 QString WriteSettings(const ProgramSettings& data) {
     auto key = OpenKeyStore(true);
     if (!key)
-        return {};
+        return SaveFailedText(KeyStore::Location());
     key->SetValue(kRs232, "comport", data.comport);
     key->SetValue(kFiles, "fwdcalfile", data.fwdcalfile);
     key->SetValue(kFiles, "refcalfile", data.refcalfile);
@@ -198,7 +198,7 @@ QString WriteSettings(const ProgramSettings& data) {
 QString WriteWindowPlaces(const ProgramSettings& data) {
     auto key = OpenKeyStore(true);
     if (!key)
-        return {};
+        return SaveFailedText(KeyStore::Location());
     WriteInteger(*key, kCoordinates, "mainformtop", data.mainformtop);
     WriteInteger(*key, kCoordinates, "mainformleft", data.mainformleft);
     WriteInteger(*key, kCoordinates, "calformtop", data.calformtop);

@@ -40,7 +40,7 @@ void ReadPrintSettings(PrintProfile profile, PrintSettings& p) {
 QString WritePrintSettings(PrintProfile profile, const PrintSettings& p) {
     auto key = OpenKeyStore(true);
     if (!key)
-        return {};
+        return SaveFailedText(KeyStore::Location());
     const QString section = ProfileSection(profile);
     for (const PrintSettingField& f : PrintSettingFields()) {
         if (auto m = std::get_if<QString PrintSettings::*>(&f.member))

@@ -165,8 +165,10 @@ TEST_F(SettingsTest, StoreThatCannotBeWritten) {
     settings.comport = "COM3";
     Say(WriteSettings(settings));
     Say(WriteWindowPlaces(settings));
-    ASSERT_EQ(messages_.size(), 1);
-    EXPECT_EQ(messages_[0], kStoreFailedText);
+    Say(WritePrintSettings(PrintProfile::Summary, settings.Print));
+    // Said at the start, and again by every save that does not reach it.
+    const QString lost = SaveFailedText(KeyStore::Location());
+    EXPECT_EQ(messages_, QStringList({kStoreFailedText, lost, lost, lost}));
     ReadSettings(settings);
     EXPECT_EQ(settings.comport, "COM1") << "the program goes on with defaults";
     EXPECT_EQ(settings.mainformtop, 30);
