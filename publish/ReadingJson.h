@@ -15,7 +15,4 @@ namespace merlow::publish {
 // alarm on).
 QByteArray ReadingJson(const QByteArray& time, const readings::Reading& reading);
 
-// `text` as a JSON string, quotes included.
-QByteArray JsonString(const QString& text);
-
 } // namespace merlow::publish

@@ -1,5 +1,6 @@
 // One reading as the JSON object published: the CSV row's texts, null where
 // the row is empty, and strings escaped.
+#include "base/JsonText.h"
 #include "publish/ReadingJson.h"
 
 #include <gtest/gtest.h>
@@ -41,5 +42,5 @@ TEST(ReadingJson, CarriesTheCsvRowsTexts) {
 }
 
 TEST(ReadingJson, EscapesStrings) {
-    EXPECT_EQ(publish::JsonString(QStringLiteral("a\"b\\c\nd\x01 \u00e9")), "\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\"");
+    EXPECT_EQ(JsonString(QStringLiteral("a\"b\\c\nd\x01 \u00e9")), "\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\"");
 }

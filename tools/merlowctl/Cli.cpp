@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace merlow::cli {
+
 namespace {
 
 int outputError = 0; // the first failure of standard output
@@ -107,3 +109,5 @@ void OpenPortOrFail(merlow::link::SerialWorker& serial, const QString& port) {
     if (!opened)
         Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(port, error), hint));
 }
+
+} // namespace merlow::cli

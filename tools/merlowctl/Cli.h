@@ -16,6 +16,8 @@ class SerialWorker;
 }
 } // namespace merlow
 
+namespace merlow::cli {
+
 // A verb's failure: the message goes to standard error, the code is the exit
 // status (1 for a failed operation, 2 for bad usage).
 struct CliError {
@@ -77,3 +79,5 @@ void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath);
 // Writes `bytes` as the file `path`; on failure the message names the file
 // and why, and a regular file that was there is left as it was.
 QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace merlow::cli

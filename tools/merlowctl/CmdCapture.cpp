@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace merlow::cli {
+
 using namespace merlow;
 using namespace merlow::calibration;
 
@@ -213,3 +215,5 @@ int RunCapture(const QStringList& args) {
     PrintLine(o.out.toUtf8());
     return 0;
 }
+
+} // namespace merlow::cli

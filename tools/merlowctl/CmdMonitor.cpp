@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace merlow::cli {
+
 using namespace merlow;
 using namespace merlow::config;
 
@@ -253,3 +255,5 @@ int RunMonitor(const QStringList& args) {
     });
     return QCoreApplication::exec();
 }
+
+} // namespace merlow::cli

@@ -3,6 +3,8 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
+namespace merlow::cli {
+
 using namespace merlow;
 
 namespace {
@@ -85,3 +87,5 @@ int RunMake(const QStringList& arguments) {
         Failure(QStringLiteral("cannot write %1: %2").arg(out, why));
     return 0;
 }
+
+} // namespace merlow::cli

@@ -20,6 +20,8 @@
 
 #include <unistd.h>
 
+namespace merlow::cli {
+
 using namespace merlow;
 
 namespace {
@@ -182,3 +184,5 @@ int RunReplay(const QStringList& args) {
     }
     return printed ? 0 : 1;
 }
+
+} // namespace merlow::cli

@@ -6,6 +6,8 @@
 
 #include "config/ProgramSettings.h"
 
+namespace merlow::cli {
+
 using namespace merlow;
 using namespace merlow::config;
 using namespace merlow::printing;
@@ -52,3 +54,5 @@ int RunSettings(const QStringList& args) {
     PrintLine(json.Finish());
     return 0;
 }
+
+} // namespace merlow::cli

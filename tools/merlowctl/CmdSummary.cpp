@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace merlow::cli {
+
 using namespace merlow;
 using namespace merlow::config;
 using namespace merlow::summary;
@@ -112,3 +114,5 @@ int RunSummary(const QStringList& args) {
         CopyToStandardOutput(summary);
     return 0;
 }
+
+} // namespace merlow::cli

@@ -22,6 +22,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace merlow::cli {
+
 using namespace merlow;
 using namespace merlow::update;
 
@@ -249,3 +251,5 @@ int RunUpdate(const QStringList& args) {
         leftovers.Remove(); // a failed get leaves nothing behind
     return code;
 }
+
+} // namespace merlow::cli

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstdio>
 
+namespace merlow::cli {
+
 using namespace merlow;
 
 namespace {
@@ -207,3 +209,5 @@ int RunSend(const QStringList& arguments) {
     PrintLine(verdict.text.toUtf8());
     return verdict.icon == MessageIcon::Information ? 0 : 1;
 }
+
+} // namespace merlow::cli

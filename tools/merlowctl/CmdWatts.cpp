@@ -5,6 +5,8 @@
 
 #include "link/PowerDisplay.h"
 
+namespace merlow::cli {
+
 using namespace merlow;
 
 int RunWatts(const QStringList& args) {
@@ -33,3 +35,5 @@ int RunWatts(const QStringList& args) {
                   .Finish());
     return 0;
 }
+
+} // namespace merlow::cli

@@ -1,6 +1,9 @@
 #include "JsonOut.h"
 
+#include "base/JsonText.h"
 #include "readings/ReadingCsv.h"
+
+namespace merlow::cli {
 
 JsonOut& JsonOut::Add(const char* key, const QByteArray& json) {
     if (!body_.isEmpty())
@@ -9,19 +12,7 @@ JsonOut& JsonOut::Add(const char* key, const QByteArray& json) {
     return *this;
 }
 
-QByteArray JsonOut::Quote(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\') + QString(c);
-        else if (c.unicode() < 0x20)
-            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            escaped += c;
-    }
-    return '"' + escaped.toUtf8() + '"';
-}
+QByteArray JsonOut::Quote(const QString& text) { return merlow::JsonString(text); }
 
 // The shortest text that reads back as the same single-precision value.
 QByteArray JsonOut::FloatText(float value) { return merlow::readings::FloatText(value); }
@@ -49,3 +40,5 @@ JsonOut& JsonOut::Texts(const char* key, std::span<const QString> values) {
         out += (i ? "," : "") + Quote(values[i]);
     return Add(key, out + ']');
 }
+
+} // namespace merlow::cli

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+namespace merlow::cli {
+
 class JsonOut {
 public:
     JsonOut& Int(const char* key, long long value);
@@ -27,3 +29,5 @@ private:
     JsonOut& Add(const char* key, const QByteArray& json);
     QByteArray body_;
 };
+
+} // namespace merlow::cli

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace merlow::cli {
+
 using namespace merlow::printing;
 
 namespace {
@@ -74,3 +76,5 @@ void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     if (const QString error = WriteWholeFile(pdfPath, pdf); !error.isEmpty())
         Failure(error);
 }
+
+} // namespace merlow::cli
