@@ -1,4 +1,5 @@
 #include "calibration/ScpiChannel.h"
+#include "link/RawLine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -124,15 +125,9 @@ void ScpiChannel::OpenSerial() {
     fd_ = ::open(QFile::encodeName(url_.device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         Fail(QStringLiteral("cannot open %1: %2").arg(url_.device, SystemText(errno)));
-    termios t{};
-    if (!isatty(fd_) || tcgetattr(fd_, &t) != 0)
+    if (!isatty(fd_))
         Fail(QStringLiteral("%1 is not a serial line").arg(url_.device));
-    cfmakeraw(&t);
-    cfsetispeed(&t, Speed(url_.baud));
-    cfsetospeed(&t, Speed(url_.baud));
-    t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    t.c_cflag |= CS8 | CLOCAL | CREAD;
-    if (tcsetattr(fd_, TCSANOW, &t) != 0 || tcflush(fd_, TCIOFLUSH) != 0)
+    if (!link::SetRawLine(fd_, Speed(url_.baud)) || tcflush(fd_, TCIOFLUSH) != 0)
         Fail(QStringLiteral("cannot set up %1: %2").arg(url_.device, SystemText(errno)));
 }
 

@@ -1,4 +1,5 @@
 #include "link/ComPort.h"
+#include "link/RawLine.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -36,21 +37,8 @@ SerialPortError Gone(const QString& cause) {
     return SerialPortError(QStringLiteral("The serial device is gone: ") + cause);
 }
 
-// 9600 8N1, raw, no flow control, modem lines ignored for the line's state.
-bool SetLine(int fd) {
-    termios t{};
-    if (tcgetattr(fd, &t) != 0)
-        return false;
-    cfmakeraw(&t);
-    cfsetispeed(&t, B9600);
-    cfsetospeed(&t, B9600);
-    t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    t.c_cflag |= CS8 | CLOCAL | CREAD;
-    t.c_iflag &= ~(IXON | IXOFF | IXANY);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    return tcsetattr(fd, TCSANOW, &t) == 0;
-}
+// The module's line: 9600 8N1.
+bool SetLine(int fd) { return SetRawLine(fd, B9600); }
 
 // DTR and RTS held inactive. Pseudo-terminals have no modem lines; the line
 // itself works, so that is not a failure to open.
