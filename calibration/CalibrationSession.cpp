@@ -4,13 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 namespace merlow::calibration {
 
 CalibrationSession::CalibrationSession(CalDirection direction, const CalEditorSettings& settings, QObject* parent)
-    : QObject(parent), Direction(direction), Settings(settings),
-      Pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }) {}
+    : QObject(parent), Direction(direction), Settings(settings) {}
 
 void CalibrationSession::NewCalibration() {
     NormalisedShown = false;
@@ -162,18 +160,6 @@ CalUploadStart CalibrationSession::PrepareUpload() const {
 MessageRequest CalibrationSession::UploadVerdict(const UploadBuffer& upload, const UploadExchangeResult& result) {
     return result.WriteError.isEmpty() ? CheckUploadReply(result.Reply, upload.UploadChecksum())
                                        : UploadWriteFailed(result.WriteError);
-}
-
-CalSendOutcome CalibrationSession::Send(link::ISerialPort& port, const std::function<void(bool)>& busy) {
-    const CalUploadStart start = PrepareUpload();
-    if (!start.Upload)
-        return {false, start.Message};
-    if (busy)
-        busy(true);
-    const UploadExchangeResult result = SendUpload(port, start.Upload->Message(), Timing, Pause);
-    if (busy)
-        busy(false);
-    return {true, UploadVerdict(*start.Upload, result)};
 }
 
 void CalibrationSession::PlotData(QVector<QPointF>& points, QVector<QPointF>& table) const {

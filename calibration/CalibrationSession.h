@@ -38,11 +38,6 @@ struct CalEditFields {
 
 using OptionalMessage = std::optional<MessageRequest>;
 
-struct CalSendOutcome {
-    bool Exchanged = false; // the message went to the port
-    OptionalMessage Message;
-};
-
 // What goes to the module, or why nothing does.
 struct CalUploadStart {
     std::optional<UploadBuffer> Upload; // set when it may be sent
@@ -68,7 +63,6 @@ public:
     CalEditFields Fields;        // kept current by the window
     CalEditorSettings Settings;  // handed back when the editor closes
     UploadTiming Timing;
-    PauseFunction Pause;         // the upload's pacing; sleeps by default
 
     CalibrationGridModel& Model() { return model_; }
     const CalibrationGridModel& Model() const { return model_; }
@@ -98,12 +92,10 @@ public:
     // the same name in the user's calibration folder, created here.
     QString SaveStart() const;
     OptionalMessage OpenFrom(const QString& path);
-    // The normalised view's table to the module, once Select(ViewNormalised)
-    // has succeeded. `busy` hears when the exchange starts and ends.
-    CalSendOutcome Send(link::ISerialPort& port, const std::function<void(bool)>& busy = {});
-    // Send in two halves, for an exchange that runs elsewhere: the message
-    // (none unless the normalised view is shown and the message fits), and
-    // the box for what came of it.
+    // The normalised view's table to the module, in two halves for an
+    // exchange that runs on the serial worker (UploadJob): the message (none
+    // unless the normalised view is shown and the message fits), and the box
+    // for what came of it.
     CalUploadStart PrepareUpload() const;
     static MessageRequest UploadVerdict(const UploadBuffer& upload, const UploadExchangeResult& result);
 

@@ -1,6 +1,7 @@
 // The calibration editor's flows without its window.
 #include "base/ProgramFolders.h"
 #include "calibration/CalibrationSession.h"
+#include "calibration/UploadJob.h"
 #include "tests/calibration/CalibrationCases.h"
 #include "tests/support/MemorySerialPort.h"
 
@@ -27,7 +28,6 @@ struct SessionTest : testing::Test, calibration_cases::CalDriver {
 
     SessionTest() {
         session.Timing = {0, 0, 0, 0, 0, 200};
-        session.Pause = [](int) {};
         session.NewCalibration();
     }
     void Note(const OptionalMessage& box) {
@@ -74,39 +74,37 @@ TEST_P(SessionCases, Flow) {
 INSTANTIATE_TEST_SUITE_P(Editor, SessionCases, testing::ValuesIn(calibration_cases::Cases()),
                          calibration_cases::CaseName);
 
-TEST_F(SessionTest, SendGoesOutOnlyFromAGoodNormalisedTableThatFits) {
-    MemorySerialPort port;
-    bool busy = false;
-    const auto noteBusy = [&](bool b) { busy = busy || b; };
+TEST_F(SessionTest, AnUploadStartsOnlyFromAGoodNormalisedTableThatFits) {
     Capture(2, 100);
-    CalSendOutcome outcome = session.Send(port, noteBusy);
-    EXPECT_FALSE(outcome.Exchanged) << "nothing normalised yet";
-    EXPECT_FALSE(outcome.Message.has_value());
+    CalUploadStart start = session.PrepareUpload();
+    EXPECT_FALSE(start.Upload) << "nothing normalised yet";
+    EXPECT_FALSE(start.Message.has_value());
 
     EnterWorkedExample();
     ASSERT_FALSE(session.Select(ViewNormalised).has_value());
+    EXPECT_TRUE(session.PrepareUpload().Upload);
     // Only extreme tables get there: every entry then takes 19 bytes.
     for (CalPoint& p : session.NormalisedRecord.Points)
         p.Watts = std::numeric_limits<int32_t>::min();
-    outcome = session.Send(port, noteBusy);
-    EXPECT_FALSE(outcome.Exchanged);
-    ASSERT_TRUE(outcome.Message.has_value());
-    EXPECT_TRUE(outcome.Message->text.contains("719 bytes")) << outcome.Message->text.toStdString();
-    EXPECT_TRUE(port.Written.isEmpty()) << port.Written.size() << " bytes sent";
-    EXPECT_FALSE(busy);
+    start = session.PrepareUpload();
+    EXPECT_FALSE(start.Upload);
+    ASSERT_TRUE(start.Message.has_value());
+    EXPECT_TRUE(start.Message->text.contains("719 bytes")) << start.Message->text.toStdString();
 }
 
-TEST_F(SessionTest, SendWithoutAReplySaysTheModuleTimedOut) {
+// As the upload job runs it: the prepared message out, no reply, the box
+// that says so, and the poll time-out back on the port.
+TEST_F(SessionTest, AnUploadWithoutAReplySaysTheModuleTimedOut) {
     MemorySerialPort port;
     EnterWorkedExample();
     ASSERT_FALSE(session.Select(ViewNormalised).has_value());
-    QList<bool> busy;
-    const CalSendOutcome outcome = session.Send(port, [&](bool b) { busy << b; });
-    EXPECT_TRUE(outcome.Exchanged);
-    EXPECT_FALSE(port.Written.isEmpty());
-    ASSERT_TRUE(outcome.Message.has_value());
-    EXPECT_TRUE(outcome.Message->text.contains("RS232 data timeout")) << outcome.Message->text.toStdString();
-    EXPECT_EQ(busy, QList<bool>({true, false}));
+    const CalUploadStart start = session.PrepareUpload();
+    ASSERT_TRUE(start.Upload);
+    UploadJob job(start.Upload->Message(), session.Timing);
+    const UploadExchangeResult result = job.Run(port, [](qsizetype) {}, [](const UploadExchangeResult&) {});
+    EXPECT_EQ(port.Written, start.Upload->Message());
+    const MessageRequest verdict = CalibrationSession::UploadVerdict(*start.Upload, result);
+    EXPECT_TRUE(verdict.text.contains("RS232 data timeout")) << verdict.text.toStdString();
     EXPECT_EQ(port.ReadTimeout(), 200);
 }
 
