@@ -573,7 +573,12 @@ void MainWindow::OpenInternetUpdates() {
         // Before the start-up timer has named the temporary folder the
         // download must still land there, never in the root folder.
         const QString folder = tempFolder_.isEmpty() ? TempFolderLocation() : tempFolder_;
-        CreateFolder(folder);
+        // Said now: a download into no folder would fail with less to go on.
+        if (const QString why = CreateFolder(folder); !why.isEmpty()) {
+            messages_({kMessageTitle, TempFolderFailedText(folder, why), MessageIcon::Error, MessageButtons::Ok});
+            serialWorker.Resume();
+            return;
+        }
         update::UpdateWindow window(folder, update::SystemUpdateServices(), htmlHelp, messages_, this);
         window.PrepareUpdate();
         window.exec();

@@ -6,10 +6,12 @@
 #include "base/ProgramFolders.h"
 #include "base/MessageBoxes.h"
 #include "base/StopSignals.h"
+#include "publish/BrokerClient.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
         window.show();
         status = QApplication::exec();
     }
+    // The window is gone; a broker that answers still hears "offline".
+    publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(2));
     EndBySignal(stopSignal);
     return status;
 }

@@ -34,7 +34,7 @@ void TakeHomeFromPasswordDatabase();
 QString TempFolderLocation();
 // Creates `path` and its parents; empty when it exists as a folder
 // afterwards, else why not.
-QString CreateFolder(const QString& path);
+[[nodiscard]] QString CreateFolder(const QString& path);
 
 // DATA_hhmmsszzz.RTF in `folder` for the time `at`.
 QString SummaryTempFileName(const QString& folder, const QTime& at);

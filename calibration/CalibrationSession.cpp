@@ -114,7 +114,7 @@ QString CalibrationSession::SaveStart() const {
     if (!Settings.CalFile.isEmpty() && !shipped && QFileInfo(folder).isWritable())
         return Settings.CalFile;
     const QString mine = UserCalibrationFolder();
-    CreateFolder(mine); // a failure leaves the dialog to start where it can
+    static_cast<void>(CreateFolder(mine)); // a failure leaves the dialog to start where it can
     return mine + QLatin1Char('/') +
            (file.fileName().isEmpty() ? QStringLiteral("untitled") : file.fileName());
 }

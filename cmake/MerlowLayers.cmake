@@ -68,9 +68,7 @@ function(merlow_library target)
   cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;USES" ${ARGN})
   merlow_layer_root(${ARG_FOLDER} root)
   add_library(${target} STATIC ${ARG_SOURCES})
-  # A library's files are compiled together: parsing the Qt headers once
-  # per library instead of once per file halves the build.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${MERLOW_UNITY})
   target_include_directories(${target} PUBLIC ${root})
   if(EXISTS ${CMAKE_SOURCE_DIR}/${ARG_FOLDER}/internal)
     merlow_own_root(${ARG_FOLDER} own)

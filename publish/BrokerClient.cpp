@@ -61,8 +61,6 @@ struct BrokerClient::Core {
     // Who hears of the broker's state; cleared when the owner stops.
     std::function<void(const BrokerStatus&)> report;
 
-    std::condition_variable finishedCv;
-    bool finished = false;
 
     ~Core() {
         if (wakeFd >= 0)
@@ -81,6 +79,17 @@ struct BrokerClient::Core {
 };
 
 namespace {
+
+// The client threads still running, stopped or not.
+struct RunningSessions {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+RunningSessions& Sessions() {
+    static RunningSessions sessions;
+    return sessions;
+}
 
 void InitLibraryOnce() {
     static std::once_flag once;
@@ -366,9 +375,6 @@ void Session::Run() {
     }
     if (mosq_)
         mosquitto_destroy(mosq_);
-    std::lock_guard lock(core_->mutex);
-    core_->finished = true;
-    core_->finishedCv.notify_all();
 }
 
 } // namespace
@@ -389,22 +395,36 @@ void BrokerClient::Start(const BrokerUrl& url, const QString& password, int rate
     core->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     core->report = [this](const BrokerStatus& status) { emit StateChanged(status); };
     core_ = core;
-    std::thread([core] { Session(core).Run(); }).detach();
+    {
+        std::lock_guard lock(Sessions().mutex);
+        ++Sessions().count;
+    }
+    std::thread([core] {
+        Session(core).Run();
+        RunningSessions& sessions = Sessions();
+        std::lock_guard lock(sessions.mutex);
+        --sessions.count;
+        sessions.ended.notify_all();
+    }).detach();
 }
 
 void BrokerClient::Stop() {
     if (!core_)
         return;
     std::shared_ptr<Core> core = std::move(core_);
-    std::unique_lock lock(core->mutex);
-    core->stopping = true;
-    core->Wake();
-    // Long enough for "offline" to reach a broker that answers; one that
-    // does not is not waited for, and the thread ends on its own.
-    core->finishedCv.wait_for(lock, std::chrono::seconds(2), [&] { return core->finished; });
-    core->report = nullptr;
-    lock.unlock();
+    {
+        std::lock_guard lock(core->mutex);
+        core->stopping = true;
+        core->report = nullptr;
+        core->Wake();
+    }
     emit StateChanged({BrokerState::Off, {}, core->url.Where()});
+}
+
+bool BrokerClient::LetStoppedClientsFinish(std::chrono::milliseconds most) {
+    RunningSessions& sessions = Sessions();
+    std::unique_lock lock(sessions.mutex);
+    return sessions.ended.wait_for(lock, most, [&] { return sessions.count == 0; });
 }
 
 void BrokerClient::Take(const readings::Reading& reading) {

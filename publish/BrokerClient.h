@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace merlow::publish {
@@ -48,9 +49,14 @@ public:
     // the login and forgotten by this object. `ratePerSecond` is clamped to
     // 1..60.
     void Start(const BrokerUrl& url, const QString& password, int ratePerSecond);
-    // A clean stop: "offline" on the status topic, then a disconnect. Waits
-    // for that about two seconds at most, then leaves the thread to finish.
+    // A clean stop: "offline" on the status topic, then a disconnect, done by
+    // the client's thread on its own; returns at once, and nothing more is
+    // reported from that thread.
     void Stop();
+    // For a program about to end: waits until every stopped client's thread
+    // has said "offline" and disconnected, or `most` has passed (a broker
+    // that does not answer is not waited for longer). True when all ended.
+    static bool LetStoppedClientsFinish(std::chrono::milliseconds most);
     bool Running() const { return core_ != nullptr; }
 
     // Every live reading, with its alarm as the one SWR alarm of its source

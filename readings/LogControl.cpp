@@ -46,7 +46,8 @@ LogControl::~LogControl() = default;
 void LogControl::Choose() {
     action_->setChecked(false);
     const QString folder = bench_.LogFolder.isEmpty() ? DefaultReadingsFolder() : bench_.LogFolder;
-    CreateFolder(folder);
+    // Where the dialog starts; one that cannot be made leaves it to start elsewhere.
+    static_cast<void>(CreateFolder(folder));
     const QString name = QStringLiteral("readings-%1.csv")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QFileDialog dialog(window_, QStringLiteral("Log readings"), folder,

@@ -17,4 +17,5 @@ install -m 755 "$program" "$work/"
 install -d -m 700 -o "$user" -g "$user" "$work/home" "$work/run"
 setpriv --reuid="$user" --regid="$user" --init-groups --reset-env \
     env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     "$work/$(basename "$program")" "$@"

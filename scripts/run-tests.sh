@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once in the normal build, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then builds the Debian
-# package and checks it installed (scripts/package-check.sh). Installs the
-# packages the tests need first.
+# Builds and runs every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, every file compiled on its own (so that a file
+# missing an #include fails); then builds the programs as released, the
+# Debian package from them, and checks it installed (scripts/package-check.sh),
+# which runs the released program against the module simulator. Installs
+# the packages the tests need first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,24 +16,17 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
-# Each program and library file compiled on its own, without the shared
-# headers the builds precompile: a missing #include fails here, first. Syntax only,
-# with clang, which parses Qt's headers faster than g++.
-cmake --preset includes
-cmake --build --preset includes -j"$(nproc)"
-
-for preset in default sanitize; do
-    cmake --preset "$preset"
-    cmake --build --preset "$preset" -j"$(nproc)"
-    ctest --preset "$preset" -j"$(nproc)"
-done
+cmake --preset sanitize
+cmake --build --preset sanitize -j"$(nproc)"
+ctest --preset sanitize -j"$(nproc)"
 
 # Root may open what ordinary users may not (a port left in exclusive use, a
 # device without rights): as root, the port tests run once more as a user
 # of their own.
 if [ "$(id -u)" -eq 0 ]; then
-    bash scripts/run-as-test-user.sh build/tests/test_link
-    bash scripts/run-as-test-user.sh build/tests/test_tools --gtest_filter='StopSignals.*'
+    bash scripts/run-as-test-user.sh build-sanitize/tests/test_link
+    bash scripts/run-as-test-user.sh build-sanitize/tests/test_tools --gtest_filter='StopSignals.*'
 fi
 
+cmake --preset program
 bash scripts/package-check.sh

@@ -35,7 +35,7 @@ void ShowWarning(const MessageHandler& messages, const QString& text) {
 // The data folder is read-only once installed: the dialogs start among the
 // user's own files instead.
 QString UserFolderForDialogs() {
-    CreateFolder(UserDataFolder());
+    static_cast<void>(CreateFolder(UserDataFolder())); // else the dialog starts where it can
     return UserDataFolder();
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/LedCounter.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>

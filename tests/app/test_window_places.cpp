@@ -8,10 +8,12 @@
 #include "tests/support/UiHelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,25 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
         << ui.Messages[0].toStdString();
     EXPECT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
     EXPECT_FALSE(w.SummaryTempFile().isEmpty()) << "named all the same";
+
+    // An update would download into it: said before any update window opens.
+    ui.Messages.clear();
+    bool windowOpened = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            windowOpened = true;
+            modal->close();
+        }
+    });
+    closer.start();
+    w.findChild<QAction*>("Internetupdates1")->trigger();
+    closer.stop();
+    EXPECT_FALSE(windowOpened);
+    ASSERT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))
+        << ui.Messages[0].toStdString();
 
     QFile::remove(blocker.fileName());
     ui.Messages.clear();

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -101,6 +102,11 @@ bool MqttBroker::Start() {
         QThread::msleep(50);
     }
     return false;
+}
+
+void MqttBroker::Freeze(bool frozen) {
+    if (process_.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(process_.processId()), frozen ? SIGSTOP : SIGCONT);
 }
 
 void MqttBroker::Kill() {

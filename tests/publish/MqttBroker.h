@@ -27,6 +27,9 @@ public:
     bool Start();
     // Gone at once, as a broker that crashes or loses its machine.
     void Kill();
+    // Stopped (SIGSTOP) as a frozen broker: connections stay open, nothing
+    // answers; and going on again.
+    void Freeze(bool frozen);
     int Port() const { return port_; }
     QString Url(const QString& prefix, const QString& user = {}) const;
 

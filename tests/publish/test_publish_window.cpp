@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -21,6 +22,8 @@
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace merlow;
 
@@ -51,6 +54,25 @@ struct PublishWindowTest : testing::Test, UiFixture {
 } // namespace
 
 // The simulator's counts 100 and 20 through the worked example: 10.175 W, 2 W, SWR 2.592929.
+// A frozen broker does not hold the window up when it closes; once the
+// broker goes on, the stopped client still says "offline" before the
+// program ends.
+TEST_F(PublishWindowTest, ClosingWithAFrozenBrokerIsImmediate) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    Open({broker.Url("frozen"), 5, true});
+    ASSERT_TRUE(WaitUntil([&] { return State()->text().startsWith("MQTT: publishing to "); }, 5000))
+        << State()->text().toStdString();
+    broker.Freeze(true);
+    QElapsedTimer closing;
+    closing.start();
+    w.reset();
+    EXPECT_LT(closing.elapsed(), 500) << "the close waited for the broker";
+    broker.Freeze(false);
+    EXPECT_TRUE(publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(5)));
+    EXPECT_EQ(broker.Receive("frozen/status", 1, 3), QStringList{"frozen/status offline"});
+}
+
 // Going, the window leaves "offline" on the status topic.
 TEST_F(PublishWindowTest, PublishesTheLiveReadingsAndShowsTheBrokersState) {
     MqttBroker broker;
@@ -75,6 +97,8 @@ TEST_F(PublishWindowTest, PublishesTheLiveReadingsAndShowsTheBrokersState) {
     ASSERT_TRUE(broker.Start());
     ASSERT_TRUE(WaitUntil([&] { return State()->text() == "MQTT: publishing to " + where; }, 10000));
     w.reset();
+    // As the program does once its window is gone.
+    EXPECT_TRUE(publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(5)));
     EXPECT_EQ(broker.Receive("win/status", 1, 3), QStringList{"win/status offline"});
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     Save(main, out, "main-window.png");
 
     // A log being written: its file and size on the status bar.
-    CreateFolder(UserDataFolder());
+    static_cast<void>(CreateFolder(UserDataFolder()));
     auto* log = main.findChild<readings::LogControl*>();
     log->Start(UserDataFolder() + "readings-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".csv");
     WaitUntil([] { return false; }, 2500);

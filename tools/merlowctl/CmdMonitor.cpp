@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -253,7 +254,11 @@ int RunMonitor(const QStringList& args) {
         std::fprintf(stderr, "merlowctl: serial port error: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
     });
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    // The broker, if it answers, hears "offline" before the tool ends.
+    broker.Stop();
+    publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(2));
+    return status;
 }
 
 } // namespace merlow::cli
