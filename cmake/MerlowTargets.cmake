@@ -5,10 +5,10 @@
 # and GoogleTest set), so precompiling only added the sets' own compiles and
 # hid missing includes.
 
-# Each library, tool and test program compiles its files together (CMake's
-# unity build), parsing the Qt headers once per target instead of once per
-# file. Off, every file compiles alone, which is what proves that each one
-# includes what it uses (the sanitized build does so).
+# Each library and tool compiles its files together (CMake's unity build),
+# parsing the Qt headers once per target instead of once per file. Off,
+# every file compiles alone, which is what proves that each one includes what
+# it uses (the sanitized build does so). Test programs are always compiled so.
 option(MERLOW_UNITY "Compile each target's files together" ON)
 
 function(merlow_targets_in dir out)
