@@ -21,7 +21,7 @@ SerialWorker::SerialWorker(ISerialPort& port, const PollerTiming& timing, QObjec
         Qt::DirectConnection);
     connect(
         poller_, &MeterPoller::PortFailed, poller_,
-        [this](const QString& text, bool told) { HandOver({Event::Failure, {}, told, text}, true); },
+        [this](const QString& text, bool told) { HandOver({Event::Failure, {}, false, text, {}, told}, true); },
         Qt::DirectConnection);
     connect(
         poller_, &MeterPoller::PortReopened, poller_, [this] { HandOver({Event::Reopened, {}}, true); },
@@ -94,7 +94,7 @@ void SerialWorker::Deliver() {
             emit Polled(e.outcome);
             break;
         case Event::Failure:
-            emit PortFailed(e.text, e.opened);
+            emit PortFailed(e.text, e.told);
             break;
         case Event::Reopened:
             emit PortReopened();

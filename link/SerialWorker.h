@@ -64,9 +64,10 @@ private:
     struct Event {
         enum Kind { Poll, Failure, Reopened, Open } kind = Poll;
         PollOutcome outcome{};
-        bool opened = false; // or, for a failure, told already
+        bool opened = false;
         QString text{};
         QString hint{};
+        bool told = false; // a failure its job has told the user of
     };
     void Post(std::function<void()> request);
     void HandOver(Event event, bool now);
