@@ -29,11 +29,16 @@ PtyPair::PtyPair(const QString& linkPath) : PtyPair() {
     unlink(link.constData());
     if (symlink(QFile::encodeName(slavePath_).constData(), link.constData()) != 0)
         throw std::runtime_error("symlink to the pty failed");
+    linkPath_ = linkPath;
 }
 
+// The link goes with the pair: the kernel soon gives its pty number to
+// another test's pair, and a name left behind would lead into that one.
 PtyPair::~PtyPair() {
     CloseMaster();
     close(slave_);
+    if (!linkPath_.isEmpty() && QFile::symLinkTarget(linkPath_) == slavePath_)
+        QFile::remove(linkPath_);
 }
 
 void PtyPair::CloseMaster() {

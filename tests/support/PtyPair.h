@@ -10,6 +10,7 @@ public:
     PtyPair();
     // Also points the symbolic link `linkPath` at the port's side, replacing
     // what it named, as a replugged adapter reappears under its old name.
+    // The pair removes the link when it goes, unless another pair has taken it.
     explicit PtyPair(const QString& linkPath);
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -35,4 +36,5 @@ private:
     int master_ = -1;
     int slave_ = -1; // held open so the line stays up between opens
     QString slavePath_;
+    QString linkPath_;
 };
