@@ -121,6 +121,22 @@ FtpOutcome Judge(CURLcode code, const TransferState& s) {
 
 } // namespace
 
+// What Cancel shares with the running transfer. libcurl waits for the server
+// in curl_multi_poll, which a wake-up ends at once, so a cancel never waits
+// for the next progress call (up to a second on a silent server).
+struct FtpTransfer::Control {
+    std::mutex lock;
+    CURLM* multi = nullptr; // while the transfer runs
+    std::atomic<bool> cancel{false};
+
+    void Cancel() {
+        cancel = true;
+        const std::lock_guard<std::mutex> hold(lock);
+        if (multi)
+            curl_multi_wakeup(multi);
+    }
+};
+
 FtpTransfer::FtpTransfer(QObject* parent) : QObject(parent) {
     qRegisterMetaType<merlow::update::FtpResult>();
     // Not thread-safe itself: done once, before any worker starts.
@@ -138,16 +154,16 @@ void FtpTransfer::Start(const FtpRequest& request) {
     Wait();
     delete worker_;
     bytes_.store(0);
-    cancel_ = std::make_shared<std::atomic<bool>>(false);
-    worker_ = QThread::create([this, request] { Run(request); });
+    control_ = std::make_shared<Control>();
+    worker_ = QThread::create([this, request, control = control_] { Run(request, control); });
     worker_->start();
 }
 
 bool FtpTransfer::Running() const { return worker_ && !worker_->isFinished(); }
 
 void FtpTransfer::Cancel() {
-    if (cancel_)
-        cancel_->store(true);
+    if (control_)
+        control_->Cancel();
 }
 
 void FtpTransfer::Wait() {
@@ -155,8 +171,44 @@ void FtpTransfer::Wait() {
         worker_->wait();
 }
 
-void FtpTransfer::Run(FtpRequest request) {
-    TransferState state{this, &bytes_, cancel_.get(), QFile(request.localPath), request.maxBytes, request.timeoutMs};
+// Runs the transfer until it ends or is cancelled; a cancelled one is
+// dropped without the closing exchange, as the callbacks' abort would.
+int FtpTransfer::Perform(void* easy, Control& control) {
+    CURL* curl = easy;
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    {
+        const std::lock_guard<std::mutex> hold(control.lock);
+        control.multi = multi;
+    }
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    while (!control.cancel) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg* message = curl_multi_info_read(multi, &left);
+            code = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    {
+        const std::lock_guard<std::mutex> hold(control.lock);
+        control.multi = nullptr;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
+}
+
+void FtpTransfer::Run(FtpRequest request, std::shared_ptr<Control> control) {
+    TransferState state{this, &bytes_, &control->cancel, QFile(request.localPath), request.maxBytes, request.timeoutMs};
     state.quiet.start();
     FtpResult result;
     CURL* curl = curl_easy_init();
@@ -170,7 +222,7 @@ void FtpTransfer::Run(FtpRequest request) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     Configure(curl, request, Url(request), &state);
-    const CURLcode code = curl_easy_perform(curl);
+    const auto code = static_cast<CURLcode>(Perform(curl, *control));
     curl_off_t size = 0;
     curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &size);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.ftpCode);

@@ -54,7 +54,8 @@ class FtpTransfer : public QObject {
     Q_OBJECT
 public:
     explicit FtpTransfer(QObject* parent = nullptr);
-    ~FtpTransfer() override; // cancels and waits for the worker
+    // Cancels and waits for the worker, which ends at once on a cancel.
+    ~FtpTransfer() override;
 
     // Deletes nothing: a local file that is in the way is overwritten. On
     // any outcome but Done no local file is left behind.
@@ -62,7 +63,8 @@ public:
     bool Running() const;
     // Ends the running transfer; the result follows with Cancelled.
     void Cancel();
-    // Waits for the worker thread to end (after Cancel, promptly).
+    // Waits for the worker thread to end (after Cancel, within milliseconds,
+    // whatever the server does).
     void Wait();
     qint64 BytesReceived() const { return bytes_.load(); }
 
@@ -72,10 +74,12 @@ signals:
     void finished(merlow::update::FtpResult result);
 
 private:
-    void Run(FtpRequest request);
+    struct Control;
+    void Run(FtpRequest request, std::shared_ptr<Control> control);
+    static int Perform(void* curl, Control& control);
 
     QThread* worker_ = nullptr;
-    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<Control> control_;
     std::atomic<qint64> bytes_{0};
 };
 

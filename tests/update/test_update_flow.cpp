@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -299,6 +300,26 @@ TEST(UpdateGet, AStalledInstallerEndsWithTheIncompleteWarning) {
     EXPECT_FALSE(site.flow.View().cancelVisible);
     EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
     EXPECT_TRUE(site.seams.Started().empty());
+}
+
+// A cancel, as closing the window does, while the server is silent ends the
+// transfer at once: it does not wait for libcurl's next look at it.
+TEST(UpdateGet, ACancelWhileTheServerIsSilentIsImmediate) {
+    FtpServer::Options stalling;
+    stalling.stallAfter = 1000;
+    UpdateSite site(stalling);
+    site.PutInfo("2,0,0,0");
+    site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+    ASSERT_TRUE(site.Look());
+    site.flow.GetUpdate();
+    ASSERT_TRUE(WaitUntil([&] { return site.flow.Transfer().BytesReceived() >= 1000; }));
+    QThread::msleep(300); // well into the silence
+    QElapsedTimer cancelling;
+    cancelling.start();
+    site.flow.CancelDownload();
+    EXPECT_LT(cancelling.elapsed(), 250) << "the cancel waited for the transfer";
+    EXPECT_FALSE(site.flow.Transfer().Running());
+    EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
 }
 
 // What stops a download is said as what it is: a size the server announces
