@@ -13,9 +13,11 @@ PublishControl::PublishControl(const MessageHandler& messages, QStatusBar* statu
                                Keyring keyring)
     : QObject(window), messages_(messages), window_(window), keyring_(std::move(keyring)) {
     if (!keyring_.read)
-        keyring_.read = ReadBrokerPassword;
+        keyring_.read = [this](auto done) { ReadBrokerPassword(this, std::move(done)); };
     if (!keyring_.write)
-        keyring_.write = WriteBrokerPassword;
+        keyring_.write = [this](const QString& password, auto done) {
+            WriteBrokerPassword(password, this, std::move(done));
+        };
     action_ = new QAction(QStringLiteral("&Publishing\u2026"), this);
     action_->setObjectName(QStringLiteral("Menu_Publishing"));
     connect(action_, &QAction::triggered, this, &PublishControl::Choose);
@@ -35,6 +37,7 @@ PublishControl::~PublishControl() {
 
 void PublishControl::Apply(const PublishSettings& settings) {
     settings_ = settings;
+    const int applied = ++applied_;
     client_.Stop();
     if (!settings.On)
         return;
@@ -44,14 +47,17 @@ void PublishControl::Apply(const PublishSettings& settings) {
         ShowState({BrokerState::Unreachable, why, settings.Url});
         return;
     }
-    QString password;
-    if (!url->User.isEmpty()) {
-        const StoredPassword stored = keyring_.read();
+    if (url->User.isEmpty()) {
+        client_.Start(*url, {}, settings.Rate);
+        return;
+    }
+    keyring_.read([this, applied, url = *url, rate = settings.Rate](const StoredPassword& stored) {
+        if (applied != applied_)
+            return;
         if (!stored.error.isEmpty())
             messages_({kMessageTitle, stored.error, MessageIcon::Warning, MessageButtons::Ok});
-        password = stored.text;
-    }
-    client_.Start(*url, password, settings.Rate);
+        client_.Start(url, stored.text, rate);
+    });
 }
 
 void PublishControl::Take(const readings::Reading& reading) {
@@ -72,11 +78,20 @@ void PublishControl::Choose() {
     PublishDialog dialog(settings_, window_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (dialog.ForgetPassword() || !dialog.NewPassword().isEmpty()) {
-        if (const QString why = keyring_.write(dialog.NewPassword()); !why.isEmpty())
-            messages_({kMessageTitle, why, MessageIcon::Warning, MessageButtons::Ok});
-    }
     const PublishSettings chosen = dialog.Chosen();
+    if (!dialog.ForgetPassword() && dialog.NewPassword().isEmpty()) {
+        Adopt(chosen);
+        return;
+    }
+    // The new password is in the keyring before the login reads it.
+    keyring_.write(dialog.NewPassword(), [this, chosen](const QString& why) {
+        if (!why.isEmpty())
+            messages_({kMessageTitle, why, MessageIcon::Warning, MessageButtons::Ok});
+        Adopt(chosen);
+    });
+}
+
+void PublishControl::Adopt(const PublishSettings& chosen) {
     const bool changed = !(chosen == settings_);
     Apply(chosen);
     if (changed)

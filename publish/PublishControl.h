@@ -22,10 +22,11 @@ namespace merlow::publish {
 class PublishControl : public QObject {
     Q_OBJECT
 public:
-    // The password is read from the keyring and written to it through these.
+    // The password is read from the keyring and written to it through
+    // these; each answers by calling what it is given, at once or later.
     struct Keyring {
-        std::function<StoredPassword()> read;
-        std::function<QString(const QString&)> write;
+        std::function<void(std::function<void(const StoredPassword&)>)> read;
+        std::function<void(const QString&, std::function<void(const QString& why)>)> write;
     };
     PublishControl(const MessageHandler& messages, QStatusBar* statusBar, QWidget* window, Keyring keyring = {});
     ~PublishControl() override;
@@ -43,6 +44,7 @@ signals:
 
 private:
     void Choose();
+    void Adopt(const PublishSettings& chosen);
     void ShowState(const BrokerStatus& status);
 
     MessageHandler messages_;
@@ -51,6 +53,7 @@ private:
     QAction* action_;
     QLabel* item_;
     PublishSettings settings_;
+    int applied_ = 0; // counts Apply calls: a password for an earlier one is dropped
     BrokerClient client_;
 };
 

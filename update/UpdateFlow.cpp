@@ -73,8 +73,8 @@ void UpdateFlow::SetParamsReader(ParamsReader reader) {
     if (reader)
         paramsReader_ = std::move(reader);
     else
-        paramsReader_ = [this](UpdateParameters& reg, const UpdateServices& services) {
-            return ReadUpdateParameters(reg, services, ask_);
+        paramsReader_ = [this](UpdateParameters& reg) {
+            return ReadUpdateParameters(reg, ask_);
         };
 }
 
@@ -96,15 +96,8 @@ void UpdateFlow::PrepareUpdate() {
     view_.bytesText.clear();
     ClearUpdateInfo(info_);
     infoPath_ = temp_ + QStringLiteral("/Update.inf");
-    // The store's problem is kept with the password it concerns, so the two
-    // change together.
-    UpdateServices reading = services_;
-    reading.readFtpPassword = [this] {
-        FtpPassword password = services_.readFtpPassword();
-        passwordProblem_ = password.problem;
-        return password;
-    };
-    paramsReader_(reg_, reading); // after No the earlier parameters stay; the look then fails
+    if (paramsReader_(reg_)) // after No the earlier parameters stay; the look then fails
+        ReadPassword();
     info_.localversion = reg_.localversion;
     info_.localdescription = reg_.localdescription;
     info_.installername = reg_.installername;
@@ -112,10 +105,31 @@ void UpdateFlow::PrepareUpdate() {
     SetState(State::Prepared);
 }
 
+// The store answers later; a transfer asked for meanwhile starts once it
+// has. Its problem is kept with the password it concerns, so the two change
+// together.
+void UpdateFlow::ReadPassword() {
+    const int asked = ++passwordAsks_;
+    passwordPending_ = true;
+    services_.readFtpPassword(this, [this, asked](const FtpPassword& password) {
+        if (asked != passwordAsks_)
+            return;
+        reg_.ftppassword = password.text;
+        passwordProblem_ = password.problem;
+        passwordPending_ = false;
+        if (const auto start = std::exchange(startAfterPassword_, {}))
+            start();
+    });
+}
+
 void UpdateFlow::StartTransfer(Phase phase, const QString& remoteName, const QString& localPath,
                                 long timeoutMs, qint64 maxBytes) {
-    const FtpHostPort server = SplitFtpHost(reg_.ftphost);
     phase_ = phase;
+    if (passwordPending_) {
+        startAfterPassword_ = [=, this] { StartTransfer(phase, remoteName, localPath, timeoutMs, maxBytes); };
+        return;
+    }
+    const FtpHostPort server = SplitFtpHost(reg_.ftphost);
     ftp_.Start({server.host, server.port, reg_.ftplogin, reg_.ftppassword, reg_.ftpdir, remoteName,
                 localPath, timeoutMs, maxBytes});
 }
@@ -326,6 +340,7 @@ void UpdateFlow::VerifyAndLaunch(SignatureCheck check) {
 
 void UpdateFlow::CancelDownload() {
     info_.cancelled = true;
+    startAfterPassword_ = {};
     ftp_.Cancel(); // ends the running transfer; its partial file goes with it
     ftp_.Wait();
     // Nothing of a cancelled download stays behind to be started later.

@@ -9,6 +9,7 @@
 #include "update/Signature.h"
 #include "update/UpdateInfo.h"
 #include "update/UpdateParameters.h"
+#include "update/UpdateServices.h"
 
 #include <QObject>
 #include <QTimer>
@@ -88,7 +89,7 @@ public:
 
     // The window's parameter load asks about a key that cannot be opened;
     // the command-line tool goes on with the defaults instead.
-    using ParamsReader = std::function<bool(UpdateParameters&, const UpdateServices&)>;
+    using ParamsReader = std::function<bool(UpdateParameters&)>;
     void SetParamsReader(ParamsReader reader);
     // Verify a complete download and stop there: nothing is asked or started.
     void SetDownloadOnly(bool downloadOnly) { downloadOnly_ = downloadOnly; }
@@ -126,6 +127,7 @@ signals:
 private:
     enum class Phase { None, InfoFile, Installer, Signature };
 
+    void ReadPassword();
     void StartTransfer(Phase phase, const QString& remoteName, const QString& localPath, long timeoutMs,
                        qint64 maxBytes);
     void WarnConnectFailed();
@@ -149,6 +151,9 @@ private:
     long infoStallMs_ = kFtpTimeoutMs;
     long installerStallMs_ = kInstallerStallMs;
     QString passwordProblem_; // why the credential store last gave no password
+    int passwordAsks_ = 0;    // an answer to an earlier ask is dropped
+    bool passwordPending_ = false;
+    std::function<void()> startAfterPassword_; // a transfer asked for before the password came
     UpdateParameters reg_;
     UpdateInfo info_;
     UpdateView view_;

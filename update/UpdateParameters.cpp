@@ -38,7 +38,7 @@ QString UpdateKeyLocation() { return UpdateKey().Location(); }
 
 bool OpenUpdateKey() { return UpdateKey().CanOpen(); }
 
-bool ReadUpdateKey(UpdateParameters& reg, const UpdateServices& services) {
+bool ReadUpdateKey(UpdateParameters& reg) {
     UpdateKey key;
     if (!key.CanOpen())
         return false;
@@ -53,20 +53,17 @@ bool ReadUpdateKey(UpdateParameters& reg, const UpdateServices& services) {
     read("localversion", &UpdateParameters::localversion);
     read("localdescription", &UpdateParameters::localdescription);
     read("installername", &UpdateParameters::installername);
-    reg.ftppassword = services.readFtpPassword().text;
     return true;
 }
 
-bool ReadUpdateParameters(UpdateParameters& reg, const UpdateServices& services, const UpdatePrompt& ask) {
-    if (ReadUpdateKey(reg, services))
+bool ReadUpdateParameters(UpdateParameters& reg, const UpdatePrompt& ask) {
+    if (ReadUpdateKey(reg))
         return true;
     const MessageAnswer answer = ask({kMessageTitle, UpdateKeyQuestion(UpdateKeyLocation()),
                                               MessageIcon::Warning, MessageButtons::YesNo});
     if (answer != MessageAnswer::Yes)
         return false;
     reg = DefaultUpdateParameters();
-    // The password is kept apart from the key, so it may well be there.
-    reg.ftppassword = services.readFtpPassword().text;
     return true;
 }
 

@@ -3,7 +3,6 @@
 // only, with a built-in default for every value that is missing.
 
 #include "base/Messages.h"
-#include "update/UpdateServices.h"
 
 #include <QString>
 
@@ -44,13 +43,13 @@ QString UpdateKeyLocation();
 // False when the machine-wide key cannot be opened: its file is missing or
 // unreadable.
 bool OpenUpdateKey();
-// Reads the seven text values of the key, each with its default, and the
-// password through `services`. False when the key cannot be opened.
-bool ReadUpdateKey(UpdateParameters& reg, const UpdateServices& services);
+// Reads the seven text values of the key, each with its default; the
+// password, kept apart, stays as it is. False when the key cannot be opened.
+bool ReadUpdateKey(UpdateParameters& reg);
 // As the update window loads its parameters: a key that cannot be opened
 // has `ask` asked whether to go on with the defaults; No leaves `reg`
-// unchanged.
-bool ReadUpdateParameters(UpdateParameters& reg, const UpdateServices& services, const UpdatePrompt& ask);
+// unchanged, and Yes gives the defaults, the password empty.
+bool ReadUpdateParameters(UpdateParameters& reg, const UpdatePrompt& ask);
 
 // A name the installer can be written under inside the temporary folder:
 // no folder part, no "..".

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace merlow::update {
 
 // A password from the credential store, and why there is none when the
@@ -17,8 +19,12 @@ struct FtpPassword {
     QString problem;
 };
 
+// Given the password once it is read, at once or later.
+using FtpPasswordDone = std::function<void(const FtpPassword&)>;
+
 struct UpdateServices {
-    std::function<FtpPassword()> readFtpPassword;
+    // Answers on `context`'s thread, and never once `context` is gone.
+    std::function<void(QObject* context, FtpPasswordDone done)> readFtpPassword;
     std::function<QString()> publisherKeyPath;
     // Starts a program without a shell and without waiting for it.
     std::function<bool(const QString& program, const QString& workingFolder)> startProgram;

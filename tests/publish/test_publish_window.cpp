@@ -136,13 +136,13 @@ TEST_F(PublishWindowTest, ThePasswordGoesThroughTheKeyringOnly) {
     QString keyring;
     int reads = 0;
     publish::PublishControl control(Boxes(), window.statusBar(), &window,
-                                    {[&] {
+                                    {[&](auto done) {
                                          ++reads;
-                                         return publish::StoredPassword{keyring, {}};
+                                         done(publish::StoredPassword{keyring, {}});
                                      },
-                                     [&](const QString& password) {
+                                     [&](const QString& password, auto done) {
                                          keyring = password;
-                                         return QString();
+                                         done(QString());
                                      }});
     std::optional<publish::PublishSettings> stored;
     QObject::connect(&control, &publish::PublishControl::SettingsChanged,

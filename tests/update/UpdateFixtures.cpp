@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QThread>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -32,7 +33,12 @@ UpdateSeams::UpdateSeams(const QString& password) : password_(password) {}
 
 UpdateServices UpdateSeams::Services() {
     UpdateServices services;
-    services.readFtpPassword = [this] { return FtpPassword{password_, {}}; };
+    services.readFtpPassword = [this](QObject* context, const FtpPasswordDone& done) {
+        if (passwordDelayMs_ < 0)
+            done({password_, {}});
+        else
+            QTimer::singleShot(passwordDelayMs_, context, [done, password = password_] { done({password, {}}); });
+    };
     services.publisherKeyPath = [this] {
         return keyPath_.isEmpty() ? SystemUpdateServices().publisherKeyPath() : keyPath_;
     };

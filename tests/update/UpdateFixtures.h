@@ -39,6 +39,9 @@ public:
     merlow::update::UpdateServices Services();
     // Without one, the data folder's key, as the program looks for it.
     void SetPublisherKey(const QString& path) { keyPath_ = path; }
+    // The password comes this long after it is asked for, as a keyring's
+    // does, and not at all once the asker is gone.
+    void SetPasswordDelay(int ms) { passwordDelayMs_ = ms; }
     // A start or opening the system refuses.
     void SetLaunchFails(bool fails) { launchFails_ = fails; }
     // Programs started, with their working folders; each is really started.
@@ -50,6 +53,7 @@ public:
 private:
     QString password_;
     QString keyPath_;
+    int passwordDelayMs_ = -1; // -1: at once
     bool launchFails_ = false;
     std::vector<std::pair<QString, QString>> started_;
     QStringList opened_;

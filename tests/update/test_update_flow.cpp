@@ -28,6 +28,25 @@ TEST(UpdateLook, MissingInformationFileNamesTheLocalPath) {
     EXPECT_FALSE(v.getVisible);
 }
 
+// The keyring answers later: a look asked for meanwhile waits for the
+// password and then logs in with it; an answer for a flow that is gone is
+// dropped.
+TEST(UpdateLook, ALookWaitsForThePasswordThatComesLater) {
+    {
+        UpdateSite site;
+        site.PutInfo("2,0,0,0");
+        site.seams.SetPasswordDelay(300);
+        site.flow.PrepareUpdate();
+        site.flow.LookForUpdate();
+        EXPECT_EQ(site.flow.CurrentState(), State::Looking);
+        EXPECT_FALSE(site.flow.Transfer().Running());
+        ASSERT_TRUE(WaitUntil([&] { return site.flow.CurrentState() != State::Looking; }));
+        EXPECT_EQ(site.flow.CurrentState(), State::Looked) << site.messages.Texts.join('|').toStdString();
+        site.flow.PrepareUpdate();
+    }
+    WaitUntil([] { return false; }, 500); // the last answer comes meanwhile, to no flow
+}
+
 TEST(UpdateLook, EqualVersionsStillOfferTheDownload) {
     UpdateSite site;
     site.PutInfo("1,1,1,0");

@@ -44,7 +44,7 @@ TEST(UpdateParams, ReadRegUpdateCases) {
              "UpdateInfo=u.inf\nLOCALVERSION=1,1,1,0\nlocalDescription=Version one\nInstallerName=s.bin\n"),
          MessageAnswer::No, true, false,
          UpdateParameters{"ftp.example.net:2121", "me@example.net", "rel/x", "u.inf", "1,1,1,0", "Version one",
-                    "s.bin", "pw-from-store"}},
+                    "s.bin", {}}},
         {"some values missing", QByteArray("[ftpupdate]\nftpdir=other\n"), MessageAnswer::No, true, false,
          Expected([](UpdateParameters& r) { r.ftpdir = "other"; })},
         {"values are texts as they stand: no INI quoting, escapes, lists or comments",
@@ -65,14 +65,13 @@ TEST(UpdateParams, ReadRegUpdateCases) {
         UpdateKeyDir key;
         if (c.keyFile)
             key.Write(*c.keyFile);
-        UpdateSeams seams(QStringLiteral("pw-from-store"));
         MessageRecorder messages(c.answer);
         UpdateParameters reg = before;
         EXPECT_EQ(OpenUpdateKey(), c.keyFile.has_value());
-        EXPECT_EQ(ReadUpdateParameters(reg, seams.Services(), messages.Handler()), c.expectedResult);
+        EXPECT_EQ(ReadUpdateParameters(reg, messages.Handler()), c.expectedResult);
         UpdateParameters expected = c.expected;
-        if (c.expectedResult)
-            expected.ftppassword = QStringLiteral("pw-from-store");
+        if (c.keyFile)
+            expected.ftppassword = before.ftppassword; // kept apart from the key, it is not read with it
         EXPECT_EQ(reg, expected);
         ASSERT_EQ(messages.Requests.size(), c.asks ? 1u : 0u);
         if (c.asks) {
@@ -105,10 +104,9 @@ TEST(UpdateParams, TheShippedFileDescribesTheInstalledVersion) {
     const QByteArray shipped = ReadAll(QStringLiteral(MERLOW_BIN_DIR "/../packaging/merlow.conf"));
     ASSERT_FALSE(shipped.isEmpty());
     key.Write(shipped);
-    UpdateSeams seams(QString{});
     MessageRecorder messages;
     UpdateParameters reg;
-    ASSERT_TRUE(ReadUpdateParameters(reg, seams.Services(), messages.Handler()));
+    ASSERT_TRUE(ReadUpdateParameters(reg, messages.Handler()));
     EXPECT_TRUE(messages.Texts.isEmpty());
     EXPECT_EQ(reg.localversion, QString(ProgramVersion).replace('.', ','));
     EXPECT_EQ(reg.localdescription, "MERLOW " + ProgramVersion);

@@ -164,7 +164,7 @@ int RunMonitor(const QStringList& args) {
     if (o.mqtt && o.mqttPasswordStdin) {
         password = ReadPasswordLine("MQTT password: ");
     } else if (o.mqtt && !o.mqtt->User.isEmpty()) {
-        const publish::StoredPassword stored = publish::ReadBrokerPassword();
+        const publish::StoredPassword stored = publish::ReadBrokerPasswordNow();
         if (!stored.error.isEmpty())
             std::fprintf(stderr, "merlowctl: %s\n", qPrintable(stored.error));
         password = stored.text;

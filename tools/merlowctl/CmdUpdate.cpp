@@ -39,13 +39,12 @@ void PrintError(const QString& text) {
 }
 
 // The window would ask; a shell goes on with the defaults and says so.
-bool ReadParamsOrDefaults(UpdateParameters& reg, const UpdateServices& services) {
-    if (ReadUpdateKey(reg, services))
+bool ReadParamsOrDefaults(UpdateParameters& reg) {
+    if (ReadUpdateKey(reg))
         return true;
     PrintError(QStringLiteral("the machine-wide update key cannot be opened (") + UpdateKeyLocation() +
                QStringLiteral("); going on with the built-in defaults"));
     reg = DefaultUpdateParameters();
-    reg.ftppassword = services.readFtpPassword().text;
     return true;
 }
 
@@ -213,7 +212,7 @@ int RunUpdate(const QStringList& args) {
     UpdateServices services = SystemUpdateServices();
     if (passwordStdin) {
         const QString password = ReadPasswordLine("FTP password: ");
-        services.readFtpPassword = [password] { return FtpPassword{password, {}}; };
+        services.readFtpPassword = [password](QObject*, const FtpPasswordDone& done) { done({password, {}}); };
     }
     if (!key.isEmpty())
         services.publisherKeyPath = [key] { return key; };
