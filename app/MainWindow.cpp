@@ -150,9 +150,9 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::SayIfFailed(const QString& warning) {
-    if (!warning.isEmpty())
-        messages_({kMessageTitle, warning, MessageIcon::Warning, MessageButtons::Ok});
+void MainWindow::SayIfFailed(const Result<>& done) {
+    if (!done)
+        messages_({kMessageTitle, done.error(), MessageIcon::Warning, MessageButtons::Ok});
 }
 
 void MainWindow::BuildMenu() {
@@ -474,8 +474,8 @@ void MainWindow::OnStartupTimer() {
     startupTimer.stop();
     PlaceFrameAsStored();
     tempFolder_ = TempFolderLocation();
-    if (const QString why = CreateFolder(tempFolder_); !why.isEmpty())
-        messages_({kMessageTitle, TempFolderFailedText(tempFolder_, why), MessageIcon::Warning,
+    if (const Result<> made = CreateFolder(tempFolder_); !made)
+        messages_({kMessageTitle, TempFolderFailedText(tempFolder_, made.error()), MessageIcon::Warning,
                      MessageButtons::Ok});
     summaryTempFile_ = SummaryTempFileName(tempFolder_, QTime::currentTime());
     SetComPort();
@@ -574,8 +574,9 @@ void MainWindow::OpenInternetUpdates() {
         // download must still land there, never in the root folder.
         const QString folder = tempFolder_.isEmpty() ? TempFolderLocation() : tempFolder_;
         // Said now: a download into no folder would fail with less to go on.
-        if (const QString why = CreateFolder(folder); !why.isEmpty()) {
-            messages_({kMessageTitle, TempFolderFailedText(folder, why), MessageIcon::Error, MessageButtons::Ok});
+        if (const Result<> made = CreateFolder(folder); !made) {
+            messages_({kMessageTitle, TempFolderFailedText(folder, made.error()), MessageIcon::Error,
+                       MessageButtons::Ok});
             serialWorker.Resume();
             return;
         }

@@ -137,7 +137,7 @@ private:
 
     // A store that could not be created or saved is said at once: the user
     // would otherwise find the old values at the next start.
-    void SayIfFailed(const QString& warning);
+    void SayIfFailed(const Result<>& done);
 
     MessageHandler messages_;
     config::ProgramSettings settings_;

@@ -117,8 +117,8 @@ bool ReadCalibrationFile(const QString& path, CalibrationRecord& record) {
     return DecodeCalibrationRecord(file.read(kCalibrationRecordSize), record);
 }
 
-bool WriteCalibrationFile(const QString& path, const CalibrationRecord& record, QString* error) {
-    return WriteFileChecked(path, EncodeCalibrationRecord(record), error);
+Result<> WriteCalibrationFile(const QString& path, const CalibrationRecord& record) {
+    return WriteFileChecked(path, EncodeCalibrationRecord(record));
 }
 
 QString CommentText(const CalibrationRecord& record) {

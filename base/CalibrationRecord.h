@@ -1,6 +1,8 @@
 #pragma once
 // One direction's calibration and its 752-byte file form.
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,9 +46,9 @@ bool DecodeCalibrationRecord(const QByteArray& bytes, CalibrationRecord& record)
 
 // Both leave `record` exactly as it was when they fail.
 bool ReadCalibrationFile(const QString& path, CalibrationRecord& record);
-// Replaces the file only once the whole record is on disk; `error` (when
-// given) says why not, in the system's words.
-bool WriteCalibrationFile(const QString& path, const CalibrationRecord& record, QString* error = nullptr);
+// Replaces the file only once the whole record is on disk; the failure says
+// why not, in the system's words.
+[[nodiscard]] Result<> WriteCalibrationFile(const QString& path, const CalibrationRecord& record);
 
 QString CommentText(const CalibrationRecord& record);
 // Cuts to 255 characters; writes only the length byte and the text bytes.

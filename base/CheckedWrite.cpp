@@ -15,23 +15,17 @@ namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool Fail(QString* error, const QString& reason) {
-    if (error)
-        *error = reason;
-    return false;
-}
-
 // A device or a pipe takes the bytes where it is: a file renamed over it
 // would replace the node itself (as root even in /dev).
-bool WriteSpecialFile(const QString& path, const struct stat& st, QByteArrayView bytes, QString* error) {
+Result<> WriteSpecialFile(const QString& path, const struct stat& st, QByteArrayView bytes) {
     if (S_ISDIR(st.st_mode))
-        return Fail(error, QStringLiteral("it is a folder"));
+        return Failure(QStringLiteral("it is a folder"));
     if (S_ISSOCK(st.st_mode))
-        return Fail(error, QStringLiteral("it is a socket, which takes no file"));
+        return Failure(QStringLiteral("it is a socket, which takes no file"));
     // Not blocking: a pipe nobody reads from would wait for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return Fail(error, errno == ENXIO && S_ISFIFO(st.st_mode)
+        return Failure(errno == ENXIO && S_ISFIFO(st.st_mode)
                                ? QStringLiteral("it is a pipe (FIFO) that no program reads from")
                                : SystemReason(errno));
     const int flags = ::fcntl(fd, F_GETFL);
@@ -41,7 +35,9 @@ bool WriteSpecialFile(const QString& path, const struct stat& st, QByteArrayView
         written = false;
         reason = errno;
     }
-    return written || Fail(error, SystemReason(reason));
+    if (!written)
+        return Failure(SystemReason(reason));
+    return {};
 }
 
 } // namespace
@@ -62,29 +58,29 @@ bool WriteAllBytes(int fd, QByteArrayView bytes) {
     return true;
 }
 
-bool WriteFileChecked(const QString& path, QByteArrayView bytes, QString* error) {
+Result<> WriteFileChecked(const QString& path, QByteArrayView bytes) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     // Through a symbolic link to what it names, as QSaveFile does.
     if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return WriteSpecialFile(path, st, bytes, error);
+        return WriteSpecialFile(path, st, bytes);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, file.errorString());
+        return Failure(file.errorString());
     // A file system may report a full disk only when the data reaches it.
     if (!WriteAllBytes(file.handle(), bytes) || ::fdatasync(file.handle()) != 0) {
         const QString reason = SystemReason(errno);
         file.cancelWriting();
-        return Fail(error, reason);
+        return Failure(reason);
     }
     if (!file.commit())
-        return Fail(error, file.errorString());
+        return Failure(file.errorString());
     // A folder removed at the last moment leaves nothing to find.
     if (::stat(name.constData(), &st) != 0)
-        return Fail(error, SystemReason(errno));
+        return Failure(SystemReason(errno));
     if (!S_ISREG(st.st_mode) || st.st_size != bytes.size())
-        return Fail(error, QStringLiteral("the file was changed while it was written"));
-    return true;
+        return Failure(QStringLiteral("the file was changed while it was written"));
+    return {};
 }
 
 } // namespace merlow

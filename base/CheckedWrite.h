@@ -4,6 +4,8 @@
 // a size limit), so the bytes go straight to the descriptor and every one is
 // checked before the new file replaces the old.
 
+#include "base/Result.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -14,10 +16,10 @@ namespace merlow {
 bool WriteAllBytes(int fd, QByteArrayView bytes);
 
 // Replaces `path` with `bytes` only once all of them are on disk. On failure
-// the old file is as it was, no temporary file stays behind and `error`
-// (when given) holds the system's reason, such as "No space left on device".
+// the old file is as it was, no temporary file stays behind and the failure
+// holds the system's reason, such as "No space left on device".
 // Only a regular file is replaced: a device or a pipe (FIFO) is written
 // where it is, and a folder or a socket is refused with the reason.
-bool WriteFileChecked(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+[[nodiscard]] Result<> WriteFileChecked(const QString& path, QByteArrayView bytes);
 
 } // namespace merlow

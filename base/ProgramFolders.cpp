@@ -30,13 +30,15 @@ QString TempFolderLocation() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Temp");
 }
 
-QString CreateFolder(const QString& path) {
+Result<> CreateFolder(const QString& path) {
     std::error_code error;
     const std::filesystem::path folder(QDir::toNativeSeparators(path).toStdString());
     std::filesystem::create_directories(folder, error);
     if (!error && !std::filesystem::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
-    return error ? QString::fromLocal8Bit(error.message()) : QString();
+    if (error)
+        return Failure(QString::fromLocal8Bit(error.message()));
+    return {};
 }
 
 namespace {

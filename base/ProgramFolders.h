@@ -1,6 +1,8 @@
 #pragma once
 // The program's version and where its files are.
 
+#include "base/Result.h"
+
 #include <QString>
 #include <QTime>
 
@@ -32,9 +34,9 @@ void TakeHomeFromPasswordDatabase();
 
 // The per-user cache folder + "Temp": the data folder may be read-only.
 QString TempFolderLocation();
-// Creates `path` and its parents; empty when it exists as a folder
-// afterwards, else why not.
-[[nodiscard]] QString CreateFolder(const QString& path);
+// Creates `path` and its parents; fails, saying why, unless it exists as a
+// folder afterwards.
+[[nodiscard]] Result<> CreateFolder(const QString& path);
 
 // DATA_hhmmsszzz.RTF in `folder` for the time `at`.
 QString SummaryTempFileName(const QString& folder, const QTime& at);

@@ -23,8 +23,8 @@ void BM_StartToFirstReading(benchmark::State& state) {
     SimProcess sim;
     ProgramSettings settings;
     settings.comport = sim.DevicePath();
-    if (const QString error = WriteSettings(settings); !error.isEmpty())
-        state.SkipWithError(qPrintable(error));
+    if (const merlow::Result<> written = WriteSettings(settings); !written)
+        state.SkipWithError(qPrintable(written.error()));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

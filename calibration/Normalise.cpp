@@ -10,7 +10,7 @@ namespace {
 
 const QString kAbortTail = QStringLiteral("\n\rData cannot be processed.  Press Abort :");
 
-NormaliseResult Failure(const QString& text, MessageButtons button) {
+NormaliseResult Refusal(const QString& text, MessageButtons button) {
     NormaliseResult r;
     r.Message = text;
     r.Button = button;
@@ -30,17 +30,17 @@ std::optional<NormaliseResult> Validate(const Rows& e, int& k) {
         if (e.a(r) != 0)
             k = r;
     if (k == 0)
-        return Failure(QStringLiteral("No ADC data  - Press OK to continue"), MessageButtons::Ok);
+        return Refusal(QStringLiteral("No ADC data  - Press OK to continue"), MessageButtons::Ok);
     if (k < 6)
-        return Failure(QStringLiteral("You have only %1 calibration points\n\r  - Press Abort :").arg(k),
+        return Refusal(QStringLiteral("You have only %1 calibration points\n\r  - Press Abort :").arg(k),
                        MessageButtons::Abort);
     for (int n = 3; n <= k; ++n) {
         if (e.a(n) < e.a(n - 1))
-            return Failure(QStringLiteral("ADC value %1 is less than ADC value %2").arg(n).arg(n - 1) +
+            return Refusal(QStringLiteral("ADC value %1 is less than ADC value %2").arg(n).arg(n - 1) +
                                kAbortTail,
                            MessageButtons::Abort);
         if (e.w(n) < e.w(n - 1))
-            return Failure(QStringLiteral("Watts value %1 is less than Watts value %2").arg(n).arg(n - 1) +
+            return Refusal(QStringLiteral("Watts value %1 is less than Watts value %2").arg(n).arg(n - 1) +
                                kAbortTail,
                            MessageButtons::Abort);
     }

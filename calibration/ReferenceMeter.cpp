@@ -51,10 +51,9 @@ void ReferenceMeter::Fail(const QString& what) {
 
 QString ReferenceMeter::Connect() {
     Disconnect();
-    QString why;
-    const std::optional<ReferenceUrl> url = ParseReferenceUrl(settings_.Url, &why);
+    const Result<ReferenceUrl> url = ParseReferenceUrl(settings_.Url);
     if (!url)
-        Fail(why);
+        Fail(url.error());
     channel_ = std::make_unique<ScpiChannel>(*url);
     try {
         channel_->Open(QDeadlineTimer(kReferenceAnswerMs));

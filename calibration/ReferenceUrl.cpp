@@ -9,13 +9,7 @@ namespace {
 
 constexpr int kBauds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
 
-std::optional<ReferenceUrl> Refuse(QString* error, const QString& why) {
-    if (error)
-        *error = why;
-    return std::nullopt;
-}
-
-std::optional<ReferenceUrl> ParseTcp(QStringView rest, QString* error) {
+Result<ReferenceUrl> ParseTcp(QStringView rest) {
     ReferenceUrl url;
     QStringView host = rest;
     if (host.endsWith(u'/'))
@@ -25,10 +19,10 @@ std::optional<ReferenceUrl> ParseTcp(QStringView rest, QString* error) {
     if (host.startsWith(u'[')) {
         const qsizetype close = host.indexOf(u']');
         if (close < 0)
-            return Refuse(error, QStringLiteral("an IPv6 address needs its closing ]"));
+            return Failure(QStringLiteral("an IPv6 address needs its closing ]"));
         colon = close + 1 < host.size() && host[close + 1] == u':' ? close + 1 : -1;
         if (close + 1 < host.size() && colon < 0)
-            return Refuse(error, QStringLiteral("unexpected text after the address"));
+            return Failure(QStringLiteral("unexpected text after the address"));
         url.host = host.sliced(1, close - 1).toString();
     } else {
         colon = host.lastIndexOf(u':');
@@ -38,46 +32,46 @@ std::optional<ReferenceUrl> ParseTcp(QStringView rest, QString* error) {
         bool ok = false;
         url.port = host.sliced(colon + 1).toInt(&ok);
         if (!ok || url.port < 1 || url.port > 65535)
-            return Refuse(error, QStringLiteral("the port must be a number from 1 to 65535"));
+            return Failure(QStringLiteral("the port must be a number from 1 to 65535"));
     }
     if (url.host.isEmpty() || url.host.contains(u'/'))
-        return Refuse(error, QStringLiteral("a host is needed: tcp://HOST[:PORT]"));
+        return Failure(QStringLiteral("a host is needed: tcp://HOST[:PORT]"));
     return url;
 }
 
-std::optional<ReferenceUrl> ParseDevice(ReferenceUrl::Kind kind, QStringView rest, QString* error) {
+Result<ReferenceUrl> ParseDevice(ReferenceUrl::Kind kind, QStringView rest) {
     ReferenceUrl url;
     url.kind = kind;
     const qsizetype query = rest.indexOf(u'?');
     url.device = (query < 0 ? rest : rest.first(query)).toString();
     if (!url.device.startsWith(u'/'))
-        return Refuse(error, QStringLiteral("the device must be an absolute path, such as /dev/ttyUSB0"));
+        return Failure(QStringLiteral("the device must be an absolute path, such as /dev/ttyUSB0"));
     if (query < 0)
         return url;
     if (kind != ReferenceUrl::Kind::Serial)
-        return Refuse(error, QStringLiteral("a USB test-and-measurement device takes no options"));
+        return Failure(QStringLiteral("a USB test-and-measurement device takes no options"));
     for (const QStringView option : rest.sliced(query + 1).split(u'&')) {
         if (!option.startsWith(u"baud="))
-            return Refuse(error, QStringLiteral("unknown option \"%1\"").arg(option));
+            return Failure(QStringLiteral("unknown option \"%1\"").arg(option));
         bool ok = false;
         url.baud = option.sliced(5).toInt(&ok);
         if (!ok || std::find(std::begin(kBauds), std::end(kBauds), url.baud) == std::end(kBauds))
-            return Refuse(error, QStringLiteral("unsupported baud rate \"%1\"").arg(option.sliced(5)));
+            return Failure(QStringLiteral("unsupported baud rate \"%1\"").arg(option.sliced(5)));
     }
     return url;
 }
 
 } // namespace
 
-std::optional<ReferenceUrl> ParseReferenceUrl(const QString& text, QString* error) {
+Result<ReferenceUrl> ParseReferenceUrl(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.startsWith(QLatin1String("tcp://")))
-        return ParseTcp(QStringView(trimmed).sliced(6), error);
+        return ParseTcp(QStringView(trimmed).sliced(6));
     if (trimmed.startsWith(QLatin1String("serial:")))
-        return ParseDevice(ReferenceUrl::Kind::Serial, QStringView(trimmed).sliced(7), error);
+        return ParseDevice(ReferenceUrl::Kind::Serial, QStringView(trimmed).sliced(7));
     if (trimmed.startsWith(QLatin1String("usbtmc:")))
-        return ParseDevice(ReferenceUrl::Kind::Usbtmc, QStringView(trimmed).sliced(7), error);
-    return Refuse(error, QStringLiteral("a reference meter is named tcp://HOST[:PORT], "
+        return ParseDevice(ReferenceUrl::Kind::Usbtmc, QStringView(trimmed).sliced(7));
+    return Failure(QStringLiteral("a reference meter is named tcp://HOST[:PORT], "
                                         "serial:DEVICE[?baud=N] or usbtmc:DEVICE"));
 }
 

@@ -3,9 +3,10 @@
 // raw socket, port 5025 by default), "serial:/dev/ttyUSB0[?baud=9600]" or
 // "usbtmc:/dev/usbtmc0" (the kernel's USB test-and-measurement device).
 
+#include "base/Result.h"
+
 #include <QString>
 
-#include <optional>
 
 namespace merlow::calibration {
 
@@ -22,7 +23,7 @@ struct ReferenceUrl {
 
 constexpr int kScpiRawPort = 5025;
 
-// The URL, or nothing with the reason in `error`.
-std::optional<ReferenceUrl> ParseReferenceUrl(const QString& text, QString* error);
+// The URL, or why it is not one.
+Result<ReferenceUrl> ParseReferenceUrl(const QString& text);
 
 } // namespace merlow::calibration

@@ -114,7 +114,7 @@ void WritePublish(KeyStore& key, const publish::PublishSettings& in) {
 }
 
 // Screen clamp: each check strict; a change is stored at once.
-QString ClampToScreen(ProgramSettings& data, QSize screen) {
+Result<> ClampToScreen(ProgramSettings& data, QSize screen) {
     const int w = screen.width(), h = screen.height();
     struct Bound {
         int32_t ProgramSettings::*field;
@@ -133,17 +133,19 @@ QString ClampToScreen(ProgramSettings& data, QSize screen) {
             clamped = true;
         }
     }
-    return clamped ? WriteWindowPlaces(data) : QString();
+    return clamped ? WriteWindowPlaces(data) : Result<>();
 }
 
 } // namespace
 
-QString CreateSettingsStore() {
+Result<> CreateSettingsStore() {
     KeyStore key;
-    return key.Exists() || key.Create() ? QString() : kStoreFailedText;
+    if (!key.Exists() && !key.Create())
+        return Failure(kStoreFailedText);
+    return {};
 }
 
-QString ReadWindowPlaces(ProgramSettings& data, std::optional<QSize> screen) {
+Result<> ReadWindowPlaces(ProgramSettings& data, std::optional<QSize> screen) {
     auto key = OpenKeyStore(false);
     if (!key)
         return {};
@@ -156,7 +158,7 @@ QString ReadWindowPlaces(ProgramSettings& data, std::optional<QSize> screen) {
     data.summformwidth = ReadInteger(*key, kCoordinates, "summformwidth", 750);
     data.summformheight = ReadInteger(*key, kCoordinates, "summformheight", 530);
     key.reset();
-    return screen ? ClampToScreen(data, *screen) : QString();
+    return screen ? ClampToScreen(data, *screen) : Result<>();
 }
 
 void ReadSettings(ProgramSettings& data) {
@@ -178,10 +180,10 @@ void ReadSettings(ProgramSettings& data) {
     ReadPublish(*key, data.Publish);
 }
 
-QString WriteSettings(const ProgramSettings& data) {
+Result<> WriteSettings(const ProgramSettings& data) {
     auto key = OpenKeyStore(true);
     if (!key)
-        return SaveFailedText(KeyStore::Location());
+        return Failure(SaveFailedText(KeyStore::Location()));
     key->SetValue(kRs232, "comport", data.comport);
     key->SetValue(kFiles, "fwdcalfile", data.fwdcalfile);
     key->SetValue(kFiles, "refcalfile", data.refcalfile);
@@ -192,13 +194,13 @@ QString WriteSettings(const ProgramSettings& data) {
     WriteBench(*key, data.Bench);
     WriteReference(*key, data.Reference);
     WritePublish(*key, data.Publish);
-    return FlushOrSay(*key);
+    return FlushOrFail(*key);
 }
 
-QString WriteWindowPlaces(const ProgramSettings& data) {
+Result<> WriteWindowPlaces(const ProgramSettings& data) {
     auto key = OpenKeyStore(true);
     if (!key)
-        return SaveFailedText(KeyStore::Location());
+        return Failure(SaveFailedText(KeyStore::Location()));
     WriteInteger(*key, kCoordinates, "mainformtop", data.mainformtop);
     WriteInteger(*key, kCoordinates, "mainformleft", data.mainformleft);
     WriteInteger(*key, kCoordinates, "calformtop", data.calformtop);
@@ -207,7 +209,7 @@ QString WriteWindowPlaces(const ProgramSettings& data) {
     WriteInteger(*key, kCoordinates, "summformleft", data.summformleft);
     WriteInteger(*key, kCoordinates, "summformwidth", data.summformwidth);
     WriteInteger(*key, kCoordinates, "summformheight", data.summformheight);
-    return FlushOrSay(*key);
+    return FlushOrFail(*key);
 }
 
 } // namespace merlow::config

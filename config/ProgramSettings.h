@@ -5,6 +5,7 @@
 // edit and hand it back. The operations show nothing: a failure comes back
 // as the text the owner shows.
 
+#include "base/Result.h"
 #include "calibration/ReferenceMeter.h"
 #include "printing/PrintSettings.h"
 #include "publish/PublishSettings.h"
@@ -44,14 +45,14 @@ struct ProgramSettings {
 inline const QString kStoreFailedText = QStringLiteral(
     "Failed to create HKEY_CURRENT_USER Registry Key. INI settings will not be saved.");
 
-// Each returns the text to show when the store could not be created or a
-// save did not reach it, and an empty text otherwise.
-[[nodiscard]] QString CreateSettingsStore();
+// Each fails with the text to show when the store could not be created or a
+// save did not reach it.
+[[nodiscard]] Result<> CreateSettingsStore();
 // Window places; with the size of the primary screen (none for a program
 // without one), places beyond it are pulled back and stored at once.
-[[nodiscard]] QString ReadWindowPlaces(ProgramSettings& settings, std::optional<QSize> screen);
+[[nodiscard]] Result<> ReadWindowPlaces(ProgramSettings& settings, std::optional<QSize> screen);
 void ReadSettings(ProgramSettings& settings);
-[[nodiscard]] QString WriteSettings(const ProgramSettings& settings);
-[[nodiscard]] QString WriteWindowPlaces(const ProgramSettings& settings);
+[[nodiscard]] Result<> WriteSettings(const ProgramSettings& settings);
+[[nodiscard]] Result<> WriteWindowPlaces(const ProgramSettings& settings);
 
 } // namespace merlow::config

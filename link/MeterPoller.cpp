@@ -26,10 +26,10 @@ void MeterPoller::Publish() {
     interval_ = link_.IntervalMs;
 }
 
-bool MeterPoller::OpenPort(const QString& name, QString* error) {
+Result<> MeterPoller::OpenPort(const QString& name) {
     reopenTimer_.stop();
     suspendedWaiting_ = false;
-    const bool opened = OpenAndStart(name, error);
+    Result<> opened = OpenAndStart(name);
     Publish();
     // No port, no reading: what was shown from the last one goes blank.
     if (!opened)
@@ -45,7 +45,7 @@ void MeterPoller::ClosePort() {
     Publish();
 }
 
-bool MeterPoller::OpenAndStart(const QString& name, QString* error) {
+Result<> MeterPoller::OpenAndStart(const QString& name) {
     pollTimer_.stop();
     openHint_.clear();
     try {
@@ -56,13 +56,11 @@ bool MeterPoller::OpenAndStart(const QString& name, QString* error) {
     } catch (const SerialPortError& e) {
         port_.Close();
         openHint_ = link::OpenFailureHint(e, name);
-        if (error)
-            *error = e.text();
-        return false;
+        return Failure(e.text());
     }
     link_.AfterPortOpened();
     StartPolling();
-    return true;
+    return {};
 }
 
 void MeterPoller::StartPolling() {
@@ -139,7 +137,7 @@ void MeterPoller::ReportPortLost(const QString& errorText, bool toldAlready) {
 }
 
 void MeterPoller::TryReopen() {
-    if (!OpenAndStart(port_.DeviceName(), nullptr)) {
+    if (!OpenAndStart(port_.DeviceName())) {
         EmitPolled(link_.PortLost());
         return;
     }

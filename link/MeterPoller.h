@@ -5,6 +5,7 @@
 // It lives on one thread, normally the serial worker's; what it reports
 // reaches the main window and `merlowctl monitor` through its signals.
 
+#include "base/Result.h"
 #include "link/MeterLink.h"
 #include "link/SerialPort.h"
 
@@ -44,10 +45,10 @@ public:
     MeterPoller(ISerialPort& port, const PollerTiming& timing, QObject* parent = nullptr);
 
     // Closes the port, opens `name` afresh and starts polling with the
-    // interval the loop had. False, with the port's error text in `error`,
-    // when it does not open; polling and reopening then stay off, and an
-    // outcome without a reading (PortNotOpened) goes out as a poll's would.
-    bool OpenPort(const QString& name, QString* error = nullptr);
+    // interval the loop had. Fails with the port's error text when it does
+    // not open; polling and reopening then stay off, and an outcome without
+    // a reading (PortNotOpened) goes out as a poll's would.
+    Result<> OpenPort(const QString& name);
     // After an open that the system refused for want of permission, the
     // line that says how to get it; empty otherwise.
     QString OpenFailureHint() const { return openHint_; }
@@ -86,7 +87,7 @@ signals:
     void PortReopened();
 
 private:
-    bool OpenAndStart(const QString& name, QString* error);
+    Result<> OpenAndStart(const QString& name);
     void StartPolling();
     void PollOnce();
     void ReportPortLost(const QString& errorText, bool toldAlready = false);

@@ -50,9 +50,9 @@ void SerialWorker::Post(std::function<void()> request) {
 
 void SerialWorker::OpenPort(const QString& name) {
     Post([this, name] {
-        QString error;
-        const bool opened = poller_->OpenPort(name, &error);
-        HandOver({Event::Open, {}, opened, error, poller_->OpenFailureHint()}, true);
+        const Result<> opened = poller_->OpenPort(name);
+        HandOver({Event::Open, {}, opened.has_value(), opened ? QString() : opened.error(), poller_->OpenFailureHint()},
+                 true);
     });
 }
 

@@ -37,10 +37,10 @@ void ReadPrintSettings(PrintProfile profile, PrintSettings& p) {
     }
 }
 
-QString WritePrintSettings(PrintProfile profile, const PrintSettings& p) {
+Result<> WritePrintSettings(PrintProfile profile, const PrintSettings& p) {
     auto key = OpenKeyStore(true);
     if (!key)
-        return SaveFailedText(KeyStore::Location());
+        return Failure(SaveFailedText(KeyStore::Location()));
     const QString section = ProfileSection(profile);
     for (const PrintSettingField& f : PrintSettingFields()) {
         if (auto m = std::get_if<QString PrintSettings::*>(&f.member))
@@ -50,7 +50,7 @@ QString WritePrintSettings(PrintProfile profile, const PrintSettings& p) {
         else if (auto m = std::get_if<bool PrintSettings::*>(&f.member))
             WriteInteger(*key, section, f.name, p.**m ? 1 : 0);
     }
-    return FlushOrSay(*key);
+    return FlushOrFail(*key);
 }
 
 } // namespace merlow::printing

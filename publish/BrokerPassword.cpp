@@ -7,27 +7,25 @@ namespace {
 
 const QString kKey = QStringLiteral("mqttpassword");
 
-StoredPassword PasswordOf(const settings::KeyringAnswer& answer) {
-    if (answer.failure.isEmpty())
-        return {answer.text, {}};
-    return {{}, settings::KeyringFailedText(QStringLiteral("MQTT"), true, answer.failure)};
+// The keyring's reason, in a sentence that says which password it concerns.
+template <typename T> Result<T> Said(const Result<T>& answer, bool reading) {
+    if (answer)
+        return answer;
+    return Failure(settings::KeyringFailedText(QStringLiteral("MQTT"), reading, answer.error()));
 }
 
 } // namespace
 
-void ReadBrokerPassword(QObject* context, std::function<void(const StoredPassword&)> done) {
-    settings::ReadSecret(kKey, context, [done = std::move(done)](const settings::KeyringAnswer& answer) {
-        done(PasswordOf(answer));
-    });
+void ReadBrokerPassword(QObject* context, PasswordRead done) {
+    settings::ReadSecret(kKey, context,
+                         [done = std::move(done)](const Result<QString>& answer) { done(Said(answer, true)); });
 }
 
-void WriteBrokerPassword(const QString& password, QObject* context, std::function<void(const QString&)> done) {
-    settings::WriteSecret(kKey, password, context, [done = std::move(done)](const settings::KeyringAnswer& answer) {
-        done(answer.failure.isEmpty() ? QString()
-                                      : settings::KeyringFailedText(QStringLiteral("MQTT"), false, answer.failure));
-    });
+void WriteBrokerPassword(const QString& password, QObject* context, PasswordWritten done) {
+    settings::WriteSecret(kKey, password, context,
+                          [done = std::move(done)](const Result<>& answer) { done(Said(answer, false)); });
 }
 
-StoredPassword ReadBrokerPasswordNow() { return PasswordOf(settings::ReadSecretNow(kKey)); }
+Result<QString> ReadBrokerPasswordNow() { return Said(settings::ReadSecretNow(kKey), true); }
 
 } // namespace merlow::publish

@@ -3,6 +3,8 @@
 // "mqttpassword"), as the update's FTP password does: never in the settings
 // file, never logged or shown.
 
+#include "base/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,16 +13,16 @@ class QObject;
 
 namespace merlow::publish {
 
-struct StoredPassword {
-    QString text;  // empty when there is none or no keyring runs
-    QString error; // a keyring that failed says why, apart from the password
-};
+// The password (empty when there is none), or why the keyring gave none.
+using PasswordRead = std::function<void(const Result<QString>&)>;
+// Why the password could not be stored, when it could not.
+using PasswordWritten = std::function<void(const Result<>&)>;
 
 // Answers later, on `context`'s thread (see settings::ReadSecret).
-void ReadBrokerPassword(QObject* context, std::function<void(const StoredPassword&)> done);
-// An empty text removes the password; `done` is given why it could not be stored.
-void WriteBrokerPassword(const QString& password, QObject* context, std::function<void(const QString& why)> done);
+void ReadBrokerPassword(QObject* context, PasswordRead done);
+// An empty text removes the password.
+void WriteBrokerPassword(const QString& password, QObject* context, PasswordWritten done);
 // Waits for the keyring: for the command-line tool.
-StoredPassword ReadBrokerPasswordNow();
+Result<QString> ReadBrokerPasswordNow();
 
 } // namespace merlow::publish

@@ -5,9 +5,10 @@
 // password never goes in the address: a dashboard's settings are copied
 // around, the keyring is not.
 
+#include "base/Result.h"
+
 #include <QString>
 
-#include <optional>
 
 namespace merlow::publish {
 
@@ -30,7 +31,7 @@ struct BrokerUrl {
     bool operator==(const BrokerUrl&) const = default;
 };
 
-// The address, or why it is not one (in `error`).
-std::optional<BrokerUrl> ParseBrokerUrl(const QString& text, QString* error);
+// The address, or why it is not one.
+Result<BrokerUrl> ParseBrokerUrl(const QString& text);
 
 } // namespace merlow::publish

@@ -41,22 +41,21 @@ void PublishControl::Apply(const PublishSettings& settings) {
     client_.Stop();
     if (!settings.On)
         return;
-    QString why;
-    const auto url = ParseBrokerUrl(settings.Url, &why);
+    const Result<BrokerUrl> url = ParseBrokerUrl(settings.Url);
     if (!url) {
-        ShowState({BrokerState::Unreachable, why, settings.Url});
+        ShowState({BrokerState::Unreachable, url.error(), settings.Url});
         return;
     }
     if (url->User.isEmpty()) {
         client_.Start(*url, {}, settings.Rate);
         return;
     }
-    keyring_.read([this, applied, url = *url, rate = settings.Rate](const StoredPassword& stored) {
+    keyring_.read([this, applied, url = *url, rate = settings.Rate](const Result<QString>& password) {
         if (applied != applied_)
             return;
-        if (!stored.error.isEmpty())
-            messages_({kMessageTitle, stored.error, MessageIcon::Warning, MessageButtons::Ok});
-        client_.Start(url, stored.text, rate);
+        if (!password)
+            messages_({kMessageTitle, password.error(), MessageIcon::Warning, MessageButtons::Ok});
+        client_.Start(url, password.value_or(QString()), rate);
     });
 }
 
@@ -84,9 +83,9 @@ void PublishControl::Choose() {
         return;
     }
     // The new password is in the keyring before the login reads it.
-    keyring_.write(dialog.NewPassword(), [this, chosen](const QString& why) {
-        if (!why.isEmpty())
-            messages_({kMessageTitle, why, MessageIcon::Warning, MessageButtons::Ok});
+    keyring_.write(dialog.NewPassword(), [this, chosen](const Result<>& stored) {
+        if (!stored)
+            messages_({kMessageTitle, stored.error(), MessageIcon::Warning, MessageButtons::Ok});
         Adopt(chosen);
     });
 }

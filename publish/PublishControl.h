@@ -25,8 +25,8 @@ public:
     // The password is read from the keyring and written to it through
     // these; each answers by calling what it is given, at once or later.
     struct Keyring {
-        std::function<void(std::function<void(const StoredPassword&)>)> read;
-        std::function<void(const QString&, std::function<void(const QString& why)>)> write;
+        std::function<void(PasswordRead)> read;
+        std::function<void(const QString&, PasswordWritten)> write;
     };
     PublishControl(const MessageHandler& messages, QStatusBar* statusBar, QWidget* window, Keyring keyring = {});
     ~PublishControl() override;

@@ -67,9 +67,8 @@ bool PublishDialog::ForgetPassword() const { return forget_->isChecked(); }
 void PublishDialog::accept() {
     // An address left empty is fine while publishing is off.
     if (on_->isChecked() || !url_->text().trimmed().isEmpty()) {
-        QString why;
-        if (!ParseBrokerUrl(url_->text(), &why)) {
-            error_->setText(why);
+        if (const Result<BrokerUrl> url = ParseBrokerUrl(url_->text()); !url) {
+            error_->setText(url.error());
             error_->show();
             url_->setFocus();
             return;

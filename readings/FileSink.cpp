@@ -13,21 +13,23 @@ namespace merlow::readings {
 
 FileSink::~FileSink() { (void)Close(); }
 
-QString FileSink::Failed(const char* what, int error) const {
-    return QStringLiteral("cannot %1 %2: %3")
-        .arg(QLatin1String(what), path_, QString::fromLocal8Bit(std::strerror(error)));
+std::unexpected<QString> FileSink::Failed(const char* what, int error) const {
+    return Failure(QStringLiteral("cannot %1 %2: %3")
+                       .arg(QLatin1String(what), path_, QString::fromLocal8Bit(std::strerror(error))));
 }
 
-QString FileSink::Open(const QString& path, bool fresh) {
+Result<> FileSink::Open(const QString& path, bool fresh) {
     (void)Close();
     path_ = path;
     size_ = 0;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL : O_TRUNC);
     fd_ = ::open(QFile::encodeName(path).constData(), flags, 0644);
-    return fd_ < 0 ? Failed("create", errno) : QString();
+    if (fd_ < 0)
+        return Failed("create", errno);
+    return {};
 }
 
-QString FileSink::Write(const QByteArray& bytes) {
+Result<> FileSink::Write(const QByteArray& bytes) {
     if (fd_ < 0)
         return Failed("write", EBADF);
     const qint64 before = size_;
@@ -57,16 +59,18 @@ void FileSink::CutBackTo(qint64 size) {
     size_ = size;
 }
 
-QString FileSink::Close() {
+Result<> FileSink::Close() {
     if (fd_ < 0)
         return {};
     const int fd = fd_;
     fd_ = -1;
     // A network file system may say only now that the data did not go out.
-    return ::close(fd) != 0 && errno != EINTR ? Failed("write", errno) : QString();
+    if (::close(fd) != 0 && errno != EINTR)
+        return Failed("write", errno);
+    return {};
 }
 
-QString FileSink::CheckStillThere() const {
+Result<> FileSink::CheckStillThere() const {
     if (fd_ < 0)
         return {};
     struct stat held {}, named {};
@@ -75,7 +79,7 @@ QString FileSink::CheckStillThere() const {
     if (::stat(QFile::encodeName(path_).constData(), &named) != 0)
         return Failed("write", errno);
     if (held.st_dev != named.st_dev || held.st_ino != named.st_ino)
-        return QStringLiteral("cannot write %1: the file was replaced or moved").arg(path_);
+        return Failure(QStringLiteral("cannot write %1: the file was replaced or moved").arg(path_));
     return {};
 }
 

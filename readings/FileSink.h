@@ -3,6 +3,8 @@
 // reading log: every failure comes back as a text that names the file and
 // the system's reason (a full disk, a folder that went away).
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,20 +19,20 @@ public:
 
     // Creates or empties `path`; with `fresh`, fails where a file is there
     // already rather than overwrite it.
-    QString Open(const QString& path, bool fresh = false);
+    Result<> Open(const QString& path, bool fresh = false);
     // All of `bytes` or, where that fails, none of them.
-    QString Write(const QByteArray& bytes);
-    QString Close();
+    Result<> Write(const QByteArray& bytes);
+    Result<> Close();
     // A file whose folder was removed or renamed takes writes without a
     // word and is lost: whether the path still names the open file.
-    QString CheckStillThere() const;
+    Result<> CheckStillThere() const;
 
     bool IsOpen() const { return fd_ >= 0; }
     const QString& Path() const { return path_; }
     qint64 Size() const { return size_; }
 
 private:
-    QString Failed(const char* what, int error) const;
+    std::unexpected<QString> Failed(const char* what, int error) const;
     void CutBackTo(qint64 size);
 
     int fd_ = -1;

@@ -365,8 +365,8 @@ void HistoryWindow::ExportPng() {
     png.open(QIODevice::WriteOnly);
     if (!view_->grab().save(&png, "PNG"))
         return SayCannotWrite(path, QStringLiteral("the picture could not be made"));
-    if (QString why; !WriteFileChecked(path, png.data(), &why))
-        SayCannotWrite(path, why);
+    if (const Result<> written = WriteFileChecked(path, png.data()); !written)
+        SayCannotWrite(path, written.error());
 }
 
 void HistoryWindow::ExportCsv() {
@@ -377,8 +377,8 @@ void HistoryWindow::ExportCsv() {
     QBuffer csv;
     csv.open(QIODevice::WriteOnly);
     WriteHistoryCsv(csv, Shown());
-    if (QString why; !WriteFileChecked(path, csv.data(), &why))
-        SayCannotWrite(path, why);
+    if (const Result<> written = WriteFileChecked(path, csv.data()); !written)
+        SayCannotWrite(path, written.error());
 }
 
 } // namespace merlow::readings

@@ -71,8 +71,8 @@ bool LogControl::Start(const QString& path) {
     Stop();
     const qint64 limit = std::max<qint64>(1, bench_.LogMaxMegabytes) * 1000 * 1000;
     auto log = std::make_unique<ReadingLog>(path, limit);
-    if (const QString error = log->Start(); !error.isEmpty()) {
-        messages_({kMessageTitle, QStringLiteral("Logging not started: ") + error, MessageIcon::Error,
+    if (const Result<> started = log->Start(); !started) {
+        messages_({kMessageTitle, QStringLiteral("Logging not started: ") + started.error(), MessageIcon::Error,
                    MessageButtons::Ok});
         return false;
     }
@@ -99,10 +99,10 @@ void LogControl::Stop() {
     if (!log_)
         return;
     // A failure while the last rows went out is said as one while logging.
-    const QString error = log_->Stop();
+    const Result<> stopped = log_->Stop();
     log_.reset();
-    if (!error.isEmpty())
-        messages_({kMessageTitle, QStringLiteral("Logging stopped: ") + error, MessageIcon::Error,
+    if (!stopped)
+        messages_({kMessageTitle, QStringLiteral("Logging stopped: ") + stopped.error(), MessageIcon::Error,
                    MessageButtons::Ok});
 }
 

@@ -287,28 +287,28 @@ RecordingContents ReadRecordingFile(const QString& path, size_t maxFrames) {
     return contents;
 }
 
-QString RecordingWriter::Open(const QString& path) {
+Result<> RecordingWriter::Open(const QString& path) {
     pending_.clear();
     frames_ = 0;
-    if (QString error = file_.Open(path); !error.isEmpty())
-        return error;
+    if (Result<> opened = file_.Open(path); !opened)
+        return opened;
     return file_.Write(RecordingHeader());
 }
 
 // A file whose folder went away takes every write and is lost: whether it
 // is still there is asked at every flush, and once more at the end.
-QString RecordingWriter::Flush() {
-    QString error = file_.CheckStillThere();
-    if (error.isEmpty() && !pending_.isEmpty())
-        error = file_.Write(pending_);
+Result<> RecordingWriter::Flush() {
+    Result<> written = file_.CheckStillThere();
+    if (written && !pending_.isEmpty())
+        written = file_.Write(pending_);
     pending_.clear();
-    return error;
+    return written;
 }
 
-QString RecordingWriter::Close() {
-    const QString error = Flush();
-    const QString closed = file_.Close();
-    return error.isEmpty() ? closed : error;
+Result<> RecordingWriter::Close() {
+    const Result<> flushed = Flush();
+    const Result<> closed = file_.Close();
+    return flushed ? closed : flushed;
 }
 
 } // namespace merlow::readings

@@ -97,10 +97,10 @@ RecordingRead StreamRecordingFile(const QString& path, const RecordingParser::Ta
 RecordingContents ReadRecordingFile(const QString& path, size_t maxFrames = size_t(1) << 26);
 
 // Writes a recording as frames come; the header goes out on Open. Each call
-// says what went wrong, or returns an empty text.
+// fails with what went wrong.
 class RecordingWriter {
 public:
-    QString Open(const QString& path);
+    Result<> Open(const QString& path);
     // Kept in memory until Flush.
     void Add(const RawFrame& frame) {
         pending_ += RecordingRow(frame);
@@ -108,8 +108,8 @@ public:
     }
     // Writes whole rows or none, and fails once the file is no longer
     // where it was made (its folder removed or renamed).
-    QString Flush();
-    QString Close();
+    Result<> Flush();
+    Result<> Close();
     qint64 Frames() const { return frames_; } // added so far
 
 private:

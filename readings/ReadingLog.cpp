@@ -27,15 +27,15 @@ QString ReadingLog::NumberedFile(const QString& firstFile, int n) {
     return info.dir().filePath(base + QLatin1Char('-') + QString::number(n) + suffix);
 }
 
-QString ReadingLog::Start() {
-    QString error = file_.Open(firstFile_);
-    if (error.isEmpty())
-        error = file_.Write(Header());
-    if (!error.isEmpty()) {
+Result<> ReadingLog::Start() {
+    Result<> opened = file_.Open(firstFile_);
+    if (opened)
+        opened = file_.Write(Header());
+    if (!opened) {
         (void)file_.Close();
         std::lock_guard lock(mutex_);
-        error_ = error;
-        return error;
+        error_ = opened.error();
+        return opened;
     }
     {
         std::lock_guard lock(mutex_);
@@ -65,7 +65,7 @@ void ReadingLog::Add(const Reading& reading) {
         wake_.notify_one();
 }
 
-QString ReadingLog::Stop() {
+Result<> ReadingLog::Stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -73,7 +73,9 @@ QString ReadingLog::Stop() {
     wake_.notify_one();
     if (writer_.joinable())
         writer_.join();
-    return Error();
+    if (const QString error = Error(); !error.isEmpty())
+        return Failure(error);
+    return {};
 }
 
 QString ReadingLog::Error() const {
@@ -106,28 +108,28 @@ void ReadingLog::WriterLoop() {
             last = stopping_;
         }
         // A removed folder takes writes into a file nobody can find.
-        QString error = file_.CheckStillThere();
-        if (error.isEmpty() && !rows.isEmpty())
-            error = WriteRows(rows);
+        Result<> written = file_.CheckStillThere();
+        if (written && !rows.isEmpty())
+            written = WriteRows(rows);
         std::lock_guard lock(mutex_);
         fileSize_ = file_.Size();
-        if (!error.isEmpty()) {
-            error_ = error;
+        if (!written) {
+            error_ = written.error();
             pending_.clear();
             break;
         }
         if (last)
             break;
     }
-    const QString closed = file_.Close();
+    const Result<> closed = file_.Close();
     std::lock_guard lock(mutex_);
-    if (error_.isEmpty())
-        error_ = closed;
+    if (error_.isEmpty() && !closed)
+        error_ = closed.error();
 }
 
 // The rows go into the file until the next would take it past the limit;
 // each file holds at least one row, however small the limit.
-QString ReadingLog::WriteRows(const QByteArray& rows) {
+Result<> ReadingLog::WriteRows(const QByteArray& rows) {
     qsizetype from = 0;
     while (from < rows.size()) {
         const qint64 room = maxBytes_ - file_.Size();
@@ -140,31 +142,31 @@ QString ReadingLog::WriteRows(const QByteArray& rows) {
             upTo = end;
         }
         if (upTo > from) {
-            if (QString error = file_.Write(rows.mid(from, upTo - from)); !error.isEmpty())
-                return error;
+            if (Result<> written = file_.Write(rows.mid(from, upTo - from)); !written)
+                return written;
             from = upTo;
         }
         if (from < rows.size())
-            if (QString error = NextFile(); !error.isEmpty())
-                return error;
+            if (Result<> next = NextFile(); !next)
+                return next;
     }
     return {};
 }
 
-QString ReadingLog::NextFile() {
-    if (QString error = file_.Close(); !error.isEmpty())
-        return error;
+Result<> ReadingLog::NextFile() {
+    if (Result<> closed = file_.Close(); !closed)
+        return closed;
     // A file of that name from an earlier log stays as it is.
     QString name;
     do
         name = NumberedFile(firstFile_, ++fileNumber_);
     while (QFileInfo::exists(name));
-    QString error = file_.Open(name, true);
-    if (error.isEmpty())
-        error = file_.Write(Header());
+    Result<> opened = file_.Open(name, true);
+    if (opened)
+        opened = file_.Write(Header());
     std::lock_guard lock(mutex_);
     fileName_ = file_.Path();
-    return error;
+    return opened;
 }
 
 } // namespace merlow::readings

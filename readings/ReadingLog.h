@@ -27,13 +27,13 @@ public:
     ReadingLog(const ReadingLog&) = delete;
     ReadingLog& operator=(const ReadingLog&) = delete;
 
-    // Creates the first file with its header; the reason when it fails.
-    QString Start();
+    // Creates the first file with its header; fails with the reason.
+    Result<> Start();
     // One poll, as monitor prints it; polls that found too few bytes print
     // nothing there and are left out here too. Cheap: only kept in memory.
     void Add(const Reading& reading);
-    // Writes what is left and closes; what went wrong, if anything.
-    QString Stop();
+    // Writes what is left and closes; fails with what went wrong.
+    Result<> Stop();
 
     // Safe from any thread.
     QString Error() const;   // not empty once logging has stopped for a failure
@@ -45,8 +45,8 @@ public:
 
 private:
     void WriterLoop();
-    QString WriteRows(const QByteArray& rows);
-    QString NextFile();
+    Result<> WriteRows(const QByteArray& rows);
+    Result<> NextFile();
 
     const QString firstFile_;
     const qint64 maxBytes_;

@@ -198,6 +198,10 @@ void WriteInteger(KeyStore& key, const QString& section, const QString& name, in
     key.SetValue(section, name, QString::number(value));
 }
 
-QString FlushOrSay(KeyStore& key) { return key.Flush() ? QString() : SaveFailedText(KeyStore::Location()); }
+Result<> FlushOrFail(KeyStore& key) {
+    if (!key.Flush())
+        return Failure(SaveFailedText(KeyStore::Location()));
+    return {};
+}
 
 } // namespace merlow::settings

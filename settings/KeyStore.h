@@ -4,6 +4,8 @@
 // without regard to case, as registry names do; QSettings on Linux would
 // treat "comport" and "Comport" as two values.
 
+#include "base/Result.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -56,8 +58,8 @@ inline QString SaveFailedText(const QString& store) {
     return QStringLiteral("Failed to save the settings in ") + store +
            QStringLiteral(". The changes will be lost when the program ends.");
 }
-// Writes what was set; empty when it reached the store, else the text to
-// show: the user would otherwise find the old values at the next start.
-QString FlushOrSay(KeyStore& key);
+// Writes what was set; fails with the text to show when it did not reach
+// the store: the user would otherwise find the old values at the next start.
+Result<> FlushOrFail(KeyStore& key);
 
 } // namespace merlow::settings

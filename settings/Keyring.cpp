@@ -10,49 +10,46 @@ namespace {
 const QString kService = QStringLiteral("Dalmo/merlow");
 
 // A missing entry is no failure: there is simply no secret.
-KeyringAnswer AnswerOf(const QKeychain::Job& job, const QString& text) {
-    if (job.error() == QKeychain::NoError)
-        return {text, {}};
-    if (job.error() == QKeychain::EntryNotFound)
+Result<> Outcome(const QKeychain::Job& job) {
+    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
         return {};
-    return {{}, job.errorString()};
+    return Failure(job.errorString());
 }
 
 // The job deletes itself once it has finished.
-void Run(QKeychain::Job* job, const QString& key, QObject* context, KeyringDone done,
-         std::function<QString(QKeychain::Job&)> secretOf) {
+template <typename Done> void Run(QKeychain::Job* job, const QString& key, QObject* context, Done done) {
     job->setKey(key);
     QObject::connect(job, &QKeychain::Job::finished, context,
-                     [done = std::move(done), secretOf = std::move(secretOf)](QKeychain::Job* finished) {
-                         done(AnswerOf(*finished, secretOf(*finished)));
-                     });
+                     [done = std::move(done)](QKeychain::Job* finished) { done(*finished); });
     job->start();
 }
 
 } // namespace
 
-void ReadSecret(const QString& key, QObject* context, KeyringDone done) {
-    Run(new QKeychain::ReadPasswordJob(kService), key, context, std::move(done), [](QKeychain::Job& job) {
-        return static_cast<QKeychain::ReadPasswordJob&>(job).textData();
+void ReadSecret(const QString& key, QObject* context, SecretRead done) {
+    Run(new QKeychain::ReadPasswordJob(kService), key, context, [done = std::move(done)](QKeychain::Job& job) {
+        if (const Result<> outcome = Outcome(job); !outcome)
+            return done(Failure(outcome.error()));
+        done(static_cast<QKeychain::ReadPasswordJob&>(job).textData());
     });
 }
 
-void WriteSecret(const QString& key, const QString& secret, QObject* context, KeyringDone done) {
-    const auto none = [](QKeychain::Job&) { return QString(); };
+void WriteSecret(const QString& key, const QString& secret, QObject* context, SecretWritten done) {
+    const auto answer = [done = std::move(done)](QKeychain::Job& job) { done(Outcome(job)); };
     if (secret.isEmpty()) {
-        Run(new QKeychain::DeletePasswordJob(kService), key, context, std::move(done), none);
+        Run(new QKeychain::DeletePasswordJob(kService), key, context, answer);
         return;
     }
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setTextData(secret);
-    Run(job, key, context, std::move(done), none);
+    Run(job, key, context, answer);
 }
 
-KeyringAnswer ReadSecretNow(const QString& key) {
+Result<QString> ReadSecretNow(const QString& key) {
     QEventLoop loop;
-    KeyringAnswer answer;
+    Result<QString> answer;
     bool answered = false;
-    ReadSecret(key, &loop, [&](const KeyringAnswer& a) {
+    ReadSecret(key, &loop, [&](const Result<QString>& a) {
         answer = a;
         answered = true;
         loop.quit();

@@ -33,8 +33,9 @@ void SummaryEditor::OpenExport() {
     if (target.isEmpty())
         return;
     // A file that could not be written is never opened: the old one would be.
-    if (QString reason; !WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
-        messages_({kMessageTitle, QStringLiteral("Cannot export the summary to ") + path + QStringLiteral(": ") + reason,
+    if (const Result<> written = WriteFileChecked(path, richtext::WriteRtf(*Editor->document())); !written) {
+        messages_({kMessageTitle,
+                   QStringLiteral("Cannot export the summary to ") + path + QStringLiteral(": ") + written.error(),
                      MessageIcon::Error, MessageButtons::Ok});
         return;
     }

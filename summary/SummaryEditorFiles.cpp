@@ -293,9 +293,8 @@ bool SummaryEditor::UnsavedEditsSettled() {
 
 // RTF whatever the extension. A failed save leaves the old file as it was.
 bool SummaryEditor::SaveTo(const QString& path) {
-    QString reason;
-    if (!WriteFileChecked(path, richtext::WriteRtf(*Editor->document()), &reason)) {
-        ShowFileError(messages_, QStringLiteral("Cannot save %1: %2").arg(path, reason));
+    if (const Result<> written = WriteFileChecked(path, richtext::WriteRtf(*Editor->document())); !written) {
+        ShowFileError(messages_, QStringLiteral("Cannot save %1: %2").arg(path, written.error()));
         return false;
     }
     return true;

@@ -6,12 +6,10 @@ namespace merlow::update {
 
 void ReadFtpPasswordFromStore(QObject* context, FtpPasswordDone done) {
     settings::ReadSecret(QStringLiteral("ftppassword"), context,
-                         [done = std::move(done)](const settings::KeyringAnswer& answer) {
-                             done(answer.failure.isEmpty()
-                                      ? FtpPassword{answer.text, {}}
-                                      : FtpPassword{{},
-                                                    settings::KeyringFailedText(QStringLiteral("FTP"), true,
-                                                                                answer.failure)});
+                         [done = std::move(done)](const Result<QString>& answer) {
+                             if (answer)
+                                 return done(answer);
+                             done(Failure(settings::KeyringFailedText(QStringLiteral("FTP"), true, answer.error())));
                          });
 }
 

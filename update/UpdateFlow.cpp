@@ -111,11 +111,11 @@ void UpdateFlow::PrepareUpdate() {
 void UpdateFlow::ReadPassword() {
     const int asked = ++passwordAsks_;
     passwordPending_ = true;
-    services_.readFtpPassword(this, [this, asked](const FtpPassword& password) {
+    services_.readFtpPassword(this, [this, asked](const Result<QString>& password) {
         if (asked != passwordAsks_)
             return;
-        reg_.ftppassword = password.text;
-        passwordProblem_ = password.problem;
+        reg_.ftppassword = password.value_or(QString());
+        passwordProblem_ = password ? QString() : password.error();
         passwordPending_ = false;
         if (const auto start = std::exchange(startAfterPassword_, {}))
             start();

@@ -4,6 +4,8 @@
 // program's end. The program passes the real ones; the command-line tool
 // and tests pass their own.
 
+#include "base/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,15 +14,9 @@ class QObject;
 
 namespace merlow::update {
 
-// A password from the credential store, and why there is none when the
-// store itself failed (empty when it answered, with or without a password).
-struct FtpPassword {
-    QString text;
-    QString problem;
-};
-
-// Given the password once it is read, at once or later.
-using FtpPasswordDone = std::function<void(const FtpPassword&)>;
+// Given the password from the credential store once it is read, at once or
+// later (empty when none is stored), or why the store itself failed.
+using FtpPasswordDone = std::function<void(const Result<QString>&)>;
 
 struct UpdateServices {
     // Answers on `context`'s thread, and never once `context` is gone.

@@ -107,7 +107,7 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     EXPECT_FALSE(ui.Messages.contains(TempFolderFailedText(TempFolderLocation(), QString())));
     const QString folder = QFileInfo(w.SummaryTempFile()).path();
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(CreateFolder(folder), QString()) << "an existing folder is fine";
+    EXPECT_TRUE(CreateFolder(folder)) << "an existing folder is fine";
 }
 
 // Started without HOME (a service, cron, "env -i"), the temporary folder

@@ -120,7 +120,7 @@ TEST(CalibrationRecord, FailedWriteKeepsThePreviousFile) {
     rlimit tiny = saved;
     tiny.rlim_cur = 100;
     setrlimit(RLIMIT_FSIZE, &tiny);
-    const bool written = WriteCalibrationFile(path, SampleRecord());
+    const bool written = WriteCalibrationFile(path, SampleRecord()).has_value();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);

@@ -46,14 +46,13 @@ TEST(CheckedWrite, AFailedWriteKeepsTheOldFileAndSaysWhy) {
         ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
         seed.write(old);
         seed.close();
-        QString error;
-        bool written = false;
+        Result<> written;
         {
             ScopedFileSizeCap cap(c.cap);
-            written = WriteFileChecked(path, fresh, &error);
+            written = WriteFileChecked(path, fresh);
         }
-        EXPECT_EQ(written, c.written);
-        EXPECT_EQ(error.isEmpty(), c.written) << error.toStdString();
+        EXPECT_EQ(written.has_value(), c.written);
+        EXPECT_TRUE(written || !written.error().isEmpty());
         EXPECT_EQ(ReadBack(dir.filePath("doc.rtf")), c.written ? fresh : old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.rtf"})
             << "no temporary file may stay behind";
@@ -100,9 +99,9 @@ TEST(CheckedWrite, ADeviceOrAPipeIsWrittenWhereItIsNeverReplaced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        QString error;
-        EXPECT_EQ(WriteFileChecked(c.path, QByteArray(752, 'x'), &error), c.written);
-        EXPECT_EQ(error, c.reason);
+        const Result<> written = WriteFileChecked(c.path, QByteArray(752, 'x'));
+        EXPECT_EQ(written.has_value(), c.written);
+        EXPECT_EQ(written ? QString() : written.error(), c.reason);
         EXPECT_EQ(KindAt(c.path), c.kind) << "still what it was";
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),

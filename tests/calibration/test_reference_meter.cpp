@@ -49,9 +49,9 @@ TEST(ReferenceUrl, NamesTheMeterOrSaysWhyNot) {
         {"", std::nullopt},
     };
     for (const auto& c : cases) {
-        QString why;
-        EXPECT_EQ(ParseReferenceUrl(c.text, &why), c.url) << c.text;
-        EXPECT_EQ(why.isEmpty(), c.url.has_value()) << c.text;
+        const auto url = ParseReferenceUrl(c.text);
+        EXPECT_EQ(url ? std::optional(*url) : std::nullopt, c.url) << c.text;
+        EXPECT_TRUE(url || !url.error().isEmpty()) << c.text;
     }
 }
 

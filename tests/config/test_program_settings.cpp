@@ -33,9 +33,9 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
     }
     // What the owner of the settings would show.
-    void Say(const QString& warning) {
-        if (!warning.isEmpty())
-            messages_.push_back(warning);
+    void Say(const merlow::Result<>& done) {
+        if (!done)
+            messages_.push_back(done.error());
     }
     QString StoreFile() const { return dir_.filePath("Dalmo/MerLow.conf"); }
     void WriteStore(const QByteArray& ini) {

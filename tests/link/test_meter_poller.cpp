@@ -222,9 +222,9 @@ TEST(MeterPoller, AFailedOpenLeavesPollingOffSaysWhyAndKeepsNoReading) {
     ASSERT_TRUE(WaitUntil([&] { return seen.statuses.contains(kStatusDataOk); }, kWaitMs));
     ASSERT_EQ(seen.lastView.FwdAdcText, "100");
 
-    QString error;
-    EXPECT_FALSE(poller.OpenPort("/dev/no-such-tty", &error));
-    EXPECT_EQ(error, "No such file or directory");
+    const Result<> opened = poller.OpenPort("/dev/no-such-tty");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "No such file or directory");
     EXPECT_FALSE(poller.PortOpen());
     EXPECT_FALSE(poller.Polling());
     EXPECT_FALSE(poller.WaitingForPort());
@@ -251,8 +251,8 @@ TEST(MeterPoller, APortThatFailsIsResetThenReopenedWhenItReturns) {
     MeterPoller poller(port, timing);
     Recorder seen(poller);
     auto module = std::make_unique<PtyPair>(link);
-    QString error;
-    ASSERT_TRUE(poller.OpenPort(link, &error)) << error.toStdString();
+    const Result<> opened = poller.OpenPort(link);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
     EXPECT_EQ(port.ReadTimeout(), 200);
     module->Send(kFrames);
     ASSERT_TRUE(WaitUntil([&] { return seen.statuses.contains(kStatusDataOk); }, kWaitMs));

@@ -56,7 +56,6 @@ TEST(PortAccess, ADeviceTheUserMayNotOpenSaysHowToGetTheRight) {
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
     ComPort pollerPort;
     MeterPoller poller(pollerPort, PollerTiming());
-    QString error;
     {
         AsOrdinaryUser ordinary;
         ComPort port;
@@ -68,13 +67,14 @@ TEST(PortAccess, ADeviceTheUserMayNotOpenSaysHowToGetTheRight) {
             EXPECT_EQ(e.SystemError(), EACCES);
             EXPECT_EQ(OpenFailureHint(e, pty.SlavePath()), NoGroupHint(pty.SlavePath()));
         }
-        EXPECT_FALSE(poller.OpenPort(pty.SlavePath(), &error));
+        const Result<> opened = poller.OpenPort(pty.SlavePath());
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error(), QString::fromLocal8Bit(strerror(EACCES))) << "the port's own text stays";
     }
-    EXPECT_EQ(error, QString::fromLocal8Bit(strerror(EACCES))) << "the port's own text stays";
     EXPECT_EQ(poller.OpenFailureHint(), NoGroupHint(pty.SlavePath()));
 
     // Any other failure has no hint, and a later open forgets the earlier one.
-    EXPECT_FALSE(poller.OpenPort(QStringLiteral("/dev/no-such-tty"), &error));
+    EXPECT_FALSE(poller.OpenPort(QStringLiteral("/dev/no-such-tty")));
     EXPECT_EQ(poller.OpenFailureHint(), QString());
     EXPECT_EQ(OpenFailureHint(SerialPortError(QStringLiteral("Timeout")), pty.SlavePath()), QString());
 }

@@ -18,12 +18,11 @@ TEST(BrokerUrl, TakesTheAddressWithItsDefaults) {
          {true, "ops@site", "::1", 9000, "a/b", "/etc/merlow/ca.pem"}},
     };
     for (const auto& c : cases) {
-        QString error;
-        const auto url = ParseBrokerUrl(c.text, &error);
-        ASSERT_TRUE(url) << c.text << ": " << error.toStdString();
+        const auto url = ParseBrokerUrl(c.text);
+        ASSERT_TRUE(url) << c.text << ": " << url.error().toStdString();
         EXPECT_EQ(*url, c.expected) << c.text;
     }
-    const auto v6 = ParseBrokerUrl("mqtt://[::1]/x", nullptr);
+    const auto v6 = ParseBrokerUrl("mqtt://[::1]/x");
     ASSERT_TRUE(v6);
     EXPECT_EQ(v6->Where(), "[::1]:1883");
     EXPECT_EQ(v6->ReadingTopic(), "x/reading");
@@ -48,9 +47,9 @@ TEST(BrokerUrl, RefusesWhatIsNoBrokerAddress) {
         {"mqtts://broker/tx?qos=2", "unknown broker address option \"qos\""},
     };
     for (const auto& c : cases) {
-        QString error;
-        EXPECT_FALSE(ParseBrokerUrl(c.text, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        const auto url = ParseBrokerUrl(c.text);
+        ASSERT_FALSE(url) << c.text;
+        EXPECT_EQ(url.error(), c.error) << c.text;
     }
 }
 
@@ -70,10 +69,9 @@ TEST(BrokerUrl, RefusesAPrefixTooLongForATopic) {
         {QString(32764, QChar(0xe9)), 65528},          // 65528 bytes in 32764 characters
     };
     for (const auto& c : cases) {
-        QString error;
-        const auto url = ParseBrokerUrl("mqtt://broker/" + c.prefix, &error);
+        const auto url = ParseBrokerUrl("mqtt://broker/" + c.prefix);
         EXPECT_EQ(url.has_value(), c.refusedBytes == 0) << c.prefix.size();
-        EXPECT_EQ(error, c.refusedBytes == 0 ? QString() : tooLong.arg(c.refusedBytes)) << c.prefix.size();
+        EXPECT_EQ(url ? QString() : url.error(), c.refusedBytes == 0 ? QString() : tooLong.arg(c.refusedBytes)) << c.prefix.size();
         if (url) {
             EXPECT_LE(url->ReadingTopic().toUtf8().size(), kMaxTopicBytes);
         }
@@ -84,8 +82,9 @@ TEST(BrokerUrl, RefusesAPrefixTooLongForATopic) {
 // address's parts.
 TEST(BrokerUrl, ABadAddressIsSaidInOurWords) {
     for (const char* text : {"mqtt://bro ker/tx", "mqtt://broker:99999/tx", "mqtt://[::1/tx", "mqtt://us er@broker/tx"}) {
-        QString error;
-        EXPECT_FALSE(ParseBrokerUrl(text, &error)) << text;
+        const auto url = ParseBrokerUrl(text);
+        ASSERT_FALSE(url) << text;
+        const QString error = url.error();
         EXPECT_TRUE(error.startsWith("not a broker address (mqtt://[USER@]HOST[:PORT]/PREFIX): ")) << error.toStdString();
         for (const char* internal : {"source was", "scheme =", "; host", "\""})
             EXPECT_FALSE(error.contains(internal)) << error.toStdString();

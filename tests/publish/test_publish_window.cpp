@@ -138,11 +138,11 @@ TEST_F(PublishWindowTest, ThePasswordGoesThroughTheKeyringOnly) {
     publish::PublishControl control(Boxes(), window.statusBar(), &window,
                                     {[&](auto done) {
                                          ++reads;
-                                         done(publish::StoredPassword{keyring, {}});
+                                         done(keyring);
                                      },
                                      [&](const QString& password, auto done) {
                                          keyring = password;
-                                         done(QString());
+                                         done({});
                                      }});
     std::optional<publish::PublishSettings> stored;
     QObject::connect(&control, &publish::PublishControl::SettingsChanged,

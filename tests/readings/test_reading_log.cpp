@@ -78,7 +78,7 @@ TEST(ReadingLog, MonitorsRowsWithTheHeaderAndNothingForTooFewBytes) {
     LocalClock clock;
     {
         ReadingLog log(path, 100'000'000, 20);
-        ASSERT_EQ(log.Start(), "");
+        ASSERT_TRUE(log.Start());
         for (const Reading& o : polls) {
             log.Add(o);
             if (o.Result != link::PollResult::TooFewBytes)
@@ -86,7 +86,7 @@ TEST(ReadingLog, MonitorsRowsWithTheHeaderAndNothingForTooFewBytes) {
         }
         EXPECT_TRUE(WaitFor([&] { return log.FileSize() == expected.size(); })) << "written without being stopped";
         EXPECT_EQ(log.FileName(), path);
-        EXPECT_EQ(log.Stop(), "");
+        EXPECT_TRUE(log.Stop());
     }
     EXPECT_EQ(Contents(path), expected);
 }
@@ -104,13 +104,13 @@ TEST(ReadingLog, ANewFileAtTheLimitEachWithItsHeaderAndEarlierFilesKept) {
     const qint64 limit = header.size() + 3 * (CsvRow(clock.Text(0), ReadingAt(0, 100, 20)).size() + 1);
     {
         ReadingLog log(path, limit, 10);
-        ASSERT_EQ(log.Start(), "");
+        ASSERT_TRUE(log.Start());
         for (int i = 0; i < 8; ++i) {
             const Reading o = ReadingAt(1765881600000 + 15 * i, 100 + 10 * i, 20); // rows of one length
             rows += CsvRow(clock.Text(o.AtMs), o) + '\n';
             log.Add(o);
         }
-        EXPECT_EQ(log.Stop(), "");
+        EXPECT_TRUE(log.Stop());
         EXPECT_EQ(log.FileName(), dir.filePath("bench.log-4.csv")) << log.FileName().toStdString();
     }
     EXPECT_EQ(Contents(dir.filePath("bench.log-2.csv")), "an earlier log\n");
@@ -150,7 +150,7 @@ TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
         QTemporaryDir dir;
         ASSERT_TRUE(QDir(dir.path()).mkdir("logs"));
         ReadingLog log(dir.filePath("logs/bench.csv"), 100'000'000, 10);
-        ASSERT_EQ(log.Start(), "");
+        ASSERT_TRUE(log.Start());
         log.Add(ReadingAt(1765881600000, 100, 20));
         ASSERT_TRUE(WaitFor([&] { return log.FileSize() > CsvHeader(false).size() + 1; })) << c.what;
         c.fault(dir);
@@ -166,13 +166,15 @@ TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
         EXPECT_TRUE(log.Error().contains("bench.csv")) << "names the file";
         const qint64 size = log.FileSize();
         log.Add(ReadingAt(1765881601000, 100, 20));
-        EXPECT_EQ(log.Stop(), log.Error()) << c.what;
+        EXPECT_EQ(log.Stop(), Failure(log.Error())) << c.what;
         EXPECT_EQ(log.FileSize(), size) << c.what << ": nothing written after the failure";
     }
 
     QTemporaryDir dir;
     ReadingLog nowhere(dir.filePath("gone/bench.csv"), 100'000'000);
-    EXPECT_TRUE(nowhere.Start().startsWith("cannot create " + dir.filePath("gone/bench.csv") + ": No such file"));
+    const Result<> started = nowhere.Start();
+    ASSERT_FALSE(started);
+    EXPECT_TRUE(started.error().startsWith("cannot create " + dir.filePath("gone/bench.csv") + ": No such file"));
     nowhere.Add(ReadingAt(1, 1, 1));
-    EXPECT_EQ(nowhere.Stop(), nowhere.Error());
+    EXPECT_EQ(nowhere.Stop(), Failure(nowhere.Error()));
 }

@@ -24,12 +24,12 @@ TEST(RawRecording, WrittenFramesReadBackAsTheyWere) {
     const std::vector<RawFrame> frames = {
         {1765881600123, 512, 37}, {1765881600138, 0, 0}, {-5, -2147483647 - 1, 2147483647}, {0, 1023, 1}};
     RecordingWriter writer;
-    ASSERT_EQ(writer.Open(path), "");
+    ASSERT_TRUE(writer.Open(path));
     writer.Add(frames[0]);
-    ASSERT_EQ(writer.Flush(), "") << "rows may reach the file in several flushes";
+    ASSERT_TRUE(writer.Flush()) << "rows may reach the file in several flushes";
     for (size_t i = 1; i < frames.size(); ++i)
         writer.Add(frames[i]);
-    ASSERT_EQ(writer.Close(), "");
+    ASSERT_TRUE(writer.Close());
     EXPECT_EQ(writer.Frames(), 4);
 
     QFile file(path);
@@ -89,18 +89,19 @@ TEST(RawRecording, AFullDiskLeavesOnlyWholeRows) {
     QTemporaryDir dir;
     const QString path = dir.filePath("session.csv");
     RecordingWriter writer;
-    ASSERT_EQ(writer.Open(path), "");
-    QString error;
+    ASSERT_TRUE(writer.Open(path));
+    Result<> flushed;
     {
         ScopedFileSizeCap cap(4096 + 7);
-        for (qint64 t = 0; error.isEmpty() && t < 100000; ++t) {
+        for (qint64 t = 0; flushed && t < 100000; ++t) {
             writer.Add({1765881600000 + t, 512, 37});
             if (t % 10 == 9)
-                error = writer.Flush();
+                flushed = writer.Flush();
         }
     }
-    EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
-    EXPECT_EQ(writer.Close(), "");
+    ASSERT_FALSE(flushed);
+    EXPECT_TRUE(flushed.error().contains("File too large")) << flushed.error().toStdString();
+    EXPECT_TRUE(writer.Close());
     const RecordingContents read = ReadRecordingFile(path);
     EXPECT_EQ(read.Error, "");
     EXPECT_EQ(read.Warning, "");
@@ -113,13 +114,13 @@ TEST(RawRecording, AWriterWhoseFolderWentAwayFails) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     const QString path = dir.filePath("sub/session.csv");
     RecordingWriter writer;
-    ASSERT_EQ(writer.Open(path), "");
+    ASSERT_TRUE(writer.Open(path));
     writer.Add({1, 2, 3});
-    ASSERT_EQ(writer.Flush(), "");
+    ASSERT_TRUE(writer.Flush());
     ASSERT_TRUE(QDir(dir.filePath("sub")).removeRecursively());
     writer.Add({4, 5, 6});
-    EXPECT_EQ(writer.Flush(), "cannot write " + path + ": No such file or directory");
-    EXPECT_EQ(writer.Close(), "cannot write " + path + ": No such file or directory") << "said again at the end";
+    EXPECT_EQ(writer.Flush(), Failure("cannot write " + path + ": No such file or directory"));
+    EXPECT_EQ(writer.Close(), Failure("cannot write " + path + ": No such file or directory")) << "said again at the end";
 }
 
 // The window's log and monitor's rows carry the time and the counts: rows

@@ -74,7 +74,7 @@ protected:
         PrintSettings print;
         ReadPrintSettings(PrintProfile::Summary, print);
         change(print);
-        ASSERT_EQ(WritePrintSettings(PrintProfile::Summary, print), QString());
+        ASSERT_TRUE(WritePrintSettings(PrintProfile::Summary, print));
     }
     QString Pdf() const { return dir_.filePath("out.pdf"); }
 

@@ -67,7 +67,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     // What the main window does with a profile the editor kept.
     void StoreWhatTheEditorKept() {
         if (editor->KeptPrintSettings) {
-            EXPECT_EQ(WritePrintSettings(PrintProfile::Summary, *editor->KeptPrintSettings), QString());
+            EXPECT_TRUE(WritePrintSettings(PrintProfile::Summary, *editor->KeptPrintSettings));
         }
     }
     // Answers the question after the preview, and counts it.
@@ -89,7 +89,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
         PrintSettings print;
         ReadPrintSettings(PrintProfile::Summary, print);
         change(print);
-        EXPECT_EQ(WritePrintSettings(PrintProfile::Summary, print), QString());
+        EXPECT_TRUE(WritePrintSettings(PrintProfile::Summary, print));
         OpenEditor();
     }
     // A stored summary profile with some values away from their defaults.

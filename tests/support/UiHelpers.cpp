@@ -49,8 +49,9 @@ merlow::config::ProgramSettings UiFixture::StoredSettings() const {
 void UiFixture::ChangeStoredSettings(const std::function<void(merlow::config::ProgramSettings&)>& change) {
     merlow::config::ProgramSettings settings = StoredSettings();
     change(settings);
-    for (const QString& error : {merlow::config::WriteSettings(settings), merlow::config::WriteWindowPlaces(settings),
-                                 merlow::printing::WritePrintSettings(merlow::printing::PrintProfile::Summary, settings.Print)})
-        if (!error.isEmpty())
-            throw std::runtime_error(error.toStdString()); // a failed test, also outside gtest
+    for (const merlow::Result<>& done :
+         {merlow::config::WriteSettings(settings), merlow::config::WriteWindowPlaces(settings),
+          merlow::printing::WritePrintSettings(merlow::printing::PrintProfile::Summary, settings.Print)})
+        if (!done)
+            throw std::runtime_error(done.error().toStdString()); // a failed test, also outside gtest
 }

@@ -35,9 +35,9 @@ UpdateServices UpdateSeams::Services() {
     UpdateServices services;
     services.readFtpPassword = [this](QObject* context, const FtpPasswordDone& done) {
         if (passwordDelayMs_ < 0)
-            done({password_, {}});
+            done(password_);
         else
-            QTimer::singleShot(passwordDelayMs_, context, [done, password = password_] { done({password, {}}); });
+            QTimer::singleShot(passwordDelayMs_, context, [done, password = password_] { done(password); });
     };
     services.publisherKeyPath = [this] {
         return keyPath_.isEmpty() ? SystemUpdateServices().publisherKeyPath() : keyPath_;

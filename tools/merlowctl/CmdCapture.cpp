@@ -92,9 +92,8 @@ CaptureOptions ParseCaptureOptions(const QStringList& args) {
     // Fewer points than the editor normalises would be captured in vain.
     if (o.points < 6 || o.points > kMaxCapturedPoints)
         UsageError(QStringLiteral("--points must lie in 6..%1").arg(kMaxCapturedPoints));
-    QString why;
-    if (!ParseReferenceUrl(o.reference.Url, &why))
-        UsageError(QStringLiteral("--reference: %1").arg(why));
+    if (const Result<ReferenceUrl> url = ParseReferenceUrl(o.reference.Url); !url)
+        UsageError(QStringLiteral("--reference: %1").arg(url.error()));
     o.reflected = direction == "ref";
     if (o.out.isEmpty())
         o.out = o.reflected ? QStringLiteral("capture.ref") : QStringLiteral("capture.fwd");

@@ -73,10 +73,10 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
         } else if (a == "--exit-on-alarm")
             o.exitOnAlarm = true;
         else if (a == "--mqtt") {
-            QString why;
-            o.mqtt = publish::ParseBrokerUrl(value(), &why);
-            if (!o.mqtt)
-                UsageError(QStringLiteral("--mqtt: ") + why);
+            const Result<publish::BrokerUrl> url = publish::ParseBrokerUrl(value());
+            if (!url)
+                UsageError(QStringLiteral("--mqtt: ") + url.error());
+            o.mqtt = *url;
         } else if (a == "--mqtt-rate") {
             o.mqttRate = ParseIntOrFail(value(), "--mqtt-rate");
             if (o.mqttRate < publish::kMinRate || o.mqttRate > publish::kMaxRate)
@@ -164,10 +164,10 @@ int RunMonitor(const QStringList& args) {
     if (o.mqtt && o.mqttPasswordStdin) {
         password = ReadPasswordLine("MQTT password: ");
     } else if (o.mqtt && !o.mqtt->User.isEmpty()) {
-        const publish::StoredPassword stored = publish::ReadBrokerPasswordNow();
-        if (!stored.error.isEmpty())
-            std::fprintf(stderr, "merlowctl: %s\n", qPrintable(stored.error));
-        password = stored.text;
+        const Result<QString> stored = publish::ReadBrokerPasswordNow();
+        if (!stored)
+            std::fprintf(stderr, "merlowctl: %s\n", qPrintable(stored.error()));
+        password = stored.value_or(QString());
     }
     const auto stop = QuitOnStopSignals();
 

@@ -149,8 +149,9 @@ int RunNormalise(const QStringList& arguments) {
     if (args.size() != 1)
         UsageError(QStringLiteral("usage: merlowctl normalise FILE [-o OUT]"));
     const Normalised n = NormaliseOrFail(args[0]);
-    if (QString why; !out.isEmpty() && !WriteCalibrationFile(out, n.entered, &why))
-        Failure(QStringLiteral("cannot write %1: %2").arg(out, why));
+    if (!out.isEmpty())
+        if (const Result<> written = WriteCalibrationFile(out, n.entered); !written)
+            Failure(QStringLiteral("cannot write %1: %2").arg(out, written.error()));
     PrintLine(JsonOut()
                   .Ints("Table", n.entered.Table)
                   .Ints("LedThresholds", n.entered.LedThresholds)

@@ -119,16 +119,16 @@ int RunRecord(const QStringList& args) {
     OpenPortOrFail(serial, o.port);
 
     readings::RecordingWriter writer;
-    if (const QString why = writer.Open(o.out); !why.isEmpty())
-        Failure(why);
-    QString writeError;
+    if (const Result<> opened = writer.Open(o.out); !opened)
+        Failure(opened.error());
+    Result<> written;
     QObject::connect(&serial, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
         if (out.Result == link::PollResult::FrameRead)
             writer.Add({out.PolledAtMs, out.FwdAdc, out.RefAdc});
     });
     QObject::connect(&serial, &link::SerialWorker::Delivered, [&] {
-        writeError = writer.Flush();
-        if (!writeError.isEmpty())
+        written = writer.Flush();
+        if (!written)
             QCoreApplication::exit(1);
     });
     // As monitor: a lost port is waited for, and said on standard error.
@@ -141,10 +141,10 @@ int RunRecord(const QStringList& args) {
     QuitOnRecordSignals();
     QCoreApplication::exec();
     serial.ClosePort();
-    if (writeError.isEmpty())
-        writeError = writer.Close();
-    if (!writeError.isEmpty())
-        Failure(writeError);
+    if (written)
+        written = writer.Close();
+    if (!written)
+        Failure(written.error());
     std::fprintf(stderr, "merlowctl: %lld frames recorded in %s\n", static_cast<long long>(writer.Frames()),
                  qPrintable(o.out));
     return 0;

@@ -83,8 +83,8 @@ int RunMake(const QStringList& arguments) {
             UsageError(QStringLiteral("ADC must lie in 0..1023: \"%1\"").arg(pair[0]));
         r.Points[row] = {adc, EncodeScaled(ParseDecimalOrFail(pair[1], 99, -2e7, 2e7, "WATTS"), 100)};
     }
-    if (QString why; !WriteCalibrationFile(out, r, &why))
-        Failure(QStringLiteral("cannot write %1: %2").arg(out, why));
+    if (const Result<> written = WriteCalibrationFile(out, r); !written)
+        Failure(QStringLiteral("cannot write %1: %2").arg(out, written.error()));
     return 0;
 }
 

@@ -212,7 +212,7 @@ int RunUpdate(const QStringList& args) {
     UpdateServices services = SystemUpdateServices();
     if (passwordStdin) {
         const QString password = ReadPasswordLine("FTP password: ");
-        services.readFtpPassword = [password](QObject*, const FtpPasswordDone& done) { done({password, {}}); };
+        services.readFtpPassword = [password](QObject*, const FtpPasswordDone& done) { done(password); };
     }
     if (!key.isEmpty())
         services.publisherKeyPath = [key] { return key; };

@@ -49,8 +49,8 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
         return QStringLiteral("cannot write %1: the folder %2 does not exist").arg(path, info.path());
     // Written beside the file and put in its place only when every byte is
     // on the disk.
-    if (QString why; !merlow::WriteFileChecked(path, bytes, &why))
-        return QStringLiteral("cannot write %1: %2").arg(path, why);
+    if (const merlow::Result<> written = merlow::WriteFileChecked(path, bytes); !written)
+        return QStringLiteral("cannot write %1: %2").arg(path, written.error());
     return {};
 }
 
