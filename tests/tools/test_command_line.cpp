@@ -71,6 +71,36 @@ TEST(CommandLine, EveryVerbsHelpGoesToStandardOutput) {
     }
 }
 
+// Every verb takes its options and words through one walker and refuses a
+// missing value, an unknown option or a word too many in the same words,
+// with the usage status 2, before it touches a port or a file.
+TEST(CommandLine, EveryVerbRefusesMisuseInTheSameWords) {
+    const struct {
+        QStringList args;
+        QString error;
+    } cases[] = {
+        {{"monitor", "/dev/null", "--fwd"}, "merlowctl: --fwd needs a value"},
+        {{"monitor", "/dev/null", "/dev/zero"}, "merlowctl: unexpected argument \"/dev/zero\""},
+        {{"record", "/dev/null", "out.csv", "more.csv"}, "merlowctl: unexpected argument \"more.csv\""},
+        {{"replay", "in.csv", "--csv", "--bogus"}, "merlowctl: unexpected argument \"--bogus\""},
+        {{"capture", "/dev/null", "--direction", "fwd", "--unit"}, "merlowctl: --unit needs a value"},
+        {{"normalise", "a.fwd", "-o"}, "merlowctl: -o needs a value"},
+        {{"message", "a.fwd", "b.fwd", "--forward"}, "merlowctl: unexpected argument \"b.fwd\""},
+        {{"send", "/dev/null", "a.fwd", "--forward", "--bogus"}, "merlowctl: unexpected argument \"--bogus\""},
+        {{"make", "out.fwd", "--comment"}, "merlowctl: --comment needs a value"},
+        {{"update", "get"}, "merlowctl: usage: merlowctl update check"},
+        {{"summary", "a.fwd", "-o"}, "merlowctl: usage: merlowctl summary FWDFILE REFFILE"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(ToolPath("merlowctl"), c.args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 2) << c.args.join(' ').toStdString();
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(c.error)) << c.args.join(' ').toStdString() << ": " << err.toStdString();
+    }
+}
+
 TEST(CommandLine, UnknownVerbsAndOptionsAreRefused) {
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert("QT_QPA_PLATFORM", "offscreen");

@@ -67,6 +67,24 @@ merlow::CalibrationRecord LoadRecordOrFail(const QString& path) {
     return record;
 }
 
+void VerbArguments::Refuse(const QString& why) const { UsageError(usage_.isEmpty() ? why : usage_); }
+
+const QString& VerbArguments::Value() {
+    if (at_ + 1 >= args_.size())
+        Refuse(QStringLiteral("%1 needs a value").arg(Current()));
+    return args_[++at_];
+}
+
+void VerbArguments::Word(std::initializer_list<QString*> words) const {
+    if (!Current().startsWith(u'-'))
+        for (QString* word : words)
+            if (word->isEmpty()) {
+                *word = Current();
+                return;
+            }
+    Refuse(QStringLiteral("unexpected argument \"%1\"").arg(Current()));
+}
+
 int ParseIntOrFail(const QString& text, const char* what) {
     bool ok = false;
     const int value = text.toInt(&ok);

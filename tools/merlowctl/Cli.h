@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
@@ -54,6 +55,31 @@ std::unique_ptr<merlow::StopSignals> QuitOnStopSignals();
 void StopBySignal(int sig);
 // The signal the tool was stopped by, 0 for none.
 int StopSignalTaken();
+// Walks a verb's arguments in order: its options, some with a value, and
+// its words (a port, a file). Every verb refuses in the same words what it
+// does not take, or, given a usage text, with that text for any misuse.
+class VerbArguments {
+public:
+    explicit VerbArguments(QStringList args, QString usage = {})
+        : args_(std::move(args)), usage_(std::move(usage)) {}
+    // Moves to the next argument; false after the last.
+    bool Next() { return ++at_ < args_.size(); }
+    const QString& Current() const { return args_[at_]; }
+    bool Is(const char* option) const { return Current() == QLatin1String(option); }
+    // The current option's value: "--x needs a value" when none follows.
+    const QString& Value();
+    // The current argument into the first of `words` still empty; an option
+    // or one word too many is an "unexpected argument".
+    void Word(std::initializer_list<QString*> words) const;
+
+private:
+    [[noreturn]] void Refuse(const QString& why) const;
+
+    QStringList args_;
+    QString usage_;
+    qsizetype at_ = -1;
+};
+
 int ParseIntOrFail(const QString& text, const char* what);
 // A decimal number with at most `decimals` decimals within [low, high].
 double ParseDecimalOrFail(const QString& text, int decimals, double low, double high, const char* what);

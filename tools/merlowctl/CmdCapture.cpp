@@ -52,40 +52,33 @@ struct CaptureOptions {
 CaptureOptions ParseCaptureOptions(const QStringList& args) {
     CaptureOptions o;
     QString direction;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() {
-            if (i + 1 >= args.size())
-                UsageError(QStringLiteral("%1 needs a value").arg(a));
-            return args[++i];
-        };
-        if (a == "--reference")
-            o.reference.Url = value();
-        else if (a == "--direction")
-            direction = value();
-        else if (a == "--points")
-            o.points = ParseIntOrFail(value(), "--points");
-        else if (a == "--settle")
-            o.reference.SettleSeconds = ParseDecimalOrFail(value(), 3, 0.1, 60, "--settle");
-        else if (a == "--offset-db")
-            o.reference.OffsetDb = ParseDecimalOrFail(value(), 2, -kMaxOffsetDb, kMaxOffsetDb, "--offset-db");
-        else if (a == "--average") {
-            o.reference.Average = ParseIntOrFail(value(), "--average");
+    VerbArguments in(args);
+    while (in.Next()) {
+        if (in.Is("--reference"))
+            o.reference.Url = in.Value();
+        else if (in.Is("--direction"))
+            direction = in.Value();
+        else if (in.Is("--points"))
+            o.points = ParseIntOrFail(in.Value(), "--points");
+        else if (in.Is("--settle"))
+            o.reference.SettleSeconds = ParseDecimalOrFail(in.Value(), 3, 0.1, 60, "--settle");
+        else if (in.Is("--offset-db"))
+            o.reference.OffsetDb = ParseDecimalOrFail(in.Value(), 2, -kMaxOffsetDb, kMaxOffsetDb, "--offset-db");
+        else if (in.Is("--average")) {
+            o.reference.Average = ParseIntOrFail(in.Value(), "--average");
             if (o.reference.Average < 1 || o.reference.Average > kMaxAverage)
                 UsageError(QStringLiteral("--average must lie in 1..%1").arg(kMaxAverage));
-        } else if (a == "--query")
-            o.reference.Query = value();
-        else if (a == "--unit") {
-            const QString unit = value();
+        } else if (in.Is("--query"))
+            o.reference.Query = in.Value();
+        else if (in.Is("--unit")) {
+            const QString unit = in.Value();
             if (unit != "W" && unit.compare("dBm", Qt::CaseInsensitive) != 0)
                 UsageError(QStringLiteral("--unit is W or dBm"));
             o.reference.Unit = unit == "W" ? ReferenceUnit::Watts : ReferenceUnit::Dbm;
-        } else if (a == "-o")
-            o.out = value();
-        else if (o.port.isEmpty() && !a.startsWith('-'))
-            o.port = a;
+        } else if (in.Is("-o"))
+            o.out = in.Value();
         else
-            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+            in.Word({&o.port});
     }
     if (o.port.isEmpty() || o.reference.Url.isEmpty() || (direction != "fwd" && direction != "ref"))
         UsageError(kCaptureUsage);

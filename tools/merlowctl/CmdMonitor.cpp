@@ -50,47 +50,40 @@ constexpr int kAlarmExitStatus = 3;
 
 MonitorOptions ParseMonitorOptions(const QStringList& args) {
     MonitorOptions o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() {
-            if (i + 1 >= args.size())
-                UsageError(QStringLiteral("%1 needs a value").arg(a));
-            return args[++i];
-        };
-        if (a == "--fwd")
-            o.fwdFile = value();
-        else if (a == "--ref")
-            o.refFile = value();
-        else if (a == "--csv")
+    VerbArguments in(args);
+    while (in.Next()) {
+        if (in.Is("--fwd"))
+            o.fwdFile = in.Value();
+        else if (in.Is("--ref"))
+            o.refFile = in.Value();
+        else if (in.Is("--csv"))
             o.csv = true;
-        else if (a == "--count")
-            o.count = ParseIntOrFail(value(), "--count");
-        else if (a == "--alarm-swr")
-            o.alarmSwr = ParseDecimalOrFail(value(), 2, 1.1, 10.0, "--alarm-swr");
-        else if (a == "--arm-watts") {
-            o.armWatts = ParseDecimalOrFail(value(), 2, 0, 100000, "--arm-watts");
+        else if (in.Is("--count"))
+            o.count = ParseIntOrFail(in.Value(), "--count");
+        else if (in.Is("--alarm-swr"))
+            o.alarmSwr = ParseDecimalOrFail(in.Value(), 2, 1.1, 10.0, "--alarm-swr");
+        else if (in.Is("--arm-watts")) {
+            o.armWatts = ParseDecimalOrFail(in.Value(), 2, 0, 100000, "--arm-watts");
             o.armWattsGiven = true;
-        } else if (a == "--exit-on-alarm")
+        } else if (in.Is("--exit-on-alarm"))
             o.exitOnAlarm = true;
-        else if (a == "--mqtt") {
-            const Result<publish::BrokerUrl> url = publish::ParseBrokerUrl(value());
+        else if (in.Is("--mqtt")) {
+            const Result<publish::BrokerUrl> url = publish::ParseBrokerUrl(in.Value());
             if (!url)
                 UsageError(QStringLiteral("--mqtt: ") + url.error());
             o.mqtt = *url;
-        } else if (a == "--mqtt-rate") {
-            o.mqttRate = ParseIntOrFail(value(), "--mqtt-rate");
+        } else if (in.Is("--mqtt-rate")) {
+            o.mqttRate = ParseIntOrFail(in.Value(), "--mqtt-rate");
             if (o.mqttRate < publish::kMinRate || o.mqttRate > publish::kMaxRate)
                 UsageError(QStringLiteral("--mqtt-rate must lie in %1..%2: \"%3\"")
                                .arg(publish::kMinRate)
                                .arg(publish::kMaxRate)
-                               .arg(args[i]));
+                               .arg(in.Current()));
             o.mqttRateGiven = true;
-        } else if (a == "--mqtt-password-stdin")
+        } else if (in.Is("--mqtt-password-stdin"))
             o.mqttPasswordStdin = true;
-        else if (o.port.isEmpty() && !a.startsWith("--"))
-            o.port = a;
         else
-            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+            in.Word({&o.port});
     }
     if (o.port.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"

@@ -35,9 +35,18 @@ Normalised NormaliseOrFail(const QString& path) {
     return n;
 }
 
-calibration::CalDirection DirectionOrFail(QStringList& args) {
-    const bool forward = args.removeAll("--forward") > 0;
-    const bool reflected = args.removeAll("--reflected") > 0;
+// The direction option among the words `words` (a port, a file), in any order.
+calibration::CalDirection DirectionOrFail(const QStringList& arguments, std::initializer_list<QString*> words) {
+    bool forward = false, reflected = false;
+    VerbArguments in(arguments);
+    while (in.Next()) {
+        if (in.Is("--forward"))
+            forward = true;
+        else if (in.Is("--reflected"))
+            reflected = true;
+        else
+            in.Word(words);
+    }
     if (forward == reflected)
         UsageError(QStringLiteral("give exactly one of --forward and --reflected"));
     return forward ? calibration::CalDirection::Forward : calibration::CalDirection::Reflected;
@@ -138,17 +147,17 @@ QString StoppedText(qsizetype sent, qsizetype total) {
 } // namespace
 
 int RunNormalise(const QStringList& arguments) {
-    QStringList args = arguments;
-    QString out;
-    if (const qsizetype at = args.indexOf("-o"); at >= 0) {
-        if (at + 1 >= args.size())
-            UsageError(QStringLiteral("-o needs a file"));
-        out = args.at(at + 1);
-        args.remove(at, 2);
+    QString file, out;
+    VerbArguments in(arguments);
+    while (in.Next()) {
+        if (in.Is("-o"))
+            out = in.Value();
+        else
+            in.Word({&file});
     }
-    if (args.size() != 1)
+    if (file.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl normalise FILE [-o OUT]"));
-    const Normalised n = NormaliseOrFail(args[0]);
+    const Normalised n = NormaliseOrFail(file);
     if (!out.isEmpty())
         if (const Result<> written = WriteCalibrationFile(out, n.entered); !written)
             Failure(QStringLiteral("cannot write %1: %2").arg(out, written.error()));
@@ -161,32 +170,32 @@ int RunNormalise(const QStringList& arguments) {
 }
 
 int RunMessage(const QStringList& arguments) {
-    QStringList args = arguments;
-    const calibration::CalDirection direction = DirectionOrFail(args);
-    if (args.size() != 1)
+    QString file;
+    const calibration::CalDirection direction = DirectionOrFail(arguments, {&file});
+    if (file.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl message FILE --forward|--reflected"));
-    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[0]), direction);
+    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(file), direction);
     PrintLine(upload.Message());
     PrintLine(QByteArray::number(upload.UploadChecksum()));
     return 0;
 }
 
 int RunSend(const QStringList& arguments) {
-    QStringList args = arguments;
-    const calibration::CalDirection direction = DirectionOrFail(args);
-    if (args.size() != 2)
+    QString portName, file;
+    const calibration::CalDirection direction = DirectionOrFail(arguments, {&portName, &file});
+    if (file.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl send PORT FILE --forward|--reflected"));
-    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(args[1]), direction);
+    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(file), direction);
 
     UploadStops stops(upload.Message().size());
     link::ComPort port;
-    port.SetDeviceName(args[0]);
+    port.SetDeviceName(portName);
     port.SetReadTimeout(200);
     try {
         port.Open();
     } catch (const link::SerialPortError& e) {
-        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(args[0], e.text()),
-                         link::OpenFailureHint(e, args[0])));
+        Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(portName, e.text()),
+                         link::OpenFailureHint(e, portName)));
     }
     std::fprintf(stderr, "sending %lld bytes, about %lld s ...\n",
                  static_cast<long long>(upload.Message().size()),

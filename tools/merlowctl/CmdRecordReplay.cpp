@@ -33,20 +33,14 @@ struct RecordOptions {
 
 RecordOptions ParseRecordOptions(const QStringList& args) {
     RecordOptions o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == "--seconds") {
-            if (i + 1 >= args.size())
-                UsageError(QStringLiteral("--seconds needs a value"));
-            o.seconds = ParseIntOrFail(args[++i], "--seconds");
+    VerbArguments in(args);
+    while (in.Next()) {
+        if (in.Is("--seconds")) {
+            o.seconds = ParseIntOrFail(in.Value(), "--seconds");
             if (o.seconds < 1)
                 UsageError(QStringLiteral("--seconds must be at least 1"));
-        } else if (!a.startsWith("--") && o.port.isEmpty())
-            o.port = a;
-        else if (!a.startsWith("--") && o.out.isEmpty())
-            o.out = a;
-        else
-            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+        } else
+            in.Word({&o.port, &o.out});
     }
     if (o.out.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl record PORT OUT [--seconds N]"));
@@ -81,23 +75,16 @@ struct ReplayOptions {
 
 ReplayOptions ParseReplayOptions(const QStringList& args) {
     ReplayOptions o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() {
-            if (i + 1 >= args.size())
-                UsageError(QStringLiteral("%1 needs a value").arg(a));
-            return args[++i];
-        };
-        if (a == "--fwd")
-            o.fwdFile = value();
-        else if (a == "--ref")
-            o.refFile = value();
-        else if (a == "--csv")
+    VerbArguments in(args);
+    while (in.Next()) {
+        if (in.Is("--fwd"))
+            o.fwdFile = in.Value();
+        else if (in.Is("--ref"))
+            o.refFile = in.Value();
+        else if (in.Is("--csv"))
             o.csv = true;
-        else if (o.in.isEmpty() && !a.startsWith("--"))
-            o.in = a;
         else
-            UsageError(QStringLiteral("unexpected argument \"%1\"").arg(a));
+            in.Word({&o.in});
     }
     if (o.in.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl replay IN [--fwd FILE] [--ref FILE] --csv"));

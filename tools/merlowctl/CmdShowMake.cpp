@@ -18,18 +18,6 @@ QByteArray PointsJson(const CalibrationRecord& record) {
     return out + "]";
 }
 
-// Takes "--name VALUE" out of args; empty when absent.
-QString TakeOption(QStringList& args, const QString& name) {
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return {};
-    if (at + 1 >= args.size())
-        UsageError(QStringLiteral("%1 needs a value").arg(name));
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
-}
-
 } // namespace
 
 int RunShow(const QStringList& args) {
@@ -51,13 +39,23 @@ int RunShow(const QStringList& args) {
 }
 
 int RunMake(const QStringList& arguments) {
-    QStringList args = arguments;
-    // The defaults of a new calibration in the editor.
-    QString wattsLed = TakeOption(args, "--watts-led");
-    QString wattsDb = TakeOption(args, "--watts-db");
-    QString mismatch = TakeOption(args, "--mismatch");
-    const bool hasComment = args.contains("--comment");
-    const QString comment = TakeOption(args, "--comment");
+    QString wattsLed, wattsDb, mismatch, comment;
+    bool hasComment = false;
+    QStringList args; // the file, then the points; a point may begin with a minus
+    VerbArguments in(arguments);
+    while (in.Next()) {
+        if (in.Is("--watts-led"))
+            wattsLed = in.Value();
+        else if (in.Is("--watts-db"))
+            wattsDb = in.Value();
+        else if (in.Is("--mismatch"))
+            mismatch = in.Value();
+        else if (in.Is("--comment")) {
+            comment = in.Value();
+            hasComment = true;
+        } else
+            args << in.Current();
+    }
     if (args.isEmpty() || args[0].startsWith("--"))
         UsageError(QStringLiteral("usage: merlowctl make OUT [--watts-led W] [--watts-db W] "
                                   "[--mismatch W] [--comment TEXT] ADC:WATTS ..."));
@@ -65,6 +63,7 @@ int RunMake(const QStringList& arguments) {
     if (args.size() > kCalPointCount)
         UsageError(QStringLiteral("at most %1 points").arg(kCalPointCount));
 
+    // The defaults of a new calibration in the editor.
     CalibrationRecord r;
     r.WattsLed = EncodeScaled(
         ParseDecimalOrFail(wattsLed.isEmpty() ? "2.0" : wattsLed, 1, 0, 40, "--watts-led"), 10);

@@ -24,7 +24,7 @@ const QString kUsage = QStringLiteral(
     "usage: merlowctl summary FWDFILE REFFILE [-o OUT] [--pdf OUT.pdf] [--colour|--mono] [--tab-unit N]");
 
 struct SummaryOptions {
-    QStringList files;
+    QString fwdFile, refFile;
     QString out;
     QString pdf;
     std::optional<bool> colour;
@@ -33,25 +33,22 @@ struct SummaryOptions {
 
 SummaryOptions ParseSummaryOptions(const QStringList& args) {
     SummaryOptions o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" && hasValue)
-            o.out = args[++i];
-        else if (a == "--pdf" && hasValue)
-            o.pdf = args[++i];
-        else if (a == "--tab-unit" && hasValue)
-            o.tabUnit = ParseIntOrFail(args[++i], "N");
-        else if (a == "--colour" || a == "--mono") {
-            if (o.colour && *o.colour != (a == "--colour"))
+    VerbArguments in(args, kUsage);
+    while (in.Next()) {
+        if (in.Is("-o"))
+            o.out = in.Value();
+        else if (in.Is("--pdf"))
+            o.pdf = in.Value();
+        else if (in.Is("--tab-unit"))
+            o.tabUnit = ParseIntOrFail(in.Value(), "N");
+        else if (in.Is("--colour") || in.Is("--mono")) {
+            if (o.colour && *o.colour != in.Is("--colour"))
                 UsageError(kUsage);
-            o.colour = a == "--colour";
-        } else if (a.startsWith('-'))
-            UsageError(kUsage);
-        else
-            o.files << a;
+            o.colour = in.Is("--colour");
+        } else
+            in.Word({&o.fwdFile, &o.refFile});
     }
-    if (o.files.size() != 2)
+    if (o.refFile.isEmpty())
         UsageError(kUsage);
     return o;
 }
@@ -97,8 +94,8 @@ void CopyToStandardOutput(const QByteArray& bytes) {
 
 int RunSummary(const QStringList& args) {
     const SummaryOptions o = ParseSummaryOptions(args);
-    const CalibrationRecord fwd = LoadExactRecordOrFail(o.files[0]);
-    const CalibrationRecord ref = LoadExactRecordOrFail(o.files[1]);
+    const CalibrationRecord fwd = LoadExactRecordOrFail(o.fwdFile);
+    const CalibrationRecord ref = LoadExactRecordOrFail(o.refFile);
     const bool colour = o.colour ? *o.colour : ColourFromSettings();
     // The summary is made whole in memory first: a file or standard output
     // gets all of it or nothing, and the PDF never reads back what was

@@ -186,26 +186,26 @@ int Get(UpdateFlow& flow) {
 } // namespace
 
 int RunUpdate(const QStringList& args) {
-    QStringList rest = args;
-    const bool passwordStdin = rest.removeAll(QStringLiteral("--password-stdin")) > 0;
-    QString key;
-    if (const qsizetype at = rest.indexOf(QStringLiteral("--key")); at >= 0) {
-        if (at + 1 >= rest.size())
-            UsageError(kUpdateUsage);
-        key = rest.takeAt(at + 1);
-        rest.removeAt(at);
-    }
+    bool passwordStdin = false;
+    QString action, target, key;
     long stallMs = 0;
-    if (const qsizetype at = rest.indexOf(QStringLiteral("--stall-seconds")); at >= 0) {
-        bool ok = false;
-        const int seconds = at + 1 < rest.size() ? rest[at + 1].toInt(&ok) : 0;
-        if (!ok || seconds <= 0)
-            UsageError(kUpdateUsage);
-        stallMs = seconds * 1000L;
-        rest.remove(at, 2);
+    VerbArguments in(args, kUpdateUsage);
+    while (in.Next()) {
+        if (in.Is("--password-stdin"))
+            passwordStdin = true;
+        else if (in.Is("--key"))
+            key = in.Value();
+        else if (in.Is("--stall-seconds")) {
+            bool ok = false;
+            const int seconds = in.Value().toInt(&ok);
+            if (!ok || seconds <= 0)
+                UsageError(kUpdateUsage);
+            stallMs = seconds * 1000L;
+        } else
+            in.Word({&action, &target});
     }
-    const bool check = rest == QStringList{QStringLiteral("check")} && key.isEmpty();
-    const bool get = rest.size() == 2 && rest[0] == QStringLiteral("get");
+    const bool check = action == QStringLiteral("check") && target.isEmpty() && key.isEmpty();
+    const bool get = action == QStringLiteral("get") && !target.isEmpty();
     if (!check && !get)
         UsageError(kUpdateUsage);
 
@@ -224,7 +224,7 @@ int RunUpdate(const QStringList& args) {
     };
 
     QTemporaryDir temp;
-    const QString folder = check ? temp.path() : QDir(rest[1]).absolutePath();
+    const QString folder = check ? temp.path() : QDir(target).absolutePath();
     const bool madeFolder = !check && !QFileInfo::exists(folder);
     if ((check && !temp.isValid()) || !QDir().mkpath(folder))
         Failure(QStringLiteral("cannot make the folder ") + folder);
