@@ -302,14 +302,27 @@ TEST(UpdateTransfer, TheTimeOutEndsOnlyATransferThatReceivesNothing) {
     }
 }
 
+namespace {
+
+// A server that sends the first 1000 bytes of the installer, then nothing.
+struct StallingSite : UpdateSite {
+    StallingSite() : UpdateSite(Stalling()) {
+        PutInfo("2,0,0,0");
+        server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+    }
+    static FtpServer::Options Stalling() {
+        FtpServer::Options o;
+        o.stallAfter = 1000;
+        return o;
+    }
+};
+
+} // namespace
+
 // A stalled installer download ends with the incomplete-download warning;
 // nothing of it stays.
 TEST(UpdateGet, AStalledInstallerEndsWithTheIncompleteWarning) {
-    FtpServer::Options stalling;
-    stalling.stallAfter = 1000;
-    UpdateSite site(stalling);
-    site.PutInfo("2,0,0,0");
-    site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+    StallingSite site;
     ASSERT_TRUE(site.Look());
     site.flow.SetStallLimits(1000, 1000);
     ASSERT_TRUE(site.Get());
@@ -324,11 +337,7 @@ TEST(UpdateGet, AStalledInstallerEndsWithTheIncompleteWarning) {
 // A cancel, as closing the window does, while the server is silent ends the
 // transfer at once: it does not wait for libcurl's next look at it.
 TEST(UpdateGet, ACancelWhileTheServerIsSilentIsImmediate) {
-    FtpServer::Options stalling;
-    stalling.stallAfter = 1000;
-    UpdateSite site(stalling);
-    site.PutInfo("2,0,0,0");
-    site.server.Put("update/merlowsetup.exe", TestInstaller(5300000));
+    StallingSite site;
     ASSERT_TRUE(site.Look());
     site.flow.GetUpdate();
     ASSERT_TRUE(WaitUntil([&] { return site.flow.Transfer().BytesReceived() >= 1000; }));
