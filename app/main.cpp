@@ -3,10 +3,10 @@
 #include "app/AppSetup.h"
 #include "app/WindowClass.h"
 #include "app/MainWindow.h"
+#include "base/DetachedRun.h"
 #include "base/ProgramFolders.h"
 #include "base/MessageBoxes.h"
 #include "base/StopSignals.h"
-#include "publish/BrokerClient.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         status = QApplication::exec();
     }
     // The window is gone; a broker that answers still hears "offline".
-    publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(2));
+    DetachedRun::LetFinish(std::chrono::seconds(2));
     EndBySignal(stopSignal);
     return status;
 }

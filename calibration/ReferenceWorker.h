@@ -3,13 +3,12 @@
 // meter never holds up whoever shows the readings: connects, says who the
 // meter is, then reads at a steady pace until stopped or until it fails.
 
+#include "base/DetachedRun.h"
 #include "calibration/ReferenceMeter.h"
 
 #include <QObject>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace merlow::calibration {
 
@@ -27,7 +26,7 @@ public:
     // Returns at once: a thread still waiting for the meter ends by itself
     // within the meter's answer time and says nothing more.
     void Stop();
-    bool Running() const { return run_ && !run_->done; }
+    bool Running() const { return run_ && !run_->Done(); }
 
 signals:
     void Connected(const QString& identity);
@@ -37,20 +36,14 @@ signals:
     void Failed(const QString& text);
 
 private:
-    // What one run's thread shares with its worker, which may be gone first.
-    struct Run {
-        std::mutex lock;
-        ReferenceWorker* owner = nullptr; // null once stopped: nobody listens
-        std::atomic<bool> stop{false};
-        std::atomic<bool> done{false};
-    };
-    static void Read(const std::shared_ptr<Run>& run, ReferenceSettings settings, int intervalMs, bool identifyOnly);
-    template <typename Emit> static void Tell(Run& run, Emit emitOn);
+    // On the run's thread; tells `owner` nothing once the run is stopped.
+    static void Read(DetachedRun& run, ReferenceWorker* owner, ReferenceSettings settings, int intervalMs,
+                     bool identifyOnly);
     void Launch(bool identifyOnly);
 
     ReferenceSettings settings_;
     int intervalMs_;
-    std::shared_ptr<Run> run_;
+    std::shared_ptr<DetachedRun> run_;
 };
 
 } // namespace merlow::calibration

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -19,7 +18,6 @@
 #include <poll.h>
 #include <string>
 #include <sys/eventfd.h>
-#include <thread>
 #include <unistd.h>
 
 namespace merlow::publish {
@@ -52,15 +50,11 @@ struct BrokerClient::Core {
     int wakeFd = -1;
 
     std::mutex mutex;
-    bool stopping = false;
     bool hasReading = false;
     readings::Reading reading;
     QString status; // the newest link status taken
     bool statusKnown = false;
     bool statusDirty = false;
-    // Who hears of the broker's state; cleared when the owner stops.
-    std::function<void(const BrokerStatus&)> report;
-
 
     ~Core() {
         if (wakeFd >= 0)
@@ -71,25 +65,9 @@ struct BrokerClient::Core {
         const uint64_t one = 1;
         [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
     }
-    void Report(const BrokerStatus& status) {
-        std::lock_guard lock(mutex);
-        if (report)
-            report(status);
-    }
 };
 
 namespace {
-
-// The client threads still running, stopped or not.
-struct RunningSessions {
-    std::mutex mutex;
-    std::condition_variable ended;
-    int count = 0;
-};
-RunningSessions& Sessions() {
-    static RunningSessions sessions;
-    return sessions;
-}
 
 void InitLibraryOnce() {
     static std::once_flag once;
@@ -123,7 +101,9 @@ QString CaFileFault(const QString& path) {
 // The connection's side of the client, on its own thread.
 class Session {
 public:
-    explicit Session(std::shared_ptr<BrokerClient::Core> core) : core_(std::move(core)) {}
+    // Tells `owner` of the broker's state until the run is stopped.
+    Session(std::shared_ptr<BrokerClient::Core> core, DetachedRun& run, BrokerClient* owner)
+        : core_(std::move(core)), run_(run), owner_(owner) {}
     void Run();
 
 private:
@@ -138,7 +118,8 @@ private:
     void Publish(const QString& topic, const QByteArray& payload, int qos, bool retain, int* mid = nullptr);
     void StopCleanly();
     void Report(BrokerState state, const QString& reason = {}) {
-        core_->Report({state, reason, core_->url.Where()});
+        const BrokerStatus status{state, reason, core_->url.Where()};
+        run_.Tell([&] { emit owner_->StateChanged(status); });
     }
     int TimeoutMs() const;
 
@@ -156,6 +137,8 @@ private:
     }
 
     std::shared_ptr<BrokerClient::Core> core_;
+    DetachedRun& run_;
+    BrokerClient* owner_;
     mosquitto* mosq_ = nullptr;
     bool open_ = false; // a socket, connecting or connected
     bool connected_ = false;
@@ -349,11 +332,8 @@ void Session::StopCleanly() {
 void Session::Run() {
     if (Setup()) {
         for (;;) {
-            {
-                std::lock_guard lock(core_->mutex);
-                if (core_->stopping)
-                    break;
-            }
+            if (run_.StopAsked())
+                break;
             if (!open_ && Clock::now() >= nextAttempt_)
                 Attempt();
             pollfd fds[2] = {{core_->wakeFd, POLLIN, 0}, {-1, 0, 0}};
@@ -393,38 +373,24 @@ void BrokerClient::Start(const BrokerUrl& url, const QString& password, int rate
     core->password = password.toStdString();
     core->period = milliseconds(1000 / std::clamp(ratePerSecond, 1, 60));
     core->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    core->report = [this](const BrokerStatus& status) { emit StateChanged(status); };
     core_ = core;
-    {
-        std::lock_guard lock(Sessions().mutex);
-        ++Sessions().count;
-    }
-    std::thread([core] {
-        Session(core).Run();
-        RunningSessions& sessions = Sessions();
-        std::lock_guard lock(sessions.mutex);
-        --sessions.count;
-        sessions.ended.notify_all();
-    }).detach();
+    run_ = DetachedRun::Start(
+        [core, this](DetachedRun& run) {
+            run.SetWake([core] { core->Wake(); });
+            Session(core, run, this).Run();
+            run.SetWake({});
+        },
+        DetachedRun::AtExit::LetFinish);
 }
 
 void BrokerClient::Stop() {
     if (!core_)
         return;
-    std::shared_ptr<Core> core = std::move(core_);
-    {
-        std::lock_guard lock(core->mutex);
-        core->stopping = true;
-        core->report = nullptr;
-        core->Wake();
-    }
-    emit StateChanged({BrokerState::Off, {}, core->url.Where()});
-}
-
-bool BrokerClient::LetStoppedClientsFinish(std::chrono::milliseconds most) {
-    RunningSessions& sessions = Sessions();
-    std::unique_lock lock(sessions.mutex);
-    return sessions.ended.wait_for(lock, most, [&] { return sessions.count == 0; });
+    const QString where = core_->url.Where();
+    run_->Stop();
+    run_.reset();
+    core_.reset();
+    emit StateChanged({BrokerState::Off, {}, where});
 }
 
 void BrokerClient::Take(const readings::Reading& reading) {

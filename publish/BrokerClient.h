@@ -8,8 +8,9 @@
 // program goes: said by the client on a clean stop, by the broker (the will)
 // otherwise. A lost broker is tried again after 1 s, doubling to 60 s.
 
-#include "readings/Reading.h"
+#include "base/DetachedRun.h"
 #include "publish/BrokerUrl.h"
+#include "readings/Reading.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -53,10 +54,8 @@ public:
     // the client's thread on its own; returns at once, and nothing more is
     // reported from that thread.
     void Stop();
-    // For a program about to end: waits until every stopped client's thread
-    // has said "offline" and disconnected, or `most` has passed (a broker
-    // that does not answer is not waited for longer). True when all ended.
-    static bool LetStoppedClientsFinish(std::chrono::milliseconds most);
+    // A program about to end lets the stopped clients say "offline" and
+    // disconnect through DetachedRun::LetFinish.
     bool Running() const { return core_ != nullptr; }
 
     // Every live reading, with its alarm as the one SWR alarm of its source
@@ -73,6 +72,7 @@ public:
 
 private:
     std::shared_ptr<Core> core_;
+    std::shared_ptr<DetachedRun> run_;
 };
 
 } // namespace merlow::publish

@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,9 +13,9 @@ namespace merlow::update {
 namespace {
 
 struct TransferState {
-    FtpTransfer* owner;
+    FtpTransfer* owner; // told only through the run, so never once cancelled
+    DetachedRun& run;
     std::atomic<qint64>* bytes;
-    std::atomic<bool>* cancel;
     QFile file;
     qint64 maxBytes = 0;
     long silenceMs = 0; // 0: no limit
@@ -52,7 +51,7 @@ size_t ServerReply(char* data, size_t size, size_t count, void* user) {
     const size_t length = size * count;
     if (!s->loggedIn && length >= 3 && std::equal(data, data + 3, "230")) {
         s->loggedIn = true;
-        emit s->owner->connected();
+        s->run.Tell([s] { emit s->owner->connected(); });
     }
     return length;
 }
@@ -62,12 +61,12 @@ int TransferInfo(void* user, curl_off_t, curl_off_t now, curl_off_t, curl_off_t)
     s->bytes->store(now);
     if (now != s->lastReported) {
         s->lastReported = now;
-        emit s->owner->progress(now);
+        s->run.Tell([s, now] { emit s->owner->progress(now); });
     }
     // Silence, not slowness, ends a transfer: a byte now and then keeps it.
     if (s->silenceMs > 0 && s->quiet.hasExpired(s->silenceMs))
         s->stalled = true;
-    return s->cancel->load() || s->stalled ? 1 : 0; // non-zero ends the transfer
+    return s->run.StopAsked() || s->stalled ? 1 : 0; // non-zero ends the transfer
 }
 
 // An absolute folder ("/" + folder), changed to in one step, then the file.
@@ -108,7 +107,7 @@ void Configure(CURL* curl, const FtpRequest& r, const QByteArray& url, TransferS
 FtpOutcome Judge(CURLcode code, const TransferState& s) {
     if (code == CURLE_OK)
         return FtpOutcome::Done;
-    if (s.cancel->load())
+    if (s.run.StopAsked())
         return FtpOutcome::Cancelled;
     if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return FtpOutcome::TooLarge;
@@ -121,22 +120,6 @@ FtpOutcome Judge(CURLcode code, const TransferState& s) {
 
 } // namespace
 
-// What Cancel shares with the running transfer. libcurl waits for the server
-// in curl_multi_poll, which a wake-up ends at once, so a cancel never waits
-// for the next progress call (up to a second on a silent server).
-struct FtpTransfer::Control {
-    std::mutex lock;
-    CURLM* multi = nullptr; // while the transfer runs
-    std::atomic<bool> cancel{false};
-
-    void Cancel() {
-        cancel = true;
-        const std::lock_guard<std::mutex> hold(lock);
-        if (multi)
-            curl_multi_wakeup(multi);
-    }
-};
-
 FtpTransfer::FtpTransfer(QObject* parent) : QObject(parent) {
     qRegisterMetaType<merlow::update::FtpResult>();
     // Not thread-safe itself: done once, before any worker starts.
@@ -144,47 +127,48 @@ FtpTransfer::FtpTransfer(QObject* parent) : QObject(parent) {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-FtpTransfer::~FtpTransfer() {
-    Cancel();
-    Wait();
-    delete worker_;
-}
+FtpTransfer::~FtpTransfer() { Cancel(); }
 
 void FtpTransfer::Start(const FtpRequest& request) {
-    Wait();
-    delete worker_;
-    bytes_.store(0);
-    control_ = std::make_shared<Control>();
-    worker_ = QThread::create([this, request, control = control_] { Run(request, control); });
-    worker_->start();
+    Cancel();
+    Wait(); // a cancelled transfer may still be removing the same file
+    bytes_ = std::make_shared<std::atomic<qint64>>(0);
+    run_ = lastRun_ = DetachedRun::Start(
+        [this, number = number_, request, bytes = bytes_](DetachedRun& run) { Run(run, this, number, request, bytes); });
 }
 
-bool FtpTransfer::Running() const { return worker_ && !worker_->isFinished(); }
-
 void FtpTransfer::Cancel() {
-    if (control_)
-        control_->Cancel();
+    ++number_;
+    if (run_)
+        run_->Stop();
+    run_.reset();
 }
 
 void FtpTransfer::Wait() {
-    if (worker_)
-        worker_->wait();
+    if (lastRun_)
+        lastRun_->WaitDone(std::chrono::seconds(5));
+}
+
+void FtpTransfer::Deliver(int number, const FtpResult& result) {
+    if (number != number_)
+        return;
+    run_.reset();
+    emit finished(result);
 }
 
 // Runs the transfer until it ends or is cancelled; a cancelled one is
 // dropped without the closing exchange, as the callbacks' abort would.
-int FtpTransfer::Perform(void* easy, Control& control) {
+int FtpTransfer::Perform(void* easy, DetachedRun& run) {
     CURL* curl = easy;
     CURLM* multi = curl_multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
     curl_multi_add_handle(multi, curl);
-    {
-        const std::lock_guard<std::mutex> hold(control.lock);
-        control.multi = multi;
-    }
+    // A cancel wakes libcurl's wait at once instead of at its next progress
+    // call, up to a second later on a silent server.
+    run.SetWake([multi] { curl_multi_wakeup(multi); });
     CURLcode code = CURLE_ABORTED_BY_CALLBACK;
-    while (!control.cancel) {
+    while (!run.StopAsked()) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             code = CURLE_OUT_OF_MEMORY;
@@ -198,23 +182,28 @@ int FtpTransfer::Perform(void* easy, Control& control) {
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    {
-        const std::lock_guard<std::mutex> hold(control.lock);
-        control.multi = nullptr;
-    }
+    run.SetWake({});
     curl_multi_remove_handle(multi, curl);
     curl_multi_cleanup(multi);
     return code;
 }
 
-void FtpTransfer::Run(FtpRequest request, std::shared_ptr<Control> control) {
-    TransferState state{this, &bytes_, &control->cancel, QFile(request.localPath), request.maxBytes, request.timeoutMs};
+void FtpTransfer::Run(DetachedRun& run, FtpTransfer* owner, int number, const FtpRequest& request,
+                      const Bytes& bytes) {
+    // The result is handed to the owner's thread, which drops it if stale.
+    const auto tell = [&](const FtpResult& result) {
+        run.Tell([&] {
+            QMetaObject::invokeMethod(
+                owner, [owner, number, result] { owner->Deliver(number, result); }, Qt::QueuedConnection);
+        });
+    };
+    TransferState state{owner, run, bytes.get(), QFile(request.localPath), request.maxBytes, request.timeoutMs};
     state.quiet.start();
     FtpResult result;
     CURL* curl = curl_easy_init();
     if (!curl) {
         result.detail = QStringLiteral("libcurl could not start");
-        emit finished(result);
+        tell(result);
         return;
     }
     const QByteArray user = request.user.toUtf8();
@@ -222,7 +211,7 @@ void FtpTransfer::Run(FtpRequest request, std::shared_ptr<Control> control) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     Configure(curl, request, Url(request), &state);
-    const auto code = static_cast<CURLcode>(Perform(curl, *control));
+    const auto code = static_cast<CURLcode>(Perform(curl, run));
     curl_off_t size = 0;
     curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &size);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.ftpCode);
@@ -234,7 +223,7 @@ void FtpTransfer::Run(FtpRequest request, std::shared_ptr<Control> control) {
     result.bytes = size;
     result.detail = result.outcome == FtpOutcome::WriteFailed ? state.writeError
                                                               : QString::fromUtf8(curl_easy_strerror(code));
-    bytes_.store(size);
+    bytes->store(size);
     if (result.outcome == FtpOutcome::Done) {
         if (!state.file.isOpen()) // an empty file sends no data
             state.file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -243,7 +232,7 @@ void FtpTransfer::Run(FtpRequest request, std::shared_ptr<Control> control) {
         state.file.close();
         state.file.remove(); // no half file stays behind
     }
-    emit finished(result);
+    tell(result);
 }
 
 } // namespace merlow::update

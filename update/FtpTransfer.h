@@ -1,17 +1,17 @@
 #pragma once
 // One FTP download over libcurl: log in, change to an absolute folder, fetch
 // one file in binary mode with active data connections. The transfer runs
-// on a worker thread; its byte count and result reach the owner on the
-// owner's thread through queued signals, so a window stays responsive and
-// can cancel mid-transfer.
+// on a thread of its own; its byte count and result reach the owner on the
+// owner's thread, so a window stays responsive and can cancel mid-transfer
+// without waiting for the server.
+
+#include "base/DetachedRun.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
-
-class QThread;
 
 namespace merlow::update {
 
@@ -54,19 +54,21 @@ class FtpTransfer : public QObject {
     Q_OBJECT
 public:
     explicit FtpTransfer(QObject* parent = nullptr);
-    // Cancels and waits for the worker, which ends at once on a cancel.
+    // Cancels; the transfer ends on its own thread.
     ~FtpTransfer() override;
 
     // Deletes nothing: a local file that is in the way is overwritten. On
     // any outcome but Done no local file is left behind.
     void Start(const FtpRequest& request);
-    bool Running() const;
-    // Ends the running transfer; the result follows with Cancelled.
+    // Started, neither cancelled nor with its result delivered.
+    bool Running() const { return run_ != nullptr; }
+    // Ends the running transfer at once, whatever the server does; nothing
+    // more is heard of it, and it removes its part file on its own thread.
     void Cancel();
-    // Waits for the worker thread to end (after Cancel, within milliseconds,
-    // whatever the server does).
+    // For a program without a window: waits until the cancelled or running
+    // transfer has ended (milliseconds after a cancel).
     void Wait();
-    qint64 BytesReceived() const { return bytes_.load(); }
+    qint64 BytesReceived() const { return bytes_->load(); }
 
 signals:
     void connected();              // logged in
@@ -74,13 +76,19 @@ signals:
     void finished(merlow::update::FtpResult result);
 
 private:
-    struct Control;
-    void Run(FtpRequest request, std::shared_ptr<Control> control);
-    static int Perform(void* curl, Control& control);
+    using Bytes = std::shared_ptr<std::atomic<qint64>>;
+    // On the transfer's thread; tells `owner` nothing once it is cancelled.
+    static void Run(DetachedRun& run, FtpTransfer* owner, int number, const FtpRequest& request,
+                    const Bytes& bytes);
+    static int Perform(void* curl, DetachedRun& run);
+    // On the owner's thread: the result of transfer `number`, unless a later
+    // start or a cancel has made it stale.
+    void Deliver(int number, const FtpResult& result);
 
-    QThread* worker_ = nullptr;
-    std::shared_ptr<Control> control_;
-    std::atomic<qint64> bytes_{0};
+    std::shared_ptr<DetachedRun> run_;     // the transfer under way
+    std::shared_ptr<DetachedRun> lastRun_; // the latest, ended or not
+    int number_ = 0;                       // of the latest start or cancel
+    Bytes bytes_ = std::make_shared<std::atomic<qint64>>(0);
 };
 
 } // namespace merlow::update

@@ -3,7 +3,6 @@
 #include "update/InstallerLaunch.h"
 
 #include <QFile>
-#include <QThread>
 
 namespace merlow::update {
 
@@ -65,8 +64,7 @@ UpdateFlow::UpdateFlow(const QString& tempFolder, UpdateServices services, Updat
 
 UpdateFlow::~UpdateFlow() {
     if (verifier_)
-        verifier_->wait();
-    delete verifier_;
+        verifier_->Stop();
 }
 
 void UpdateFlow::SetParamsReader(ParamsReader reader) {
@@ -292,16 +290,13 @@ void UpdateFlow::FinishDownload() {
 // The check reads the whole installer (Ed25519 verifies in one shot): it
 // runs on a thread of its own, so the window stays responsive meanwhile.
 void UpdateFlow::Verify() {
-    if (verifier_) {
-        verifier_->wait();
-        delete verifier_;
-    }
-    verifier_ = QThread::create([this, installer = installerPath_, signature = SignaturePath(),
-                                 key = services_.publisherKeyPath()] {
+    if (verifier_)
+        verifier_->Stop();
+    verifier_ = DetachedRun::Start([this, installer = installerPath_, signature = SignaturePath(),
+                                    key = services_.publisherKeyPath()](DetachedRun& run) {
         const SignatureCheck check = VerifyFileSignature(installer, signature, key);
-        QMetaObject::invokeMethod(this, [this, check] { OnVerified(check); }, Qt::QueuedConnection);
+        run.Tell([&] { QMetaObject::invokeMethod(this, [this, check] { OnVerified(check); }, Qt::QueuedConnection); });
     });
-    verifier_->start();
 }
 
 void UpdateFlow::OnVerified(SignatureCheck check) {
@@ -341,8 +336,7 @@ void UpdateFlow::VerifyAndLaunch(SignatureCheck check) {
 void UpdateFlow::CancelDownload() {
     info_.cancelled = true;
     startAfterPassword_ = {};
-    ftp_.Cancel(); // ends the running transfer; its partial file goes with it
-    ftp_.Wait();
+    ftp_.Cancel(); // ends the running transfer at once; its partial file goes with it
     // Nothing of a cancelled download stays behind to be started later.
     QFile::remove(installerPath_);
     QFile::remove(SignaturePath());

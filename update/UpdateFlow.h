@@ -5,6 +5,7 @@
 // fires and forwards its buttons and timers here. What is to be asked or
 // told goes to the prompt its owner hands in, never to a box of its own.
 
+#include "base/DetachedRun.h"
 #include "update/FtpTransfer.h"
 #include "update/Signature.h"
 #include "update/UpdateInfo.h"
@@ -14,9 +15,9 @@
 #include <QObject>
 #include <QTimer>
 
-class QThread;
 
 #include <functional>
+#include <memory>
 
 namespace merlow::update {
 
@@ -85,7 +86,7 @@ public:
     // key path and start the installer; `ask` is given every warning and
     // question, in order, and answers it.
     UpdateFlow(const QString& tempFolder, UpdateServices services, UpdatePrompt ask, QObject* parent = nullptr);
-    ~UpdateFlow() override; // waits for a signature check under way
+    ~UpdateFlow() override; // a signature check under way ends unheard
 
     // The window's parameter load asks about a key that cannot be opened;
     // the command-line tool goes on with the defaults instead.
@@ -165,7 +166,7 @@ private:
     bool downloading_ = false;
     bool installerConnect_ = false;
     FtpTransfer ftp_;
-    QThread* verifier_ = nullptr; // the signature check, off the window's thread
+    std::shared_ptr<DetachedRun> verifier_; // the signature check, off the window's thread
     QTimer timerApp_;
     QTimer timerTerminate_;
 };

@@ -4,6 +4,7 @@
 #include "MqttBroker.h"
 
 #include "app/MainWindow.h"
+#include "base/DetachedRun.h"
 #include "config/ProgramSettings.h"
 #include "publish/PublishControl.h"
 #include "tests/support/ToolProcess.h"
@@ -69,7 +70,7 @@ TEST_F(PublishWindowTest, ClosingWithAFrozenBrokerIsImmediate) {
     w.reset();
     EXPECT_LT(closing.elapsed(), 500) << "the close waited for the broker";
     broker.Freeze(false);
-    EXPECT_TRUE(publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(5)));
+    EXPECT_TRUE(DetachedRun::LetFinish(std::chrono::seconds(5)));
     EXPECT_EQ(broker.Receive("frozen/status", 1, 3), QStringList{"frozen/status offline"});
 }
 
@@ -98,7 +99,7 @@ TEST_F(PublishWindowTest, PublishesTheLiveReadingsAndShowsTheBrokersState) {
     ASSERT_TRUE(WaitUntil([&] { return State()->text() == "MQTT: publishing to " + where; }, 10000));
     w.reset();
     // As the program does once its window is gone.
-    EXPECT_TRUE(publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(5)));
+    EXPECT_TRUE(DetachedRun::LetFinish(std::chrono::seconds(5)));
     EXPECT_EQ(broker.Receive("win/status", 1, 3), QStringList{"win/status offline"});
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }

@@ -334,8 +334,9 @@ TEST(UpdateGet, AStalledInstallerEndsWithTheIncompleteWarning) {
     EXPECT_TRUE(site.seams.Started().empty());
 }
 
-// A cancel, as closing the window does, while the server is silent ends the
-// transfer at once: it does not wait for libcurl's next look at it.
+// A cancel, as closing the window does, while the server is silent returns
+// at once, and the transfer's thread ends at once too: it does not wait for
+// libcurl's next look at it.
 TEST(UpdateGet, ACancelWhileTheServerIsSilentIsImmediate) {
     StallingSite site;
     ASSERT_TRUE(site.Look());
@@ -345,8 +346,10 @@ TEST(UpdateGet, ACancelWhileTheServerIsSilentIsImmediate) {
     QElapsedTimer cancelling;
     cancelling.start();
     site.flow.CancelDownload();
-    EXPECT_LT(cancelling.elapsed(), 250) << "the cancel waited for the transfer";
+    EXPECT_LT(cancelling.elapsed(), 50) << "the cancel waited for the transfer";
     EXPECT_FALSE(site.flow.Transfer().Running());
+    site.flow.Transfer().Wait();
+    EXPECT_LT(cancelling.elapsed(), 250) << "the transfer ended only at libcurl's next look";
     EXPECT_FALSE(QFileInfo::exists(site.TempFile("merlowsetup.exe")));
 }
 

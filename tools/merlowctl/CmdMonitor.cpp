@@ -7,6 +7,7 @@
 #include "Cli.h"
 #include "JsonOut.h"
 
+#include "base/DetachedRun.h"
 #include "base/StopSignals.h"
 #include "link/SerialWorker.h"
 #include "link/ComPort.h"
@@ -250,7 +251,7 @@ int RunMonitor(const QStringList& args) {
     const int status = QCoreApplication::exec();
     // The broker, if it answers, hears "offline" before the tool ends.
     broker.Stop();
-    publish::BrokerClient::LetStoppedClientsFinish(std::chrono::seconds(2));
+    DetachedRun::LetFinish(std::chrono::seconds(2));
     return status;
 }
 
