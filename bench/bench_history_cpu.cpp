@@ -6,6 +6,9 @@
 // span shown sets: about once a second for the ten minutes of the default,
 // four times a second for one minute. Each case
 // runs five times: the aggregates give the middle and the spread.
+// With MERLOW_SOAK_SECONDS=N (600 for the ten minutes of the goal) it also
+// measures the memory over N seconds with the graph open on a one-minute
+// span: the resident size once the span is full and at the end.
 #include "app/MainWindow.h"
 #include "config/ProgramSettings.h"
 #include "base/ProgramFolders.h"
@@ -98,5 +101,54 @@ void Measured(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_WindowCpu)->Apply(Measured);
+
+qint64 ResidentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void BM_WindowMemory(benchmark::State& state) {
+    const int seconds = int(state.range(0));
+    constexpr int kFullMs = 70000; // the one-minute span filled, and ten seconds more
+    UiFixture ui;
+    SimProcess sim({"--fwd", "sine:0:1023:4", "--ref", "fixed:20"});
+    ui.ChangeStoredSettings([&](config::ProgramSettings& s) {
+        s.comport = sim.DevicePath();
+        s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
+        s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
+        s.Bench.HistoryMinutes = 1;
+    });
+    for (auto _ : state) {
+        app::MainWindow w(ui.Boxes());
+        w.show();
+        if (!WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000)) {
+            state.SkipWithError("no reading from the simulator");
+            return;
+        }
+        w.findChild<QAction*>("Menu_History")->trigger();
+        RunFor(kFullMs);
+        const qint64 full = ResidentKb();
+        RunFor(std::max(0, seconds * 1000 - kFullMs));
+        const qint64 end = ResidentKb();
+        state.counters["rss_full_kb"] = double(full);
+        state.counters["rss_end_kb"] = double(end);
+        state.counters["growth_kb"] = double(end - full);
+        w.close();
+    }
+}
+
+const bool soakRegistered = [] {
+    if (const int seconds = qEnvironmentVariableIntValue("MERLOW_SOAK_SECONDS"); seconds > 0)
+        benchmark::RegisterBenchmark("BM_WindowMemory", BM_WindowMemory)
+            ->Arg(seconds)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+    return true;
+}();
 
 } // namespace
