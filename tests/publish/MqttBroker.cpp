@@ -1,5 +1,7 @@
 #include "MqttBroker.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -42,7 +44,9 @@ MqttBroker::MqttBroker(const QList<std::pair<QString, QString>>& users) : port_(
     conf.open(QIODevice::WriteOnly);
     // As root it would become the user "mosquitto" and lose the test's files.
     const passwd* me = getpwuid(geteuid());
-    conf.write(QStringLiteral("listener %1 127.0.0.1\npersistence false\nlog_type error\nuser %2\n")
+    // Subscriptions are logged, so that a test knows when one stands.
+    conf.write(QStringLiteral("listener %1 127.0.0.1\npersistence false\nlog_type error\nlog_type subscribe\n"
+                              "user %2\n")
                    .arg(port_)
                    .arg(me ? me->pw_name : "root")
                    .toUtf8());
@@ -121,11 +125,21 @@ QString MqttBroker::Url(const QString& prefix, const QString& user) const {
            QString::number(port_) + '/' + prefix;
 }
 
+int MqttBroker::Subscriptions(const QString& topic) const {
+    QFile log(dir_.filePath("mosquitto.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    // "<time>: <client> <qos> <topic>"
+    return int(log.readAll().count(" " + topic.toUtf8() + "\n"));
+}
+
 std::unique_ptr<QProcess> MqttBroker::StartReceiving(const QString& topic, int count, int timeoutSecs) const {
+    const int before = Subscriptions(topic);
     auto sub = std::make_unique<QProcess>();
     sub->start(Find("mosquitto_sub"), {"-h", "127.0.0.1", "-p", QString::number(port_), "-v", "-t", topic, "-C",
                                        QString::number(count), "-W", QString::number(timeoutSecs)});
     sub->waitForStarted(5000);
+    WaitUntil([&] { return Subscriptions(topic) > before; }, 5000);
     return sub;
 }
 

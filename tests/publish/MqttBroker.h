@@ -36,11 +36,15 @@ public:
     // mosquitto_sub -v on `topic`: the first `count` messages as "topic
     // payload" lines, or fewer when `timeoutSecs` run out.
     QStringList Receive(const QString& topic, int count, int timeoutSecs) const;
-    // The same, started now and read later, for what comes while the test acts.
+    // The same, started now and read later, for what comes while the test
+    // acts; returns once the broker has the subscription.
     std::unique_ptr<QProcess> StartReceiving(const QString& topic, int count, int timeoutSecs) const;
     static QStringList Lines(QProcess& subscriber, int waitMs);
 
 private:
+    // Subscriptions to `topic` the broker has logged so far.
+    int Subscriptions(const QString& topic) const;
+
     QTemporaryDir dir_;
     int port_ = 0;
     int tlsPort_ = 0;

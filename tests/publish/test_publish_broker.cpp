@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -81,8 +80,7 @@ TEST_F(PublishTest, ReadingsCarryTheCsvRowsValuesAtTheRate) {
     MqttBroker broker;
     ASSERT_TRUE(broker.Start());
     SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
-    auto sub = broker.StartReceiving("tx1/reading", 1000, 4);
-    QThread::msleep(300); // subscribed before the first reading
+    auto sub = broker.StartReceiving("tx1/reading", 1000, 4); // subscribed before the first reading
     auto monitor = Monitor(sim, broker.Url("tx1"), {"--alarm-swr", "2.5", "--count", "150"});
     ASSERT_TRUE(monitor->waitForFinished(15000));
     EXPECT_EQ(monitor->exitCode(), 0) << monitor->readAllStandardError().toStdString();
@@ -116,7 +114,6 @@ TEST_F(PublishTest, StatusIsRetainedAndTheBrokerSaysOfflineWhenKilled) {
     ASSERT_EQ(broker.Receive("bench/tx2/reading", 1, 5).size(), 1);
     EXPECT_EQ(broker.Receive("bench/tx2/status", 1, 3), QStringList{"bench/tx2/status Vantor data ok"});
     auto waiting = broker.StartReceiving("bench/tx2/status", 2, 5);
-    QThread::msleep(300);
     ::kill(static_cast<pid_t>(monitor->processId()), SIGKILL);
     EXPECT_EQ(MqttBroker::Lines(*waiting, 7000),
               (QStringList{"bench/tx2/status Vantor data ok", "bench/tx2/status offline"}));

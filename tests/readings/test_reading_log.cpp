@@ -2,6 +2,7 @@
 // and every failure to write ending the logging with its reason.
 #include "readings/ReadingLog.h"
 #include "tests/support/FileSizeCap.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +31,6 @@ Reading ReadingAt(qint64 at, int32_t fwd, int32_t ref, link::PollResult result =
 QByteArray Contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
 }
 
 } // namespace
@@ -84,7 +79,7 @@ TEST(ReadingLog, MonitorsRowsWithTheHeaderAndNothingForTooFewBytes) {
             if (o.Result != link::PollResult::TooFewBytes)
                 expected += CsvRow(clock.Text(o.AtMs), o) + '\n';
         }
-        EXPECT_TRUE(WaitFor([&] { return log.FileSize() == expected.size(); })) << "written without being stopped";
+        EXPECT_TRUE(WaitUntil([&] { return log.FileSize() == expected.size(); }, 5000)) << "written without being stopped";
         EXPECT_EQ(log.FileName(), path);
         EXPECT_TRUE(log.Stop());
     }
@@ -152,7 +147,7 @@ TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
         ReadingLog log(dir.filePath("logs/bench.csv"), 100'000'000, 10);
         ASSERT_TRUE(log.Start());
         log.Add(ReadingAt(1765881600000, 100, 20));
-        ASSERT_TRUE(WaitFor([&] { return log.FileSize() > CsvHeader(false).size() + 1; })) << c.what;
+        ASSERT_TRUE(WaitUntil([&] { return log.FileSize() > CsvHeader(false).size() + 1; }, 5000)) << c.what;
         c.fault(dir);
         {
             std::optional<ScopedFileSizeCap> cap;
@@ -160,7 +155,7 @@ TEST(ReadingLog, AFailureToWriteStopsTheLogWithItsReason) {
                 cap.emplace(log.FileSize() + 10);
             for (int i = 1; i < 5; ++i)
                 log.Add(ReadingAt(1765881600000 + 15 * i, 100, 20));
-            EXPECT_TRUE(WaitFor([&] { return !log.Error().isEmpty(); })) << c.what;
+            EXPECT_TRUE(WaitUntil([&] { return !log.Error().isEmpty(); }, 5000)) << c.what;
         }
         EXPECT_TRUE(log.Error().contains(c.error)) << c.what << ": " << log.Error().toStdString();
         EXPECT_TRUE(log.Error().contains("bench.csv")) << "names the file";
