@@ -123,12 +123,14 @@ QWidget* ExportWindow::BuildFolderTree() {
     folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
     folderTree_->setFixedSize(409, 317);
     // The model fills and sorts folders in the background, which moves rows
-    // after the first scroll; each loaded ancestor of the selection scrolls again.
+    // after the first scroll; each loaded ancestor of the selection, and
+    // each sort that follows, scrolls again.
     connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         const QString selected = SelectedFolder();
         if (selected == loaded || selected.startsWith(loaded.endsWith('/') ? loaded : loaded + '/'))
             ScrollToSelection();
     });
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, &ExportWindow::ScrollToSelection);
 
     auto* box = new QWidget(this);
     auto* layout = new QVBoxLayout(box);

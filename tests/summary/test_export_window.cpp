@@ -176,15 +176,20 @@ TEST_F(ExportTest, TheStoredFolderIsInViewOnceTheTreeHasLoaded) {
     stored.SummaryExport.Folder = reports;
     ExportWindow window(stored.SummaryExport, Boxes());
     window.TakeSettings();
-    window.show();
     QTreeView* tree = FolderTree(window);
+    // The siblings' folder loaded in the background, then sorted: the rows
+    // have moved under the first scroll.
+    bool siblingsLoaded = false, sortedSince = false;
+    QObject::connect(static_cast<QFileSystemModel*>(tree->model()), &QFileSystemModel::directoryLoaded,
+                     [&](const QString& path) { siblingsLoaded |= QDir(path) == QDir(home); });
+    QObject::connect(tree->model(), &QAbstractItemModel::layoutChanged, [&] { sortedSince |= siblingsLoaded; });
+    window.show();
     const auto inView = [&] {
         const QModelIndex current = tree->selectionModel()->currentIndex();
         return current.isValid() && tree->viewport()->rect().contains(tree->visualRect(current));
     };
-    // Long enough for the background loading to have moved rows, if it does.
-    WaitUntil([] { return false; }, 500);
-    EXPECT_TRUE(WaitUntil(inView, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return sortedSince; }, 5000));
+    EXPECT_TRUE(inView());
     EXPECT_EQ(window.SelectedFolder(), reports);
 }
 
