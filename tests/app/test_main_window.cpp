@@ -126,10 +126,6 @@ TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
     EXPECT_LE(QFontMetrics(w.font()).horizontalAdvance(path), MainWindow::kCalFileLabelWidth);
 }
 
-TEST(Globals, SummaryTempFileName) {
-    EXPECT_EQ(SummaryTempFileName("/opt/merlow/Temp", QTime(9, 5, 3, 7)), "/opt/merlow/Temp/DATA_090503007.RTF");
-}
-
 TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);

@@ -19,3 +19,9 @@ TEST(DataFolder, BuildTreeFirstThenTheInstalledFolder) {
     EXPECT_EQ(ResolveDataFolder(installed), share + "/");
     EXPECT_EQ(ResolveDataFolder(bare), bare + "/") << "nothing anywhere: the program's own folder";
 }
+
+// The summary's temporary file is named after the time of day, to the
+// millisecond, in the temporary folder.
+TEST(DataFolder, TheSummaryTempFileIsNamedAfterTheTime) {
+    EXPECT_EQ(SummaryTempFileName("/opt/merlow/Temp", QTime(9, 5, 3, 7)), "/opt/merlow/Temp/DATA_090503007.RTF");
+}
