@@ -158,12 +158,17 @@ qsizetype StoredLength(const QString& plain) { return plain.size() + plain.count
 
 CalibrationEditor::CalibrationEditor(CalibrationHost& host, CalDirection direction,
                                      const CalEditorSettings& settings, const MessageHandler& messages,
-                                     QWidget* parent)
-    : QDialog(parent), host_(host), session_(direction, settings), messages_(messages) {
+                                     QWidget* parent, CalEditorServices services)
+    : QDialog(parent), services_(std::move(services)), host_(host), session_(direction, settings),
+      messages_(messages) {
     setObjectName(QStringLiteral("frmCal"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    AskSaveFile = [this](const QString& title, const QString& start) { return AskFile(true, title, start); };
-    AskOpenFile = [this](const QString& title, const QString& start) { return AskFile(false, title, start); };
+    if (!services_.askSaveFile)
+        services_.askSaveFile = [this](const QString& title, const QString& start) { return AskFile(true, title, start); };
+    if (!services_.askOpenFile)
+        services_.askOpenFile = [this](const QString& title, const QString& start) {
+            return AskFile(false, title, start);
+        };
     BuildControls();
     connect(&session_, &CalibrationSession::FieldsChanged, this, &CalibrationEditor::ShowFields);
     liveCountTimer_ = new QTimer(this);
@@ -524,7 +529,7 @@ void CalibrationEditor::ShowNormalised() { SetSelection(ViewNormalised); }
 
 bool CalibrationEditor::SaveFile() {
     ShowBox(session_.PrepareSave());
-    const QString path = AskSaveFile(QStringLiteral("Save calibration to disc file"), session_.SaveStart());
+    const QString path = services_.askSaveFile(QStringLiteral("Save calibration to disc file"), session_.SaveStart());
     if (path.isEmpty())
         return false;
     const OptionalMessage failure = session_.SaveTo(path);
@@ -536,7 +541,7 @@ bool CalibrationEditor::SaveFile() {
 }
 
 void CalibrationEditor::OpenFile() {
-    const QString path = AskOpenFile(QStringLiteral("Load calibration from disc file"), session_.Settings.CalFile);
+    const QString path = services_.askOpenFile(QStringLiteral("Load calibration from disc file"), session_.Settings.CalFile);
     if (path.isEmpty())
         return;
     const OptionalMessage failure = session_.OpenFrom(path);

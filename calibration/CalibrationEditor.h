@@ -30,22 +30,24 @@ namespace merlow::calibration {
 
 class ReferenceCapturePanel;
 
+// What the editor asks of the desktop; unset, the real file dialogs. An
+// empty answer is a cancel.
+struct CalEditorServices {
+    using FileQuestion = std::function<QString(const QString& title, const QString& start)>;
+    FileQuestion askSaveFile;
+    FileQuestion askOpenFile;
+};
+
 class CalibrationEditor : public QDialog {
     Q_OBJECT
 public:
     CalibrationEditor(CalibrationHost& host, CalDirection direction, const CalEditorSettings& settings,
-                      const MessageHandler& messages, QWidget* parent = nullptr);
+                      const MessageHandler& messages, QWidget* parent = nullptr, CalEditorServices services = {});
     ~CalibrationEditor() override;
 
     // The editor's state and flows; its Settings are what the editor hands
     // back when it closes.
     CalibrationSession& Session() { return session_; }
-
-    // Seam: the file dialogs (empty answer: cancelled), so that tests need
-    // no dialog.
-    using FileQuestion = std::function<QString(const QString& title, const QString& start)>;
-    FileQuestion AskSaveFile;
-    FileQuestion AskOpenFile;
 
     void Prepare();
 
@@ -55,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    CalEditorServices services_;
     void UpdateCaption();
     void PlaceFrameAsStored();
 

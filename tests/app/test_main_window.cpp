@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFileDialog>
 #include <QTimer>
 
 #include <cerrno>
@@ -312,7 +313,11 @@ TEST_F(MainWindowTest, APortLostDuringAnUploadIsOneBox) {
     ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     OnNextModal([&](QWidget* window) {
         auto* editor = qobject_cast<calibration::CalibrationEditor*>(window);
-        editor->AskOpenFile = [&](const QString&, const QString&) { return Path("worked.ref"); };
+        OnNextModal([&](QWidget* dialog) { // the open dialog, answered as a user would
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            files->selectFile(Path("worked.ref"));
+            QMetaObject::invokeMethod(files, "accept");
+        });
         editor->findChild<QPushButton*>("RzBitBtn_Open")->click();
         editor->Session().Timing.settleMs = 10;
         editor->Session().Timing.byteGapMs = 20;

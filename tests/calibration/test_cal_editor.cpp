@@ -115,10 +115,10 @@ struct EditorTest : testing::Test, UiFixture, calibration_cases::CalDriver {
     QDir folder{Dir.path()};
 
     void Open(CalDirection direction) {
-        editor = std::make_unique<CalibrationEditor>(host, direction, calibration_cases::StartSettings(folder),
-                                                     Boxes());
-        editor->AskSaveFile = [this](const QString&, const QString&) { return saveAnswer; };
-        editor->AskOpenFile = [this](const QString&, const QString&) { return openAnswer; };
+        editor = std::make_unique<CalibrationEditor>(
+            host, direction, calibration_cases::StartSettings(folder), Boxes(), nullptr,
+            CalEditorServices{[this](const QString&, const QString&) { return saveAnswer; },
+                              [this](const QString&, const QString&) { return openAnswer; }});
         editor->Prepare();
         editor->show();
         // The live count follows the main window's at once, not five times a second.

@@ -53,6 +53,7 @@ struct ReferenceCaptureTest : testing::Test, UiFixture {
     RefMeterProcess meter{{"--count-file", counts}};
     ModuleHost host;
     std::unique_ptr<CalibrationEditor> editor;
+    QString saveAnswer; // the save dialog's
 
     void SetUp() override {
         host.worker.OpenPort(module.DevicePath());
@@ -62,7 +63,9 @@ struct ReferenceCaptureTest : testing::Test, UiFixture {
         settings.Reference.SettleSeconds = 0.3;
         settings.Reference.OffsetDb = 0.5;
         settings.Reference.Average = 2;
-        editor = std::make_unique<CalibrationEditor>(host, CalDirection::Forward, settings, Boxes());
+        editor = std::make_unique<CalibrationEditor>(
+            host, CalDirection::Forward, settings, Boxes(), nullptr,
+            CalEditorServices{[this](const QString&, const QString&) { return saveAnswer; }, {}});
         editor->Prepare();
         editor->show();
     }
@@ -177,12 +180,11 @@ TEST_F(ReferenceCaptureTest, ClosingOverCapturedRowsAsksToSaveThem) {
     EXPECT_EQ(question.icon, MessageIcon::Question);
 
     const QString file = dir.filePath("captured.fwd");
-    QString answer; // the save dialog: cancelled first
-    editor->AskSaveFile = [&](const QString&, const QString&) { return answer; };
+    saveAnswer.clear(); // the save dialog: cancelled first
     AnswerTheCloseQuestionWith(MessageAnswer::Yes); // Save
     editor->close();
     EXPECT_TRUE(editor->isVisible()) << "the save was called off";
-    answer = file;
+    saveAnswer = file;
     editor->close();
     EXPECT_FALSE(editor->isVisible()) << "saved, then closed";
     EXPECT_TRUE(QFile::exists(file));

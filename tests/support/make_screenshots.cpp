@@ -168,8 +168,10 @@ int main(int argc, char** argv) {
     Save(*main.htmlHelp.Viewer(), out, "help-viewer.png");
     main.htmlHelp.Close();
 
-    calibration::CalibrationEditor editor(main, calibration::CalDirection::Forward, {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, ui.Boxes(), &main);
-    editor.AskOpenFile = [](const QString&, const QString& start) { return start; };
+    calibration::CalibrationEditor editor(
+        main, calibration::CalDirection::Forward,
+        {main.Settings().fwdcalfile, main.Settings().calformleft, main.Settings().calformtop}, ui.Boxes(), &main,
+        {{}, [](const QString&, const QString& start) { return start; }});
     editor.Prepare();
     editor.show();
     editor.findChild<QPushButton*>("RzBitBtn_Open")->click();
