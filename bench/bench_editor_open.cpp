@@ -36,8 +36,9 @@ void BM_OpenInEditor(benchmark::State& state) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        summary::SummaryEditor editor(settings, help, messages);
-        editor.AskOpenFile = [&](const QString&) { return path; };
+        auto services = std::make_shared<summary::SummaryEditorServices>();
+        services->askOpenFile = [&](const QString&) { return path; };
+        summary::SummaryEditor editor(settings, help, messages, nullptr, services);
         editor.show();
         QApplication::processEvents();
         refused = 0;

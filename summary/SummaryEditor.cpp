@@ -40,10 +40,11 @@ QStringList FaceNames(const QStringList& families) {
 }
 
 SummaryEditor::SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help,
-                             const MessageHandler& messages, QWidget* parent, DocumentOpener openDocument)
+                             const MessageHandler& messages, QWidget* parent,
+                             std::shared_ptr<const SummaryEditorServices> services)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      settings_(settings), help_(help), messages_(messages), openDocument_(std::move(openDocument)), writer_(std::make_unique<SummaryWriter>()) {
+      settings_(settings), help_(help), messages_(messages), services_(std::move(services)), writer_(std::make_unique<SummaryWriter>()) {
     setObjectName(QStringLiteral("frmRtf"));
     QFont windowFont = font();
     windowFont.setPointSize(8);

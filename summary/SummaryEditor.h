@@ -62,12 +62,30 @@ inline constexpr int kEditorMaxLength = 1000000; // characters the editing area 
 inline constexpr int kEditorMaxParagraphs = 50'000;
 inline constexpr int kEditorMaxLines = 100'000;
 
+// What the editor asks of the desktop and of the user through windows of
+// others; each one unset is the real one. The editor and whoever made the
+// services share them.
+struct SummaryEditorServices {
+    // How the export hands a document to its application.
+    DocumentOpener openDocument = OpenWithDesktop;
+    // The file dialogs (an empty answer: cancelled).
+    std::function<QString(const QString& start)> askOpenFile;
+    std::function<QString(const QString& start)> askSaveFile;
+    // Shows the export window modally.
+    std::function<void(ExportWindow&)> showExportWindow;
+    // The printing information window (true: Proceed), the modal preview of
+    // the report, and the print dialog (true: print on the printer it set up).
+    std::function<bool()> askPrintInfo;
+    std::function<void()> showPreview;
+    std::function<bool(QPrinter& printer)> askPrinter;
+};
+
 class SummaryEditor : public QDialog {
     Q_OBJECT
 public:
-    // `openDocument`: how the export hands a document to its application.
     SummaryEditor(const SummaryEditorSettings& settings, help::HtmlHelp& help, const MessageHandler& messages,
-                  QWidget* parent = nullptr, DocumentOpener openDocument = OpenWithDesktop);
+                  QWidget* parent = nullptr,
+                  std::shared_ptr<const SummaryEditorServices> services = std::make_shared<SummaryEditorServices>());
     ~SummaryEditor() override;
 
     // The window's place when it closed, for the opener to store.
@@ -77,13 +95,6 @@ public:
     std::optional<printing::PrintSettings> KeptPrintSettings;
     // The export window's settings kept as the default, likewise.
     std::optional<ExportSettings> KeptExportSettings;
-
-    // Seams: the file dialogs (empty answer: cancelled).
-    using FileQuestion = std::function<QString(const QString& start)>;
-    FileQuestion AskOpenFile;
-    FileQuestion AskSaveFile;
-    // Seam: shows the export window modally.
-    std::function<void(ExportWindow&)> ShowExportWindow;
 
     // The document's name: kUntitled until it is saved or opened.
     const QString& FileName() const { return fileName_; }
@@ -101,12 +112,6 @@ public:
     // Printing: the report that lays the editor's document out on pages.
     printing::PrintReport Report;
     void PreparePrint();
-    // Seams for the printing windows (unset: the real ones): the printing
-    // information window (true: Proceed), the modal preview of Report,
-    // and the print dialog (true: print on the printer it set up).
-    std::function<bool()> AskPrintInfo;
-    std::function<void()> ShowPreview;
-    std::function<bool(QPrinter& printer)> AskPrinter;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -205,7 +210,7 @@ private:
     SummaryEditorSettings settings_;
     help::HtmlHelp& help_;
     MessageHandler messages_;
-    DocumentOpener openDocument_;
+    std::shared_ptr<const SummaryEditorServices> services_;
     std::unique_ptr<SummaryWriter> writer_;
     QActionGroup* alignGroup_ = nullptr;
 };

@@ -18,8 +18,8 @@ void SummaryEditor::OpenExport() {
     {
         ExportWindow window(settings_.Export, messages_, this);
         window.TakeSettings();
-        if (ShowExportWindow)
-            ShowExportWindow(window);
+        if (services_->showExportWindow)
+            services_->showExportWindow(window);
         else
             window.exec();
         target = window.LaunchTarget;
@@ -41,9 +41,9 @@ void SummaryEditor::OpenExport() {
     }
     // The file just written is a document, never a program to run.
     if (target == path)
-        OpenDocument(path, openDocument_);
+        OpenDocument(path, services_->openDocument);
     else
-        Launch(target, parameters, openDocument_);
+        Launch(target, parameters, services_->openDocument);
 }
 
 } // namespace merlow::summary

@@ -246,7 +246,7 @@ void SummaryEditor::AdoptDocument(QTextDocument* doc) {
 
 void SummaryEditor::FileOpen() {
     const QString start = UserFolderForDialogs();
-    const QString name = AskOpenFile ? AskOpenFile(start) : AskOpenWithDialog(this, start);
+    const QString name = services_->askOpenFile ? services_->askOpenFile(start) : AskOpenWithDialog(this, start);
     if (!name.isEmpty())
         OpenFile(name);
 }
@@ -264,7 +264,7 @@ void SummaryEditor::FileSave() {
 
 void SummaryEditor::FileSaveAs() {
     const QString start = UserFolderForDialogs();
-    const QString chosen = AskSaveFile ? AskSaveFile(start) : AskSaveWithDialog(this, start);
+    const QString chosen = services_->askSaveFile ? services_->askSaveFile(start) : AskSaveWithDialog(this, start);
     if (chosen.isEmpty())
         return;
     const QString name = WithDefaultExtension(chosen);

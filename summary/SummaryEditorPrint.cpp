@@ -45,7 +45,7 @@ void SummaryEditor::PrintSummary() {
     const int pages = Report.PageCount(printer);
     if (pages == 0)
         return printing::ReportPrintFailure(what, Report.Error(), messages_);
-    if (!(AskPrinter ? AskPrinter(printer) : printing::AskWithPrintDialog(printer, pages, this)))
+    if (!(services_->askPrinter ? services_->askPrinter(printer) : printing::AskWithPrintDialog(printer, pages, this)))
         return;
     // A queue that refuses jobs would take nothing and say nothing.
     if (const QString refusal = printing::QueueRefusal(printer); !refusal.isEmpty())
@@ -57,15 +57,15 @@ void SummaryEditor::PrintSummary() {
 void SummaryEditor::PrintSetup() {
     // The information window stands over the main window, as the editor does.
     QWidget* over = parentWidget() ? parentWidget()->window() : this;
-    if (!(AskPrintInfo ? AskPrintInfo() : printing::ShowPrintInfo(help_, over)))
+    if (!(services_->askPrintInfo ? services_->askPrintInfo() : printing::ShowPrintInfo(help_, over)))
         return;
     PreparePrint();
     // A stored page that leaves no room to print is said, and the preview's
     // page setup is where it is mended.
     if (const QString reason = NoPrintableAreaReason(Report.Settings.PrinterPage); !reason.isEmpty())
         messages_({kMessageTitle, kNoPrintableAreaText + reason, MessageIcon::Warning, MessageButtons::Ok});
-    if (ShowPreview)
-        ShowPreview();
+    if (services_->showPreview)
+        services_->showPreview();
     else
         printing::ShowPrintPreview(Report, printing::kSummaryJobTitle, messages_, this);
     if (messages_({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=

@@ -31,9 +31,11 @@ inline QComboBox* FontName(const QWidget& editor) { return editor.findChild<QCom
 inline QLineEdit* FontSize(const QWidget& editor) { return editor.findChild<QLineEdit*>("FontSize"); }
 inline QMenu* ContextMenu(const QWidget& editor) { return editor.findChild<QMenu*>("PopupMenu1"); }
 
-// "Open", the file question answered with `path`.
-inline void OpenNamed(merlow::summary::SummaryEditor& editor, const QString& path) {
-    editor.AskOpenFile = [path](const QString&) { return path; };
+// "Open", the file question (asked through `seams`, the editor's services)
+// answered with `path`.
+inline void OpenNamed(merlow::summary::SummaryEditor& editor, merlow::summary::SummaryEditorServices& seams,
+                      const QString& path) {
+    seams.askOpenFile = [path](const QString&) { return path; };
     Command(editor, "OpenButton")->trigger();
 }
 

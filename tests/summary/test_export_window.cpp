@@ -304,7 +304,7 @@ namespace {
 
 struct EditorExportTest : ExportTest {
     EditorExportTest()
-        : help(nullptr), editor(EditorSettings(), help, Boxes(), nullptr, [this](const QUrl& url) { opened.push_back(url); }) {
+        : help(nullptr), editor(EditorSettings(), help, Boxes(), nullptr, seams) {
         editor.Editor->textCursor().insertText("Forward calibration of station four");
     }
     QString DocumentText(const QString& path) {
@@ -318,6 +318,13 @@ struct EditorExportTest : ExportTest {
         settings.Export = stored.SummaryExport;
         return settings;
     }
+    // The opener records what it is given; the export window is shown as
+    // each test says.
+    std::shared_ptr<SummaryEditorServices> seams = [this] {
+        auto services = std::make_shared<SummaryEditorServices>();
+        services->openDocument = [this](const QUrl& url) { opened.push_back(url); };
+        return services;
+    }();
     help::HtmlHelp help;
     SummaryEditor editor;
 };
@@ -328,7 +335,7 @@ TEST_F(EditorExportTest, SavesTheDocumentAndStartsTheProgramWithItsPath) {
     const QString folder = Dir.filePath("my docs; touch INJECTED \"q\"");
     QDir().mkpath(folder);
     ArgumentRecorder recorder(Dir.path());
-    editor.ShowExportWindow = [&](ExportWindow& window) {
+    seams->showExportWindow = [&](ExportWindow& window) {
         window.SelectFolder(folder);
         Edit(window, "RzEdit_Before")->setText(recorder.Program);
         Edit(window, "RzEdit_AFter")->setText("/n");
@@ -360,14 +367,14 @@ TEST_F(EditorExportTest, WithoutAProgramTheSavedFileOpensInItsApplication) {
 }
 
 TEST_F(EditorExportTest, ExitOrAFailedSaveLaunchesNothing) {
-    editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Exit")->click(); };
+    seams->showExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Exit")->click(); };
     editor_controls::Command(editor, "ToolButton_Export")->trigger();
     EXPECT_FALSE(QFile::exists(home + "/TempSummary.rtf"));
 
     // A folder that is a file cannot be written, whoever runs the test.
     const QString file = Dir.filePath("plain");
     QFile(file).open(QIODevice::WriteOnly);
-    editor.ShowExportWindow = [&](ExportWindow& window) {
+    seams->showExportWindow = [&](ExportWindow& window) {
         window.ExportPath = window.LaunchTarget = file + "/x.rtf";
     };
     editor_controls::Command(editor, "ToolButton_Export")->trigger();
@@ -387,7 +394,7 @@ TEST_F(EditorExportTest, AnExportedFileWithTheExecuteBitIsOpenedAsADocument) {
     // Kept by the save, as a FAT mount would give it anyway.
     old.setPermissions(old.permissions() | QFile::ExeOwner | QFile::ExeUser);
     AnswerQuestions(MessageAnswer::Yes);
-    editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Execute")->click(); };
+    seams->showExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Execute")->click(); };
     editor_controls::Command(editor, "ToolButton_Export")->trigger();
     ASSERT_TRUE(QFileInfo(path).isExecutable());
     ASSERT_EQ(opened.size(), 1);
@@ -408,7 +415,7 @@ TEST_F(EditorExportTest, AnExportOntoAFullDiskKeepsTheOldFile) {
         old.close();
         Messages.clear();
         AnswerQuestions(MessageAnswer::Yes);
-        editor.ShowExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Execute")->click(); };
+        seams->showExportWindow = [](ExportWindow& window) { Button(window, "RzBitBtn_Execute")->click(); };
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         const rlimit saved = limit;

@@ -65,13 +65,15 @@ struct SummaryEditorTest : testing::Test, UiFixture {
         settings.TempFile = Dir.filePath("DATA_120000000.RTF");
         settings.Forward = DefaultRecord("fwd");
         settings.Reflected = DefaultRecord("ref");
-        editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+        editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams);
     }
     QString Path(const char* name) const { return Dir.filePath(name); }
     void Type(const QString& text) { editor->Editor->textCursor().insertText(text); }
 
     SummaryEditorSettings settings;
     help::HtmlHelp help;
+    // The dialogs the editor asks through, shared with it.
+    std::shared_ptr<SummaryEditorServices> seams = std::make_shared<SummaryEditorServices>();
     std::unique_ptr<SummaryEditor> editor;
 };
 
@@ -91,7 +93,7 @@ TEST_F(SummaryEditorTest, NewWindowIsUntitledAndUnchanged) {
     EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_Export")->isEnabled());
 
     int asked = 0;
-    editor->AskSaveFile = [&](const QString& start) {
+    seams->askSaveFile = [&](const QString& start) {
         ++asked;
         EXPECT_EQ(start, UserDataFolder());
         EXPECT_TRUE(QFileInfo(start).isDir());
@@ -217,7 +219,7 @@ QList<int> FieldStarts(const QTextBlock& block) {
 TEST_F(SummaryEditorTest, SummaryTableColumnsLineUpInTheDefaultWindow) {
     settings.Forward = WideRecord(settings.Forward, 0);
     settings.Reflected = WideRecord(settings.Reflected, 1);
-    editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+    editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams);
     editor->show();
     editor->PrepareSummary();
     ASSERT_EQ(editor->width(), 750);
@@ -258,7 +260,7 @@ TEST_F(SummaryEditorTest, SaveAsAddsRtfAndAlwaysWritesRtf) {
     } cases[] = {{Path("cal"), Path("cal.RTF")}, {Path("notes.TXT"), Path("notes.TXT")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        editor->AskSaveFile = [&](const QString&) { return c.typed; };
+        seams->askSaveFile = [&](const QString&) { return c.typed; };
         editor->FileSaveAs();
         EXPECT_TRUE(ReadAll(c.written).startsWith("{\\rtf1"));
         EXPECT_TRUE(ReadAll(c.written).contains("calibration notes"));
@@ -282,7 +284,7 @@ TEST_F(SummaryEditorTest, OverwriteOnlyAfterYes) {
             EXPECT_EQ(r.buttons, MessageButtons::YesNoCancel);
             return answer;
         });
-        editor->AskSaveFile = [&](const QString&) { return Path("cal"); };
+        seams->askSaveFile = [&](const QString&) { return Path("cal"); };
         editor->FileSaveAs();
         EXPECT_EQ(asked, QStringList{"OK to overwrite " + Path("cal.RTF")});
         EXPECT_EQ(ReadAll(Path("cal.RTF")) == "old", answer != MessageAnswer::Yes);
@@ -293,24 +295,24 @@ TEST_F(SummaryEditorTest, OverwriteOnlyAfterYes) {
 TEST_F(SummaryEditorTest, OpenReadsRtfAndPlainTextAndReportsFailures) {
     WriteFile(Path("a.rtf"), "{\\rtf1\\ansi {\\b Bold} words\\par}");
     WriteFile(Path("b.txt"), "caf\xc3\xa9 plain");
-    editor->AskOpenFile = [&](const QString&) { return Path("a.rtf"); };
+    seams->askOpenFile = [&](const QString&) { return Path("a.rtf"); };
     editor_controls::Command(*editor, "OpenButton")->trigger();
     EXPECT_EQ(editor->Editor->toPlainText().trimmed(), "Bold words");
     EXPECT_TRUE(editor->Editor->document()->begin().begin().fragment().charFormat().font().bold());
     EXPECT_EQ(editor->windowTitle(), " MERLOW  -  Calibration summary: [ a.rtf ]");
 
-    editor_controls::OpenNamed(*editor, Path("b.txt"));
+    editor_controls::OpenNamed(*editor, *seams, Path("b.txt"));
     EXPECT_EQ(editor->Editor->toPlainText(), QString::fromUtf8("café plain"));
     EXPECT_EQ(editor->FileName(), Path("b.txt"));
 
     Type("edit");
-    editor_controls::OpenNamed(*editor, Path("missing.rtf"));
+    editor_controls::OpenNamed(*editor, *seams, Path("missing.rtf"));
     EXPECT_EQ(Messages, QStringList{"Cannot open " + Path("missing.rtf") + ": No such file or directory"});
     EXPECT_EQ(editor->FileName(), Path("b.txt"));
     EXPECT_TRUE(editor->Editor->document()->isModified());
 
     // Saving into a folder that is not there says why; name and state stay.
-    editor->AskSaveFile = [&](const QString&) { return Path("gone/x.rtf"); };
+    seams->askSaveFile = [&](const QString&) { return Path("gone/x.rtf"); };
     editor->FileSaveAs();
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_EQ(Messages[1], "Cannot save " + Path("gone/x.rtf") + ": No such file or directory");
@@ -337,7 +339,7 @@ TEST_F(SummaryEditorTest, UnsavedEditsAskBeforeCloseOrOpen) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << (closing ? "close " : "open ") << int(c.answer) << " " << c.savedAs);
             QFile::remove(Path("kept.rtf"));
-            editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+            editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams);
             editor->show();
             Type("unsaved edits");
             QStringList asked;
@@ -346,11 +348,11 @@ TEST_F(SummaryEditorTest, UnsavedEditsAskBeforeCloseOrOpen) {
                 EXPECT_EQ(r.buttons, MessageButtons::SaveDiscardCancel);
                 return c.answer;
             });
-            editor->AskSaveFile = [&](const QString&) { return *c.savedAs ? Path(c.savedAs) : QString(); };
+            seams->askSaveFile = [&](const QString&) { return *c.savedAs ? Path(c.savedAs) : QString(); };
             if (closing)
                 EXPECT_EQ(editor->close(), c.replaced);
             else
-                editor_controls::OpenNamed(*editor, Path("other.txt"));
+                editor_controls::OpenNamed(*editor, *seams, Path("other.txt"));
             EXPECT_EQ(asked, QStringList{"Save the changes to Untitled?"});
             EXPECT_EQ(editor->isVisible(), !closing || !c.replaced);
             EXPECT_EQ(editor->Editor->toPlainText() == "unsaved edits", closing || !c.replaced);
@@ -361,11 +363,11 @@ TEST_F(SummaryEditorTest, UnsavedEditsAskBeforeCloseOrOpen) {
         }
     }
     // Nothing to lose: no question.
-    editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+    editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams);
     editor->show();
     Recorder.AnswerWith({});
     Messages.clear();
-    editor_controls::OpenNamed(*editor, Path("other.txt"));
+    editor_controls::OpenNamed(*editor, *seams, Path("other.txt"));
     EXPECT_TRUE(editor->close());
     EXPECT_TRUE(Messages.isEmpty());
 }
@@ -593,7 +595,7 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
     WriteFile(Path("big.rtf"), "{\\rtf1 " + (QByteArray(99, 'x') + "\\par ").repeated(kEditorMaxLength / 100 + 1) + "}");
     for (const char* name : {"big.txt", "big.rtf"}) {
         SCOPED_TRACE(name);
-        editor = std::make_unique<SummaryEditor>(settings, help, Boxes()); // untitled and empty
+        editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams); // untitled and empty
         Type("mine");
         const QString before = editor->Editor->toPlainText();
         for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
@@ -605,7 +607,7 @@ TEST_F(SummaryEditorTest, AFileOverTheLimitOpensShortenedOnlyAfterYesAndModified
                 EXPECT_EQ(r.buttons, MessageButtons::YesNo);
                 return answer;
             });
-            editor_controls::OpenNamed(*editor, Path(name));
+            editor_controls::OpenNamed(*editor, *seams, Path(name));
             ASSERT_EQ(asked.size(), answer == MessageAnswer::Yes ? 2 : 1);
             EXPECT_TRUE(asked[0].startsWith(Path(name) + " holds more than 1000000 characters")) << asked[0].toStdString();
             if (answer == MessageAnswer::No) {
@@ -645,10 +647,10 @@ TEST_F(SummaryEditorTest, AFileOfManyParagraphsOpensInPartOnlyAfterYes) {
         WriteFile(Path(c.name), c.bytes);
         for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
             SCOPED_TRACE(testing::Message() << c.name << " " << int(answer));
-            editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+            editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams);
             Recorder.SetQuestionAnswer(answer);
             Messages.clear();
-            editor_controls::OpenNamed(*editor, Path(c.name));
+            editor_controls::OpenNamed(*editor, *seams, Path(c.name));
             const QTextDocument& doc = *editor->Editor->document();
             if (!c.excess) {
                 EXPECT_TRUE(Messages.isEmpty());
@@ -695,7 +697,7 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         Messages.clear();
-        editor_controls::OpenNamed(*editor, c.path);
+        editor_controls::OpenNamed(*editor, *seams, c.path);
         EXPECT_EQ(Messages, QStringList{c.message});
         EXPECT_EQ(editor->Editor->toPlainText(), "kept");
         EXPECT_EQ(editor->FileName(), "Untitled");
@@ -710,7 +712,7 @@ TEST_F(SummaryEditorTest, OnlyRegularFilesOpenAndRefusalsSayWhy) {
 TEST_F(SummaryEditorTest, SaveOntoAFullDiskKeepsTheFileAndTheModifiedFlag) {
     const QByteArray old = "{\\rtf1 the old file\\par}";
     WriteFile(Path("cal.rtf"), old);
-    editor_controls::OpenNamed(*editor, Path("cal.rtf"));
+    editor_controls::OpenNamed(*editor, *seams, Path("cal.rtf"));
     Type(QString(20000, QLatin1Char('n')));
     for (rlim_t room : {rlim_t{0}, rlim_t{12288}}) {
         SCOPED_TRACE(room);
@@ -727,7 +729,7 @@ TEST_F(SummaryEditorTest, SaveOntoAFullDiskKeepsTheFileAndTheModifiedFlag) {
     }
     // Saved as another file: the name stays as it was too.
     Messages.clear();
-    editor->AskSaveFile = [&](const QString&) { return Path("other.rtf"); };
+    seams->askSaveFile = [&](const QString&) { return Path("other.rtf"); };
     {
         ScopedFileSizeCap cap(4096);
         editor->FileSaveAs();
@@ -769,7 +771,7 @@ TEST_F(SummaryEditorTest, TheWindowPaintsAndStaysWhileABigFileLoads) {
         editor->close(); // refused while the file loads
     });
     timer.start(0);
-    editor_controls::OpenNamed(*editor, Path("large.rtf"));
+    editor_controls::OpenNamed(*editor, *seams, Path("large.rtf"));
     timer.stop();
     EXPECT_GT(ticks, 0) << "the event loop ran during the load";
     EXPECT_TRUE(toolBarOff) << "no commands while the file loads";

@@ -61,7 +61,7 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     void OpenEditor() {
         SummaryEditorSettings settings;
         ReadPrintSettings(PrintProfile::Summary, settings.Print);
-        editor = std::make_unique<SummaryEditor>(settings, help, Boxes());
+        editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams);
         editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
     }
     // What the main window does with a profile the editor kept.
@@ -121,6 +121,8 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     }
 
     help::HtmlHelp help;
+    // The printing windows the editor asks through, shared with it.
+    std::shared_ptr<SummaryEditorServices> seams = std::make_shared<SummaryEditorServices>();
     std::unique_ptr<SummaryEditor> editor;
 };
 
@@ -130,13 +132,13 @@ TEST_F(SummaryPrintTest, PrintButtonsAreOffered) {
     EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_Print")->isEnabled());
     EXPECT_TRUE(editor_controls::Command(*editor, "ToolButton_PrintSetup")->isEnabled());
     int asked = 0;
-    editor->AskPrinter = [&](QPrinter&) {
+    seams->askPrinter = [&](QPrinter&) {
         ++asked;
         return false;
     };
     editor_controls::Command(*editor, "ToolButton_Print")->trigger();
     EXPECT_EQ(asked, 1);
-    editor->AskPrintInfo = [&] {
+    seams->askPrintInfo = [&] {
         ++asked;
         return false;
     };
@@ -177,7 +179,7 @@ TEST_F(SummaryPrintTest, PrintDialogsOfferTheReportsPages) {
     editor_controls::Command(*editor, "ToolButton_Print")->trigger();
     EXPECT_EQ(seen, 1);
 
-    editor->AskPrintInfo = [] { return true; };
+    seams->askPrintInfo = [] { return true; };
     OnNextModal([&](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
         ASSERT_NE(preview, nullptr);
@@ -202,7 +204,7 @@ TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
         lines << QStringLiteral("Line %1").arg(i);
     editor->Editor->setPlainText(lines.join('\n'));
     const QString pdf = Dir.filePath("range.pdf");
-    editor->AskPrinter = [&](QPrinter& printer) {
+    seams->askPrinter = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPrintRange(QPrinter::PageRange);
@@ -223,7 +225,7 @@ TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
 TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
     StoreProfile([](PrintSettings& p) { p.MarginsLeft = 200000; });
     int asked = 0;
-    editor->AskPrinter = [&](QPrinter&) { return ++asked, true; };
+    seams->askPrinter = [&](QPrinter&) { return ++asked, true; };
     editor_controls::Command(*editor, "ToolButton_Print")->trigger();
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(Messages.size(), 1);
@@ -232,7 +234,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
 
     Messages.clear();
     AnswerQuestion(MessageAnswer::No);
-    editor->AskPrintInfo = [] { return true; };
+    seams->askPrintInfo = [] { return true; };
     OnNextModal([&](QWidget* modal) {
         auto* print = modal->findChild<QAction*>("PrintAction");
         ASSERT_NE(print, nullptr);
@@ -249,7 +251,7 @@ TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
 // The window itself, its help, and Exit: no preview and no question follow.
 TEST_F(SummaryPrintTest, InformationWindowAndExit) {
     int previews = 0;
-    editor->ShowPreview = [&] { ++previews; };
+    seams->showPreview = [&] { ++previews; };
     const QString ownersHelp = DataFolder() + help::kMainHelpFile;
     help.SetChmFile(ownersHelp);
     bool seen = false;
@@ -316,8 +318,8 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
         Messages.clear();
         AnswerQuestion(answer);
         int previews = 0;
-        editor->AskPrintInfo = [] { return true; };
-        editor->ShowPreview = [&] {
+        seams->askPrintInfo = [] { return true; };
+        seams->showPreview = [&] {
             ++previews;
             EXPECT_EQ(editor->Report.Settings.PrinterPage.Margins.Left, 25000) << "the stored profile is applied";
             editor->Report.Settings.PrinterPage.Orientation = PageOrientation::Landscape;
@@ -341,8 +343,8 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
 TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
     const QStringList defaults = StoredProfile();
     AnswerQuestion(MessageAnswer::Yes);
-    editor->AskPrintInfo = [] { return true; };
-    editor->ShowPreview = [] {};
+    seams->askPrintInfo = [] { return true; };
+    seams->showPreview = [] {};
     editor_controls::Command(*editor, "ToolButton_PrintSetup")->trigger();
     StoreWhatTheEditorKept();
     EXPECT_TRUE(ReadAll(StorePath()).contains("[DxSummaryPrinting]"));
@@ -354,7 +356,7 @@ TEST_F(SummaryPrintTest, YesWithoutStoredProfileStoresTheDefaults) {
 // is what Yes stores.
 TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
     AnswerQuestion(MessageAnswer::Yes);
-    editor->AskPrintInfo = [] { return true; };
+    seams->askPrintInfo = [] { return true; };
     bool previewed = false;
     OnNextModal([&](QWidget* modal) {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
@@ -432,7 +434,7 @@ TEST_F(SummaryPrintTest, PrintSendsTheSelectionOrTheWholeDocument) {
         cursor.setPosition(c.from);
         cursor.setPosition(c.to, QTextCursor::KeepAnchor);
         editor->Editor->setTextCursor(cursor);
-        editor->AskPrinter = [&](QPrinter& printer) {
+        seams->askPrinter = [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return c.confirm;
@@ -459,7 +461,7 @@ TEST_F(SummaryPrintTest, APrinterThatRefusesJobsIsSaid) {
     if (!cups.Missing.isEmpty())
         GTEST_SKIP() << cups.Missing.toStdString();
     cupsSetServer(cups.Socket().toUtf8().constData()); // where an earlier test looked already
-    editor->AskPrinter = [&](QPrinter& printer) {
+    seams->askPrinter = [&](QPrinter& printer) {
         printer.setPrinterName(cups.Queue);
         return printer.printerName() == cups.Queue;
     };
