@@ -68,10 +68,6 @@ HistoryWindow::HistoryWindow(ReadingHistory& history, const MessageHandler& mess
     : QWidget(parent, Qt::Window), history_(history), messages_(messages) {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
-    AskSaveFile = [this](const QString& title, const QString& filter, const QString& start) {
-        return QFileDialog::getSaveFileName(this, title, start, filter);
-    };
-
     chart_ = new QChart;
     chart_->legend()->setAlignment(Qt::AlignTop);
     chart_->setMargins(QMargins(4, 4, 4, 4));
@@ -357,8 +353,9 @@ void HistoryWindow::SayCannotWrite(const QString& path, const QString& why) {
 }
 
 void HistoryWindow::ExportPng() {
-    const QString path = AskSaveFile(QStringLiteral("Export the graph as a picture"),
-                                     QStringLiteral("PNG pictures (*.png)"), SuggestedFile(QStringLiteral(".png")));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export the graph as a picture"),
+                                                      SuggestedFile(QStringLiteral(".png")),
+                                                      QStringLiteral("PNG pictures (*.png)"));
     if (path.isEmpty())
         return;
     QBuffer png;
@@ -370,8 +367,9 @@ void HistoryWindow::ExportPng() {
 }
 
 void HistoryWindow::ExportCsv() {
-    const QString path = AskSaveFile(QStringLiteral("Export the history as CSV"),
-                                     QStringLiteral("CSV files (*.csv)"), SuggestedFile(QStringLiteral(".csv")));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export the history as CSV"),
+                                                      SuggestedFile(QStringLiteral(".csv")),
+                                                      QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     QBuffer csv;

@@ -34,10 +34,6 @@ public:
     HistoryWindow(ReadingHistory& history, const MessageHandler& messages, QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
-    // The file to save to, or empty: a file dialog, or the tests' answer.
-    using FileQuestion = std::function<QString(const QString& title, const QString& filter, const QString& start)>;
-    FileQuestion AskSaveFile;
-
     // The drawing pace: at most every kRedrawMs.
     static constexpr int kRedrawMs = 250;
     // How often the graph has been drawn, for those that check it stays still.

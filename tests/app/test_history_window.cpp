@@ -143,7 +143,7 @@ TEST_F(HistoryWindowTest, PausedItKeepsWhatItShowedUntilResumed) {
 
     // What was held when paused is what goes out.
     QString csvPath = Dir.filePath("paused.csv");
-    w->AskSaveFile = [&](const QString&, const QString&, const QString&) { return csvPath; };
+    AnswerNextFileDialog(csvPath);
     Click(w, "HistoryExportCsv");
     QFile csv(csvPath);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -160,15 +160,16 @@ TEST_F(HistoryWindowTest, ExportsTheRowsAndThePictureToTheFilesChosen) {
     Reading(600, 100);
     Reading(900, 40);
     ASSERT_TRUE(WaitUntil([&] { return Shows(w, Expected(900, 40)); }, 3000));
-    QString answer;
     QStringList asked;
-    w->AskSaveFile = [&](const QString&, const QString& filter, const QString&) {
+    const auto exportTo = [&](const QString& path, const char* button) {
+        QString filter;
+        AnswerNextFileDialog(path, &filter);
+        Click(w, button);
         asked << filter;
-        return answer;
     };
 
-    answer = Dir.filePath("history.csv");
-    Click(w, "HistoryExportCsv");
+    QString answer = Dir.filePath("history.csv");
+    exportTo(answer, "HistoryExportCsv");
     QFile csv(answer);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     QList<QByteArray> valid;
@@ -184,17 +185,16 @@ TEST_F(HistoryWindowTest, ExportsTheRowsAndThePictureToTheFilesChosen) {
     EXPECT_EQ(valid, (QList<QByteArray>{values(Expected(600, 100)), values(Expected(900, 40))}));
 
     answer = Dir.filePath("history.png");
-    Click(w, "HistoryExportPng");
+    exportTo(answer, "HistoryExportPng");
     const QImage picture(answer);
     EXPECT_EQ(picture.size(), View(w)->size() * View(w)->devicePixelRatio());
     EXPECT_EQ(asked, (QStringList{"CSV files (*.csv)", "PNG pictures (*.png)"}));
 
-    // A dialog cancelled writes nothing; a folder that is not there is said.
-    answer.clear();
-    Click(w, "HistoryExportCsv");
+    // A dialog cancelled writes nothing; a file that cannot be written is said.
+    exportTo({}, "HistoryExportCsv");
     EXPECT_TRUE(Messages.isEmpty());
-    answer = Dir.filePath("gone/history.csv");
-    Click(w, "HistoryExportCsv");
+    answer = QStringLiteral("/dev/full");
+    exportTo(answer, "HistoryExportCsv");
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages.first().startsWith("Cannot write " + answer)) << Messages.first().toStdString();
 }

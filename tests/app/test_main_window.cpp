@@ -26,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QFileDialog>
 #include <QTimer>
 
 #include <cerrno>
@@ -313,11 +312,7 @@ TEST_F(MainWindowTest, APortLostDuringAnUploadIsOneBox) {
     ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
     OnNextModal([&](QWidget* window) {
         auto* editor = qobject_cast<calibration::CalibrationEditor*>(window);
-        OnNextModal([&](QWidget* dialog) { // the open dialog, answered as a user would
-            auto* files = qobject_cast<QFileDialog*>(dialog);
-            files->selectFile(Path("worked.ref"));
-            QMetaObject::invokeMethod(files, "accept");
-        });
+        AnswerNextFileDialog(Path("worked.ref"));
         editor->findChild<QPushButton*>("RzBitBtn_Open")->click();
         editor->Session().Timing.settleMs = 10;
         editor->Session().Timing.byteGapMs = 20;

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -29,6 +33,28 @@ void ActOnModal(const std::function<void(QWidget*)>& action) {
 
 void OnNextModal(std::function<void(QWidget*)> action) {
     QTimer::singleShot(0, [action = std::move(action)] { ActOnModal(action); });
+}
+
+void AnswerNextFileDialog(const QString& path, QString* filter) {
+    OnNextModal([path, filter](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            throw std::runtime_error("the next window is no file dialog"); // a failed test
+        if (filter)
+            *filter = dialog->selectedNameFilter();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        // Saving over a file that is there asks first: Yes, as the user chose it.
+        if (dialog->acceptMode() == QFileDialog::AcceptSave && QFileInfo::exists(path))
+            OnNextModal([](QWidget* question) {
+                if (auto* box = qobject_cast<QMessageBox*>(question))
+                    box->button(QMessageBox::Yes)->click();
+            });
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }
 
 UiFixture::UiFixture() : dataHome_("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data"))) {

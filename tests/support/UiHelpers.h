@@ -14,6 +14,10 @@
 
 // Runs `action` on the next modal dialog that opens, from inside its loop.
 void OnNextModal(std::function<void(QWidget*)> action);
+// Answers the next file dialog as a user would: `path` chosen and accepted
+// (saving over a file that is there: Yes to the question), or, for an empty
+// path, cancelled. The filter it showed goes to `filter`.
+void AnswerNextFileDialog(const QString& path, QString* filter = nullptr);
 
 
 // Sets an environment variable for one test.
