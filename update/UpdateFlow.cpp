@@ -49,7 +49,8 @@ QString BytesText(qint64 bytes) {
 
 UpdateFlow::UpdateFlow(const QString& tempFolder, UpdateServices services, UpdatePrompt ask, QObject* parent)
     : QObject(parent), temp_(tempFolder), services_(std::move(services)), ask_(std::move(ask)) {
-    SetParamsReader({});
+    if (!services_.readParameters)
+        services_.readParameters = [this](UpdateParameters& reg) { return ReadUpdateParameters(reg, ask_); };
     timerApp_.setInterval(2000);
     timerTerminate_.setInterval(2000);
     connect(&timerApp_, &QTimer::timeout, this, &UpdateFlow::Timer_AppTimer);
@@ -65,15 +66,6 @@ UpdateFlow::UpdateFlow(const QString& tempFolder, UpdateServices services, Updat
 UpdateFlow::~UpdateFlow() {
     if (verifier_)
         verifier_->Stop();
-}
-
-void UpdateFlow::SetParamsReader(ParamsReader reader) {
-    if (reader)
-        paramsReader_ = std::move(reader);
-    else
-        paramsReader_ = [this](UpdateParameters& reg) {
-            return ReadUpdateParameters(reg, ask_);
-        };
 }
 
 void UpdateFlow::Warn(const QString& text) { ask_({kMessageTitle, text, MessageIcon::Warning, MessageButtons::Ok}); }
@@ -94,7 +86,7 @@ void UpdateFlow::PrepareUpdate() {
     view_.bytesText.clear();
     ClearUpdateInfo(info_);
     infoPath_ = temp_ + QStringLiteral("/Update.inf");
-    if (paramsReader_(reg_)) // after No the earlier parameters stay; the look then fails
+    if (services_.readParameters(reg_)) // after No the earlier parameters stay; the look then fails
         ReadPassword();
     info_.localversion = reg_.localversion;
     info_.localdescription = reg_.localdescription;

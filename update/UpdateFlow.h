@@ -88,10 +88,6 @@ public:
     UpdateFlow(const QString& tempFolder, UpdateServices services, UpdatePrompt ask, QObject* parent = nullptr);
     ~UpdateFlow() override; // a signature check under way ends unheard
 
-    // The window's parameter load asks about a key that cannot be opened;
-    // the command-line tool goes on with the defaults instead.
-    using ParamsReader = std::function<bool(UpdateParameters&)>;
-    void SetParamsReader(ParamsReader reader);
     // Verify a complete download and stop there: nothing is asked or started.
     void SetDownloadOnly(bool downloadOnly) { downloadOnly_ = downloadOnly; }
     // How long a transfer may receive nothing before it is ended.
@@ -147,7 +143,6 @@ private:
     QString temp_;
     UpdateServices services_;
     UpdatePrompt ask_;
-    ParamsReader paramsReader_;
     bool downloadOnly_ = false;
     long infoStallMs_ = kFtpTimeoutMs;
     long installerStallMs_ = kInstallerStallMs;

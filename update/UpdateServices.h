@@ -18,7 +18,13 @@ namespace merlow::update {
 // later (empty when none is stored), or why the store itself failed.
 using FtpPasswordDone = std::function<void(const Result<QString>&)>;
 
+struct UpdateParameters;
+
 struct UpdateServices {
+    // Reads the update parameters; false leaves them as they were. Unset:
+    // the machine-wide key, with the question about a key that cannot be
+    // opened (the command-line tool goes on with the defaults instead).
+    std::function<bool(UpdateParameters& reg)> readParameters;
     // Answers on `context`'s thread, and never once `context` is gone.
     std::function<void(QObject* context, FtpPasswordDone done)> readFtpPassword;
     std::function<QString()> publisherKeyPath;

@@ -210,6 +210,7 @@ int RunUpdate(const QStringList& args) {
         UsageError(kUpdateUsage);
 
     UpdateServices services = SystemUpdateServices();
+    services.readParameters = ReadParamsOrDefaults;
     if (passwordStdin) {
         const QString password = ReadPasswordLine("FTP password: ");
         services.readFtpPassword = [password](QObject*, const FtpPasswordDone& done) { done(password); };
@@ -229,7 +230,6 @@ int RunUpdate(const QStringList& args) {
     if ((check && !temp.isValid()) || !QDir().mkpath(folder))
         Failure(QStringLiteral("cannot make the folder ") + folder);
     UpdateFlow flow(folder, services, answer);
-    flow.SetParamsReader(ReadParamsOrDefaults);
     if (stallMs > 0)
         flow.SetStallLimits(stallMs, stallMs);
     const Leftovers leftovers{&flow, folder, madeFolder || check};
