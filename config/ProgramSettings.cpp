@@ -1,116 +1,50 @@
 #include "config/ProgramSettings.h"
 
-#include "base/DecimalText.h"
 #include "base/ProgramFolders.h"
-#include "settings/KeyStore.h"
-
-#include <QDir>
-
-#include <cmath>
+#include "calibration/ReferenceSection.h"
+#include "publish/PublishSection.h"
+#include "readings/BenchSection.h"
+#include "settings/SectionStore.h"
+#include "summary/ExportSection.h"
 
 namespace merlow::config {
 namespace {
 
 using namespace merlow::settings;
 
-const QString kRs232 = QStringLiteral("RS232");
-const QString kFiles = QStringLiteral("Files");
-const QString kDisplay = QStringLiteral("Display");
-const QString kSummaries = QStringLiteral("Summaries");
-const QString kCoordinates = QStringLiteral("coordinates");
-const QString kBench = QStringLiteral("MerlowBench");
-
-// A stored number that does not read, or lies outside its range, gives the
-// default: a hand-edited value never sets an alarm nobody can meet.
-double ReadBounded(KeyStore& key, const QString& name, double fallback, double low, double high) {
-    bool ok = false;
-    const double value = ReadText(key, kBench, name, QString()).toDouble(&ok);
-    return ok && value >= low && value <= high ? value : fallback;
+// The sections the program has always had, as it has always stored them.
+const Section<ProgramSettings>& PortSection() {
+    static const Section<ProgramSettings> section{QStringLiteral("RS232"), {Text("comport", &ProgramSettings::comport)}};
+    return section;
 }
 
-int32_t ReadBounded(KeyStore& key, const QString& name, int32_t fallback, int32_t low, int32_t high) {
-    const int32_t value = ReadInteger(key, kBench, name, fallback);
-    return value >= low && value <= high ? value : fallback;
+const Section<ProgramSettings>& FilesSection() {
+    static const Section<ProgramSettings> section{QStringLiteral("Files"),
+                                                  {Text("fwdcalfile", &ProgramSettings::fwdcalfile),
+                                                   Text("refcalfile", &ProgramSettings::refcalfile)}};
+    return section;
 }
 
-void ReadBench(KeyStore& key, readings::BenchSettings& bench) {
-    const readings::BenchSettings defaults;
-    bench.AlarmOn = ReadInteger(key, kBench, "AlarmOn", defaults.AlarmOn) != 0;
-    bench.AlarmSwr = ReadBounded(key, "AlarmSwr", defaults.AlarmSwr, 1.1, 10.0);
-    bench.AlarmArmWatts = ReadBounded(key, "AlarmArmWatts", defaults.AlarmArmWatts, 0.0, 1e7);
-    bench.PeakHoldMs = ReadBounded(key, "PeakHoldMs", defaults.PeakHoldMs, -1, 10000);
-    if (bench.PeakHoldMs > 0 && bench.PeakHoldMs < 500)
-        bench.PeakHoldMs = defaults.PeakHoldMs;
-    bench.HistoryMinutes = ReadBounded(key, "HistoryMinutes", defaults.HistoryMinutes, 1, 60);
-    bench.LogFolder = ReadText(key, kBench, "LogFolder", defaults.LogFolder);
-    bench.LogMaxMegabytes = ReadBounded(key, "LogMaxMegabytes", defaults.LogMaxMegabytes, 1, 1 << 20);
-    bench.DbmFwd = ReadInteger(key, kBench, "DbmFwd", defaults.DbmFwd) != 0;
-    bench.DbmRef = ReadInteger(key, kBench, "DbmRef", defaults.DbmRef) != 0;
-    bench.HistoryPlace = QRect(ReadInteger(key, kBench, "HistoryLeft", 0), ReadInteger(key, kBench, "HistoryTop", 0),
-                               ReadInteger(key, kBench, "HistoryWidth", 0), ReadInteger(key, kBench, "HistoryHeight", 0));
+// Read, never written: the choice is the installer's.
+const Section<ProgramSettings>& DisplaySection() {
+    static const Section<ProgramSettings> section{QStringLiteral("Display"),
+                                                  {ReadOnly(Flag("PrintInColor", &ProgramSettings::PrintInColor))}};
+    return section;
 }
 
-const QString kReference = QStringLiteral("MerlowReference");
-
-void ReadReference(KeyStore& key, calibration::ReferenceSettings& reference) {
-    const calibration::ReferenceSettings defaults;
-    reference.Url = ReadText(key, kReference, "Url", defaults.Url);
-    reference.Query = ReadText(key, kReference, "Query", defaults.Query);
-    if (reference.Query.trimmed().isEmpty())
-        reference.Query = defaults.Query;
-    reference.Unit = ReadText(key, kReference, "Unit", "W").compare("dBm", Qt::CaseInsensitive) == 0
-                         ? calibration::ReferenceUnit::Dbm
-                         : calibration::ReferenceUnit::Watts;
-    bool ok = false;
-    const double settle = ReadText(key, kReference, "SettleSeconds", QString()).toDouble(&ok);
-    reference.SettleSeconds = ok && settle >= 0.1 && settle <= 60 ? settle : defaults.SettleSeconds;
-    const double offset = ReadText(key, kReference, "OffsetDb", QString()).toDouble(&ok);
-    reference.OffsetDb = ok && std::abs(offset) <= calibration::kMaxOffsetDb ? offset : defaults.OffsetDb;
-    const int average = ReadText(key, kReference, "Average", QString()).toInt(&ok);
-    reference.Average = ok && average >= 1 && average <= calibration::kMaxAverage ? average : defaults.Average;
-}
-
-void WriteReference(KeyStore& key, const calibration::ReferenceSettings& reference) {
-    key.SetValue(kReference, "Url", reference.Url);
-    key.SetValue(kReference, "Query", reference.Query);
-    key.SetValue(kReference, "Unit", reference.Unit == calibration::ReferenceUnit::Dbm ? "dBm" : "W");
-    key.SetValue(kReference, "SettleSeconds", QString::number(reference.SettleSeconds));
-    key.SetValue(kReference, "OffsetDb", QString::number(reference.OffsetDb));
-    key.SetValue(kReference, "Average", QString::number(reference.Average));
-}
-
-void WriteBench(KeyStore& key, const readings::BenchSettings& bench) {
-    WriteInteger(key, kBench, "AlarmOn", bench.AlarmOn);
-    key.SetValue(kBench, "AlarmSwr", QString::number(bench.AlarmSwr));
-    key.SetValue(kBench, "AlarmArmWatts", QString::number(bench.AlarmArmWatts));
-    WriteInteger(key, kBench, "PeakHoldMs", bench.PeakHoldMs);
-    WriteInteger(key, kBench, "HistoryMinutes", bench.HistoryMinutes);
-    key.SetValue(kBench, "LogFolder", bench.LogFolder);
-    WriteInteger(key, kBench, "LogMaxMegabytes", bench.LogMaxMegabytes);
-    WriteInteger(key, kBench, "DbmFwd", bench.DbmFwd);
-    WriteInteger(key, kBench, "DbmRef", bench.DbmRef);
-    if (bench.HistoryPlace.isValid()) {
-        WriteInteger(key, kBench, "HistoryLeft", bench.HistoryPlace.x());
-        WriteInteger(key, kBench, "HistoryTop", bench.HistoryPlace.y());
-        WriteInteger(key, kBench, "HistoryWidth", bench.HistoryPlace.width());
-        WriteInteger(key, kBench, "HistoryHeight", bench.HistoryPlace.height());
-    }
-}
-
-const QString kPublish = QStringLiteral("MerlowPublish");
-
-void ReadPublish(KeyStore& key, publish::PublishSettings& out) {
-    const publish::PublishSettings defaults;
-    out.Url = ReadText(key, kPublish, "Url", defaults.Url);
-    const int32_t rate = ReadInteger(key, kPublish, "Rate", defaults.Rate);
-    out.Rate = rate >= publish::kMinRate && rate <= publish::kMaxRate ? rate : defaults.Rate;
-    out.On = ReadInteger(key, kPublish, "On", defaults.On) != 0;
-}
-
-void WritePublish(KeyStore& key, const publish::PublishSettings& in) {
-    key.SetValue(kPublish, "Url", in.Url);
-    WriteInteger(key, kPublish, "Rate", in.Rate);
-    WriteInteger(key, kPublish, "On", in.On);
+const Section<ProgramSettings>& PlacesSection() {
+    static const Section<ProgramSettings> section{QStringLiteral("coordinates"),
+                                                  {
+                                                      Integer("mainformleft", &ProgramSettings::mainformleft),
+                                                      Integer("mainformtop", &ProgramSettings::mainformtop),
+                                                      Integer("calformtop", &ProgramSettings::calformtop),
+                                                      Integer("calformleft", &ProgramSettings::calformleft),
+                                                      Integer("summformtop", &ProgramSettings::summformtop),
+                                                      Integer("summformleft", &ProgramSettings::summformleft),
+                                                      Integer("summformheight", &ProgramSettings::summformheight),
+                                                      Integer("summformwidth", &ProgramSettings::summformwidth),
+                                                  }};
+    return section;
 }
 
 // Screen clamp: each check strict; a change is stored at once.
@@ -145,18 +79,48 @@ Result<> CreateSettingsStore() {
     return {};
 }
 
+ProgramSettings DefaultSettings() {
+    ProgramSettings d;
+    const QString caldata = DataFolder() + QStringLiteral("Caldata/");
+    d.comport = QStringLiteral("COM1");
+    d.fwdcalfile = caldata + QStringLiteral("Dalmo_default.fwd");
+    d.refcalfile = caldata + QStringLiteral("Dalmo_default.ref");
+    d.mainformleft = d.mainformtop = d.calformtop = d.calformleft = d.summformtop = d.summformleft = 30;
+    d.summformwidth = 750;
+    d.summformheight = 530;
+    d.PrintInColor = true;
+    d.SummaryExport = summary::DefaultExportSettings();
+    return d;
+}
+
+std::vector<SettingsSection> SettingsSections() {
+    std::vector<SettingsSection> sections;
+    const auto add = [&](const auto& section, const auto& part) {
+        SettingsSection listed{section.name, {}};
+        for (const auto& value : section.values)
+            listed.values.push_back({value.name, value.kind, value.text(part)});
+        sections.push_back(listed);
+    };
+    // Each as the program loads it, defaults included.
+    ProgramSettings d;
+    (void)ReadWindowPlaces(d, std::nullopt);
+    ReadSettings(d);
+    add(PortSection(), d);
+    add(FilesSection(), d);
+    add(PlacesSection(), d);
+    add(DisplaySection(), d);
+    add(summary::ExportSection(), d.SummaryExport);
+    add(readings::BenchSection(), d.Bench);
+    add(calibration::ReferenceSection(), d.Reference);
+    add(publish::PublishSection(), d.Publish);
+    return sections;
+}
+
 Result<> ReadWindowPlaces(ProgramSettings& data, std::optional<QSize> screen) {
     auto key = OpenKeyStore(false);
     if (!key)
         return {};
-    data.mainformtop = ReadInteger(*key, kCoordinates, "mainformtop", 30);
-    data.mainformleft = ReadInteger(*key, kCoordinates, "mainformleft", 30);
-    data.calformtop = ReadInteger(*key, kCoordinates, "calformtop", 30);
-    data.calformleft = ReadInteger(*key, kCoordinates, "calformleft", 30);
-    data.summformtop = ReadInteger(*key, kCoordinates, "summformtop", 30);
-    data.summformleft = ReadInteger(*key, kCoordinates, "summformleft", 30);
-    data.summformwidth = ReadInteger(*key, kCoordinates, "summformwidth", 750);
-    data.summformheight = ReadInteger(*key, kCoordinates, "summformheight", 530);
+    Load(*key, PlacesSection(), data, DefaultSettings());
     key.reset();
     return screen ? ClampToScreen(data, *screen) : Result<>();
 }
@@ -165,35 +129,25 @@ void ReadSettings(ProgramSettings& data) {
     auto key = OpenKeyStore(false);
     if (!key)
         return;
-    const QString caldata = DataFolder() + QStringLiteral("Caldata/");
-    data.comport = ReadText(*key, kRs232, "Comport", "COM1");
-    data.fwdcalfile = ReadText(*key, kFiles, "fwdcalfile", caldata + "Dalmo_default.fwd");
-    data.refcalfile = ReadText(*key, kFiles, "refcalfile", caldata + "Dalmo_default.ref");
-    data.PrintInColor = ReadInteger(*key, kDisplay, "PrintInColor", 1) != 0;
-    data.SummaryExport.Folder =
-        ReadText(*key, kSummaries, "SummaryExportFolder", QDir::homePath() + QLatin1Char('/'));
-    data.SummaryExport.File = ReadText(*key, kSummaries, "SummaryExportFile", "TempSummary.rtf");
-    data.SummaryExport.Before = ReadText(*key, kSummaries, "SummaryExportBefore", "");
-    data.SummaryExport.After = ReadText(*key, kSummaries, "SummaryExportAfter", "");
-    ReadBench(*key, data.Bench);
-    ReadReference(*key, data.Reference);
-    ReadPublish(*key, data.Publish);
+    const ProgramSettings defaults = DefaultSettings();
+    for (const auto* section : {&PortSection(), &FilesSection(), &DisplaySection()})
+        Load(*key, *section, data, defaults);
+    Load(*key, summary::ExportSection(), data.SummaryExport, defaults.SummaryExport);
+    Load(*key, readings::BenchSection(), data.Bench);
+    Load(*key, calibration::ReferenceSection(), data.Reference);
+    Load(*key, publish::PublishSection(), data.Publish);
 }
 
 Result<> WriteSettings(const ProgramSettings& data) {
     auto key = OpenKeyStore(true);
     if (!key)
         return Failure(SaveFailedText(KeyStore::Location()));
-    key->SetValue(kRs232, "comport", data.comport);
-    key->SetValue(kFiles, "fwdcalfile", data.fwdcalfile);
-    key->SetValue(kFiles, "refcalfile", data.refcalfile);
-    key->SetValue(kSummaries, "SummaryExportFolder", data.SummaryExport.Folder);
-    key->SetValue(kSummaries, "SummaryExportFile", data.SummaryExport.File);
-    key->SetValue(kSummaries, "SummaryExportBefore", data.SummaryExport.Before);
-    key->SetValue(kSummaries, "SummaryExportAfter", data.SummaryExport.After);
-    WriteBench(*key, data.Bench);
-    WriteReference(*key, data.Reference);
-    WritePublish(*key, data.Publish);
+    for (const auto* section : {&PortSection(), &FilesSection(), &DisplaySection()})
+        Save(*key, *section, data);
+    Save(*key, summary::ExportSection(), data.SummaryExport);
+    Save(*key, readings::BenchSection(), data.Bench);
+    Save(*key, calibration::ReferenceSection(), data.Reference);
+    Save(*key, publish::PublishSection(), data.Publish);
     return FlushOrFail(*key);
 }
 
@@ -201,14 +155,7 @@ Result<> WriteWindowPlaces(const ProgramSettings& data) {
     auto key = OpenKeyStore(true);
     if (!key)
         return Failure(SaveFailedText(KeyStore::Location()));
-    WriteInteger(*key, kCoordinates, "mainformtop", data.mainformtop);
-    WriteInteger(*key, kCoordinates, "mainformleft", data.mainformleft);
-    WriteInteger(*key, kCoordinates, "calformtop", data.calformtop);
-    WriteInteger(*key, kCoordinates, "calformleft", data.calformleft);
-    WriteInteger(*key, kCoordinates, "summformtop", data.summformtop);
-    WriteInteger(*key, kCoordinates, "summformleft", data.summformleft);
-    WriteInteger(*key, kCoordinates, "summformwidth", data.summformwidth);
-    WriteInteger(*key, kCoordinates, "summformheight", data.summformheight);
+    Save(*key, PlacesSection(), data);
     return FlushOrFail(*key);
 }
 

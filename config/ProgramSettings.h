@@ -10,6 +10,7 @@
 #include "printing/PrintSettings.h"
 #include "publish/PublishSettings.h"
 #include "readings/BenchSettings.h"
+#include "settings/Binding.h"
 #include "summary/ExportSettings.h"
 
 #include <QSize>
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace merlow::config {
 
@@ -52,7 +54,22 @@ inline const QString kStoreFailedText = QStringLiteral(
 // without one), places beyond it are pulled back and stored at once.
 [[nodiscard]] Result<> ReadWindowPlaces(ProgramSettings& settings, std::optional<QSize> screen);
 void ReadSettings(ProgramSettings& settings);
+// What a user who never changed anything has.
+ProgramSettings DefaultSettings();
 [[nodiscard]] Result<> WriteSettings(const ProgramSettings& settings);
 [[nodiscard]] Result<> WriteWindowPlaces(const ProgramSettings& settings);
+
+// Every stored section as the program loads it, for listings: each value's
+// name, kind and text as stored.
+struct SettingsSection {
+    struct Value {
+        QString name;
+        settings::ValueKind kind;
+        QString text;
+    };
+    QString name;
+    std::vector<Value> values;
+};
+std::vector<SettingsSection> SettingsSections();
 
 } // namespace merlow::config

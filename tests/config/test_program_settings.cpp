@@ -12,11 +12,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace merlow;
@@ -414,5 +416,45 @@ TEST_F(SettingsTest, ReferenceMeterOffsetAndAveraging) {
     ProgramSettings back;
     ReadSettings(back);
     EXPECT_EQ(back.Reference, settings.Reference);
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+// Our own sections take only values in their ranges (a hand-edited value
+// never sets an alarm nobody can meet); anything else reads as the default.
+// What is saved reads back the same, the history window's frame included.
+TEST_F(SettingsTest, OurSectionsTakeOnlyWhatTheyAllow) {
+    const struct {
+        const char* stored;
+        std::function<bool(const ProgramSettings&)> holds;
+    } cases[] = {
+        {"[MerlowBench]\nAlarmSwr=2.5\n", [](const ProgramSettings& s) { return s.Bench.AlarmSwr == 2.5; }},
+        {"[MerlowBench]\nAlarmSwr=0.5\n", [](const ProgramSettings& s) { return s.Bench.AlarmSwr == 3.0; }},
+        {"[MerlowBench]\nAlarmSwr=abc\n", [](const ProgramSettings& s) { return s.Bench.AlarmSwr == 3.0; }},
+        {"[MerlowBench]\nPeakHoldMs=200\n", [](const ProgramSettings& s) { return s.Bench.PeakHoldMs == 0; }},
+        {"[MerlowBench]\nPeakHoldMs=-1\n", [](const ProgramSettings& s) { return s.Bench.PeakHoldMs == -1; }},
+        {"[MerlowBench]\nPeakHoldMs=800\n", [](const ProgramSettings& s) { return s.Bench.PeakHoldMs == 800; }},
+        {"[MerlowBench]\nHistoryMinutes=0\n", [](const ProgramSettings& s) { return s.Bench.HistoryMinutes == 10; }},
+        {"[MerlowBench]\nAlarmOn=0\n", [](const ProgramSettings& s) { return !s.Bench.AlarmOn; }},
+        {"[MerlowBench]\nHistoryLeft=10\nHistoryTop=20\nHistoryWidth=300\nHistoryHeight=200\n",
+         [](const ProgramSettings& s) { return s.Bench.HistoryPlace == QRect(10, 20, 300, 200); }},
+        {"[MerlowPublish]\nRate=61\nOn=1\n",
+         [](const ProgramSettings& s) { return s.Publish.Rate == 5 && s.Publish.On; }},
+        {"[MerlowPublish]\nRate=60\n", [](const ProgramSettings& s) { return s.Publish.Rate == 60; }},
+        {"[MerlowReference]\nUnit=dbm\n",
+         [](const ProgramSettings& s) { return s.Reference.Unit == calibration::ReferenceUnit::Dbm; }},
+        {"[MerlowReference]\nUnit=volts\n",
+         [](const ProgramSettings& s) { return s.Reference.Unit == calibration::ReferenceUnit::Watts; }},
+        {"[MerlowReference]\nQuery=\"  \"\n", [](const ProgramSettings& s) { return s.Reference.Query == "MEAS:POW?"; }},
+    };
+    for (const auto& c : cases) {
+        WriteStore(c.stored);
+        ProgramSettings read;
+        ReadSettings(read);
+        EXPECT_TRUE(c.holds(read)) << c.stored;
+        Say(WriteSettings(read));
+        ProgramSettings back;
+        ReadSettings(back);
+        EXPECT_EQ(back, read) << c.stored << "saved as:\n" << StoreText().toStdString();
+    }
     EXPECT_TRUE(messages_.isEmpty());
 }

@@ -152,7 +152,8 @@ TEST(Merlowctl, SettingsPrintsTheStoreAndLeavesItAsItWas) {
     QDir().mkpath(config.filePath("Dalmo"));
     const QString store = config.filePath("Dalmo/MerLow.conf");
     const QByteArray ini = "[RS232]\ncomport=/dev/ttyUSB0\n[coordinates]\nmainformleft=5000\n"
-                           "[DxSummaryPrinting]\nScaleMode=smfit\nPageFooterFontColor=-5\n";
+                           "[DxSummaryPrinting]\nScaleMode=smfit\nPageFooterFontColor=-5\n"
+                           "[MerlowBench]\nAlarmSwr=2.5\nPeakHoldMs=200\n";
     QFile f(store);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ini);
@@ -172,7 +173,14 @@ TEST(Merlowctl, SettingsPrintsTheStoreAndLeavesItAsItWas) {
         EXPECT_EQ(o["ScaleMode"].toString(), "smfit") << "texts are shown as stored";
         EXPECT_EQ(o["PageFooterFontColor"].toInt(), -5);
         EXPECT_EQ(o["PrintInColor"].toBool(), true);
-        EXPECT_EQ(o.keys().size(), 16 + 45);
+        // Our own sections too, each an object, with what the program makes
+        // of what is stored: a hold under half a second is no hold.
+        const QJsonObject bench = o["MerlowBench"].toObject();
+        EXPECT_EQ(bench["AlarmSwr"].toDouble(), 2.5);
+        EXPECT_EQ(bench["PeakHoldMs"].toInt(), 0);
+        EXPECT_EQ(o["MerlowReference"].toObject()["Query"].toString(), "MEAS:POW?");
+        EXPECT_EQ(o["MerlowPublish"].toObject()["Rate"].toInt(), 5);
+        EXPECT_EQ(o.keys().size(), 16 + 3 + 45);
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), ini);

@@ -12,35 +12,44 @@ using namespace merlow;
 using namespace merlow::config;
 using namespace merlow::printing;
 
+namespace {
+
+// A value as the JSON of its kind.
+void AddValue(JsonOut& json, const SettingsSection::Value& v) {
+    const QByteArray name = v.name.toUtf8();
+    switch (v.kind) {
+    case settings::ValueKind::Integer: json.Int(name.constData(), v.text.toLongLong()); break;
+    case settings::ValueKind::Flag: json.Bool(name.constData(), v.text != QLatin1String("0")); break;
+    case settings::ValueKind::Decimal: json.Raw(name.constData(), v.text.toUtf8()); break;
+    case settings::ValueKind::Text: json.Text(name.constData(), v.text); break;
+    }
+}
+
+} // namespace
+
+// The sections the program has always had go flat, under their values'
+// names; ours, each an object under its section's name.
 int RunSettings(const QStringList& args) {
     if (!args.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl settings"));
-    ProgramSettings d;
-    // Without a screen nothing is clamped, so nothing is written.
-    (void)ReadWindowPlaces(d, std::nullopt);
-    ReadSettings(d);
-    ReadPrintSettings(PrintProfile::Summary, d.Print);
     JsonOut json;
-    json.Text("comport", d.comport)
-        .Text("fwdcalfile", d.fwdcalfile)
-        .Text("refcalfile", d.refcalfile)
-        .Int("mainformleft", d.mainformleft)
-        .Int("mainformtop", d.mainformtop)
-        .Int("calformtop", d.calformtop)
-        .Int("calformleft", d.calformleft)
-        .Int("summformtop", d.summformtop)
-        .Int("summformleft", d.summformleft)
-        .Int("summformheight", d.summformheight)
-        .Int("summformwidth", d.summformwidth)
-        .Bool("PrintInColor", d.PrintInColor)
-        .Text("SummaryExportFolder", d.SummaryExport.Folder)
-        .Text("SummaryExportFile", d.SummaryExport.File)
-        .Text("SummaryExportBefore", d.SummaryExport.Before)
-        .Text("SummaryExportAfter", d.SummaryExport.After);
+    for (const SettingsSection& section : SettingsSections()) {
+        if (!section.name.startsWith(QLatin1String("Merlow"))) {
+            for (const SettingsSection::Value& v : section.values)
+                AddValue(json, v);
+            continue;
+        }
+        JsonOut inner;
+        for (const SettingsSection::Value& v : section.values)
+            AddValue(inner, v);
+        json.Raw(section.name.toUtf8().constData(), inner.Finish());
+    }
+    PrintSettings print;
+    ReadPrintSettings(PrintProfile::Summary, print);
     for (const PrintSettingField& f : PrintSettingFields()) {
         std::visit(
             [&](auto member) {
-                const auto& value = d.Print.*member;
+                const auto& value = print.*member;
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, bool>)
                     json.Bool(f.name, value);
