@@ -81,7 +81,7 @@ std::optional<QSize> PrimaryScreenSize() {
 } // namespace
 
 MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
-    : QMainWindow(parent), serialWorker(port_, link::PollerTiming()), htmlHelp(this),
+    : QMainWindow(parent), serialWorker_(port_, link::PollerTiming()), htmlHelp_(this),
       messages_(messages) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
@@ -96,8 +96,8 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     // The polls become readings in one place. The display follows what the
     // source shows (a replay while one plays); the log, the history and the
     // publishing take the module's readings only.
-    connect(&serialWorker, &link::SerialWorker::Polled, &readings_, &readings::ReadingSource::TakeLive);
-    connect(&serialWorker, &link::SerialWorker::Delivered, &readings_, &readings::ReadingSource::LiveDelivered);
+    connect(&serialWorker_, &link::SerialWorker::Polled, &readings_, &readings::ReadingSource::TakeLive);
+    connect(&serialWorker_, &link::SerialWorker::Delivered, &readings_, &readings::ReadingSource::LiveDelivered);
     replay_ = new readings::ReplayControl(readings_, messages_, this);
     log_ = new readings::LogControl(settings_.Bench, messages_, benchLine_, this);
     connect(&readings_, &readings::ReadingSource::Live, log_, &readings::LogControl::Add);
@@ -119,13 +119,13 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
         if (viewPending_)
             ShowReading(pendingReading_);
     });
-    connect(&serialWorker, &link::SerialWorker::PortFailed, this, &MainWindow::ShowPortFailure);
-    connect(&serialWorker, &link::SerialWorker::PortReopened, this, &MainWindow::ShowPortInUse);
-    connect(&serialWorker, &link::SerialWorker::OpenFinished, this, &MainWindow::ShowPortOpened);
+    connect(&serialWorker_, &link::SerialWorker::PortFailed, this, &MainWindow::ShowPortFailure);
+    connect(&serialWorker_, &link::SerialWorker::PortReopened, this, &MainWindow::ShowPortInUse);
+    connect(&serialWorker_, &link::SerialWorker::OpenFinished, this, &MainWindow::ShowPortOpened);
     displayRefresh_.setSingleShot(true);
     connect(&displayRefresh_, &QTimer::timeout, this, &MainWindow::ApplyView);
-    startupTimer.setInterval(200);
-    connect(&startupTimer, &QTimer::timeout, this, &MainWindow::OnStartupTimer);
+    startupTimer_.setInterval(200);
+    connect(&startupTimer_, &QTimer::timeout, this, &MainWindow::OnStartupTimer);
 
     BuildMenu();
     setCentralWidget(BuildMeterPanel());
@@ -133,11 +133,11 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     bench_->RedWhileLatched(swrLabel_, statusLeft_);
     connect(bench_, &readings::BenchReadouts::Acknowledged, &readings_, &readings::ReadingSource::AcknowledgeAlarm);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    aboutBox = new AboutBox(this);
+    aboutBox_ = new AboutBox(this);
 
     // The window built; now what it shows.
     ResetDisplay();
-    htmlHelp.SetChmFile(DataFolder() + help::kMainHelpFile);
+    htmlHelp_.SetChmFile(DataFolder() + help::kMainHelpFile);
     SayIfFailed(CreateSettingsStore());
     SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
     ReadSettings(settings_);
@@ -305,18 +305,18 @@ QString MainWindow::CalFileText(const QString& prefix, const QString& path) cons
 }
 
 void MainWindow::LoadCalibrationFiles() {
-    fwdCalFileLabel_->setText(ReadCalibrationFile(settings_.fwdcalfile, FwdCal)
+    fwdCalFileLabel_->setText(ReadCalibrationFile(settings_.fwdcalfile, fwdCal_)
                                     ? CalFileText(QStringLiteral("   Forward cal.: "), settings_.fwdcalfile)
                                     : kFwdNotLoaded);
-    refCalFileLabel_->setText(ReadCalibrationFile(settings_.refcalfile, RefCal)
+    refCalFileLabel_->setText(ReadCalibrationFile(settings_.refcalfile, refCal_)
                                     ? CalFileText(QStringLiteral("Reflected cal.: "), settings_.refcalfile)
                                     : kRefNotLoaded);
-    readings_.SetCalibrations(FwdCal, RefCal);
+    readings_.SetCalibrations(fwdCal_, refCal_);
     bench_->ResetPeaks();
 }
 
 void MainWindow::UpdateScaleLabels() {
-    const link::ScaleLabelTexts texts = merlow::link::UpdateScaleLabels(FwdCal, RefCal, decimalSeparator_);
+    const link::ScaleLabelTexts texts = merlow::link::UpdateScaleLabels(fwdCal_, refCal_, decimalSeparator_);
     for (int n = 1; n <= 12; ++n) {
         fwdScale_->SetText(n, texts.F[n - 1]);
         refScale_->SetText(n, texts.R[n - 1]);
@@ -407,9 +407,9 @@ void MainWindow::ShowPortFailure(const QString& errorText, bool toldAlready) {
     SetPaneStyle(statusLeft_, Qt::red, false);
     if (toldAlready)
         return;
-    serialWorker.Suspend();
+    serialWorker_.Suspend();
     messages_({kMessageTitle, errorText, MessageIcon::Error, MessageButtons::Ok});
-    serialWorker.Resume();
+    serialWorker_.Resume();
 }
 
 void MainWindow::ShowPortInUse() {
@@ -422,7 +422,7 @@ void MainWindow::ShowPortInUse() {
 void MainWindow::SetComPort() {
     openingPort_ = settings_.comport;
     statusMiddle_->setText(openingPort_);
-    serialWorker.OpenPort(openingPort_);
+    serialWorker_.OpenPort(openingPort_);
 }
 
 void MainWindow::ShowPortOpened(bool opened, const QString& reason, const QString& hint) {
@@ -455,8 +455,8 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     shown_ = true;
     SetX11WindowClass(this, "merlow", "TfrmMain");
-    aboutBox->SetVersion(ProgramVersion);
-    startupTimer.start();
+    aboutBox_->SetVersion(ProgramVersion);
+    startupTimer_.start();
     move(settings_.mainformleft, settings_.mainformtop);
 }
 
@@ -471,7 +471,7 @@ void MainWindow::PlaceFrameAsStored() {
 }
 
 void MainWindow::OnStartupTimer() {
-    startupTimer.stop();
+    startupTimer_.stop();
     PlaceFrameAsStored();
     tempFolder_ = TempFolderLocation();
     if (const Result<> made = CreateFolder(tempFolder_); !made)
@@ -487,7 +487,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     SayIfFailed(WriteWindowPlaces(settings_));
     if (historyWindow_ && historyWindow_->isVisible())
         historyWindow_->close(); // which stores its place
-    htmlHelp.Close();
+    htmlHelp_.Close();
     event->accept();
 }
 
@@ -526,9 +526,9 @@ void MainWindow::OpenCalibrationSummary() {
     settings.TempFile = summaryTempFile_;
     ReadPrintSettings(PrintProfile::Summary, settings.Print);
     settings.Export = settings_.SummaryExport;
-    settings.Forward = FwdCal;
-    settings.Reflected = RefCal;
-    summary::SummaryEditor editor(settings, htmlHelp, messages_, this);
+    settings.Forward = fwdCal_;
+    settings.Reflected = refCal_;
+    summary::SummaryEditor editor(settings, htmlHelp_, messages_, this);
     editor.PrepareSummary();
     editor.exec();
     settings_.summformleft = editor.ClosedPlace.x();
@@ -568,7 +568,7 @@ void MainWindow::ChangePort(const QString& name) {
 // Polling pauses while the update window is open: the update may end the
 // program. It goes on afterwards only where the port is in use.
 void MainWindow::OpenInternetUpdates() {
-    serialWorker.Suspend();
+    serialWorker_.Suspend();
     {
         // Before the start-up timer has named the temporary folder the
         // download must still land there, never in the root folder.
@@ -577,22 +577,22 @@ void MainWindow::OpenInternetUpdates() {
         if (const Result<> made = CreateFolder(folder); !made) {
             messages_({kMessageTitle, TempFolderFailedText(folder, made.error()), MessageIcon::Error,
                        MessageButtons::Ok});
-            serialWorker.Resume();
+            serialWorker_.Resume();
             return;
         }
-        update::UpdateWindow window(folder, update::SystemUpdateServices(), htmlHelp, messages_, this);
+        update::UpdateWindow window(folder, update::SystemUpdateServices(), htmlHelp_, messages_, this);
         window.PrepareUpdate();
         window.exec();
     }
-    serialWorker.Resume();
+    serialWorker_.Resume();
 }
 
 void MainWindow::ShowHelp() {
-    htmlHelp.SetChmFile(DataFolder() + help::kMainHelpFile);
-    htmlHelp.ShowContext(help::kHelpMainWindow);
+    htmlHelp_.SetChmFile(DataFolder() + help::kMainHelpFile);
+    htmlHelp_.ShowContext(help::kHelpMainWindow);
 }
 
-void MainWindow::ShowAbout() { aboutBox->exec(); }
+void MainWindow::ShowAbout() { aboutBox_->exec(); }
 
 void MainWindow::ApplyBenchSettings() {
     const readings::BenchSettings& bench = settings_.Bench;

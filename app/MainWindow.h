@@ -57,41 +57,20 @@ public:
     ~MainWindow() override;
 
     // State the other windows read.
-    CalibrationRecord FwdCal;
-    CalibrationRecord RefCal;
+    const CalibrationRecord& ForwardCalibration() const { return fwdCal_; }
+    const CalibrationRecord& ReflectedCalibration() const { return refCal_; }
     int32_t FwdAdc() const { return lastShown_.FwdAdc; }
     int32_t RefAdc() const { return lastShown_.RefAdc; }
     bool NoValidData() const { return lastShown_.Blank; }
 
-private:
-    link::ComPort port_; // used on the serial worker's thread only
-    // Where the readings are made; it outlives the worker that feeds it.
-    readings::ReadingSource readings_;
-    readings::Reading lastShown_;
-
-public:
-    // The port's thread with its poll loop; what it reports comes back here.
-    link::SerialWorker serialWorker;
-    help::HtmlHelp htmlHelp;
-    QTimer startupTimer;
-    AboutBox* aboutBox = nullptr;
-
-    // What the calibration editor reads and drives.
+    // What the calibration editor reads and drives; the port's worker and
+    // help are the window's own otherwise.
     int32_t LiveAdc(calibration::CalDirection direction) const override {
         return direction == calibration::CalDirection::Forward ? FwdAdc() : RefAdc();
     }
     bool NoValidReading() const override { return NoValidData(); }
-    link::SerialWorker& Serial() override { return serialWorker; }
-    help::HtmlHelp& Help() override { return htmlHelp; }
-
-    void LoadCalibrationFiles();
-    void UpdateScaleLabels();
-    void ResetDisplay();
-    void SetComPort();
-    // A port chosen in the port dialog: stored, then opened in place of the
-    // one in use.
-    void ChangePort(const QString& name);
-    void OnStartupTimer();
+    link::SerialWorker& Serial() override { return serialWorker_; }
+    help::HtmlHelp& Help() override { return htmlHelp_; }
 
     // The settings, read from the store when the window is made; each window
     // it opens is handed its part and hands it back to be stored.
@@ -107,6 +86,27 @@ protected:
     void closeEvent(QCloseEvent* event) override; // stores the settings
 
 private:
+    CalibrationRecord fwdCal_;
+    CalibrationRecord refCal_;
+    link::ComPort port_; // used on the serial worker's thread only
+    // Where the readings are made; it outlives the worker that feeds it.
+    readings::ReadingSource readings_;
+    readings::Reading lastShown_;
+    // The port's thread with its poll loop; what it reports comes back here.
+    link::SerialWorker serialWorker_;
+    help::HtmlHelp htmlHelp_;
+    QTimer startupTimer_;
+    AboutBox* aboutBox_ = nullptr;
+
+    void LoadCalibrationFiles();
+    void UpdateScaleLabels();
+    void ResetDisplay();
+    void SetComPort();
+    // A port chosen in the port dialog: stored, then opened in place of the
+    // one in use.
+    void ChangePort(const QString& name);
+    void OnStartupTimer();
+
     // Menu commands: reached through the menu's actions only.
     void OpenForwardCalibration();
     void OpenReflectedCalibration();

@@ -30,7 +30,7 @@ void BM_StartToFirstReading(benchmark::State& state) {
         clock.start();
         MainWindow w(ui.Boxes());
         int dataErrors = 0;
-        QObject::connect(&w.serialWorker, &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
+        QObject::connect(&w.Serial(), &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
             dataErrors += out.Result == link::PollResult::BadFrame;
         });
         w.show();

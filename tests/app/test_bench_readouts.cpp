@@ -53,12 +53,12 @@ struct BenchWindowTest : testing::Test, UiFixture {
         QObject::connect(w->findChild<readings::BenchReadouts*>(), &readings::BenchReadouts::AlarmTripped,
                          [this] { ++bells; });
         // After the window's own handling of each frame read: is the strip up?
-        QObject::connect(&w->serialWorker, &link::SerialWorker::Polled, w.get(), [this](const link::PollOutcome& out) {
+        QObject::connect(&w->Serial(), &link::SerialWorker::Polled, w.get(), [this](const link::PollOutcome& out) {
             if (out.Result == link::PollResult::FrameRead)
                 stripAfterReading.push_back(Strip()->isVisible());
         });
         w->show();
-        ASSERT_TRUE(WaitUntil([&] { return w->serialWorker.PortOpen(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return w->Serial().PortOpen(); }, 3000));
     }
     // Waits for `count` more frames read from the streaming module.
     bool MoreReadings(size_t count) {

@@ -65,7 +65,7 @@ TEST(MainWindowDisplay, HugeValuesAndCountsAreShownWholeOrMarked) {
 
     MainWindow w(ui.Boxes());
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     auto label = [&](const QString& name) { return w.findChild<QLabel*>(name); };
     // Sent once: a sender that keeps writing while the port's thread reads
     // waits in Send for bytes already taken, and starves the window.

@@ -51,7 +51,7 @@ struct HistoryWindowTest : testing::Test, UiFixture {
         });
         main = std::make_unique<MainWindow>(Boxes());
         main->show();
-        ASSERT_TRUE(WaitUntil([&] { return main->serialWorker.PortOpen(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return main->Serial().PortOpen(); }, 3000));
     }
     void TearDown() override { main->close(); }
 
@@ -62,7 +62,7 @@ struct HistoryWindowTest : testing::Test, UiFixture {
         ASSERT_TRUE(WaitUntil([&] { return main->FwdAdc() == fwd && main->RefAdc() == ref; }, 3000)) << fwd;
     }
     link::MeterView Expected(int fwd, int ref) const {
-        return link::ComposeMeterView(fwd, ref, main->FwdCal, main->RefCal, QLatin1Char('.'));
+        return link::ComposeMeterView(fwd, ref, main->ForwardCalibration(), main->ReflectedCalibration(), QLatin1Char('.'));
     }
 
     HistoryWindow* Open() {

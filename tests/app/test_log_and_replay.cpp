@@ -47,7 +47,7 @@ struct LogAndReplayTest : testing::Test, UiFixture {
         });
         window = std::make_unique<MainWindow>(Boxes());
         window->show();
-        ASSERT_TRUE(WaitUntil([&] { return window->serialWorker.PortOpen(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return window->Serial().PortOpen(); }, 3000));
     }
     void TearDown() override {
         if (window)
@@ -160,13 +160,13 @@ TEST_F(LogAndReplayTest, ARecordingDrivesTheDisplayWithItsOwnStatusUntilStopped)
     // A live reading while the recording plays; written without waiting
     // for the port to take it, so the window goes on meanwhile.
     bool liveCameDuringReplay = false;
-    QObject::connect(&window->serialWorker, &link::SerialWorker::Polled, &look, [&](const link::PollOutcome& o) {
+    QObject::connect(&window->Serial(), &link::SerialWorker::Polled, &look, [&](const link::PollOutcome& o) {
         if (o.FwdAdc == 400 && window->findChild<QWidget*>("ReplayBar")->isVisible())
             liveCameDuringReplay = true;
     });
     pty.Trickle("$$F400R40\r$$F400R40\r", 0);
     ASSERT_TRUE(WaitUntil([&] { return slider->value() == 11 && FwdCount() == "111"; }, 5000));
-    const link::MeterView last = link::ComposeMeterView(111, 20, window->FwdCal, window->RefCal, QLocale().decimalPoint().front());
+    const link::MeterView last = link::ComposeMeterView(111, 20, window->ForwardCalibration(), window->ReflectedCalibration(), QLocale().decimalPoint().front());
     EXPECT_EQ(Label("RzLabel_Wfwd"), last.FwdText);
     EXPECT_EQ(Label("RzLabel_swr"), last.SwrText);
     EXPECT_EQ(window->FwdAdc(), 111) << "what the other windows read follows the replay";
@@ -227,7 +227,7 @@ TEST_F(LogAndReplayTest, AReplayLeavesTheLiveHistoryWhole) {
     auto* view = window->findChild<QChartView*>("HistoryChart");
     ASSERT_NE(view, nullptr);
     auto* fwd = static_cast<QLineSeries*>(view->chart()->series().at(0));
-    auto watts = [&](int count) { return double(link::ComposeMeterView(count, 0, window->FwdCal, window->RefCal, '.').FwdWatts); };
+    auto watts = [&](int count) { return double(link::ComposeMeterView(count, 0, window->ForwardCalibration(), window->ReflectedCalibration(), '.').FwdWatts); };
     auto has = [&](double y) {
         const QList<QPointF> points = fwd->points();
         return std::any_of(points.begin(), points.end(), [&](const QPointF& p) { return p.y() == y; });

@@ -65,6 +65,14 @@ struct MainWindowTest : testing::Test, UiFixture {
         });
     }
     QString Path(const char* name) { return Dir.filePath(name); }
+    // Setup ▸ Port…, the port typed and OK pressed, as a user would.
+    static void ChoosePort(MainWindow& w, const QString& port) {
+        OnNextModal([port](QWidget* dialog) {
+            dialog->findChild<QComboBox*>("RzCB_comsel")->setEditText(port);
+            dialog->findChild<QPushButton*>("RzBitBtn1")->click();
+        });
+        w.findChild<QAction*>("Menu_comsel")->trigger();
+    }
 };
 
 } // namespace
@@ -97,7 +105,7 @@ TEST_F(MainWindowTest, AShortForwardFileAndAGoodReflectedOne) {
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").endsWith("good.ref"));
     EXPECT_EQ(Text(w, "RzLabel_R12"), "24.0");
     EXPECT_EQ(Text(w, "RzLabel_F12"), "0.0");
-    EXPECT_EQ(w.RefCal, WorkedExampleConverted());
+    EXPECT_EQ(w.ReflectedCalibration(), WorkedExampleConverted());
 }
 
 TEST(PathShortening, LeadingFoldersGiveWayFirst) {
@@ -133,13 +141,13 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     MainWindow w(Boxes());
     // The port opens on its own thread: that thread is the ordinary user.
     std::unique_ptr<AsOrdinaryUser> ordinary;
-    w.serialWorker.Run([&](link::ISerialPort&) {
+    w.Serial().Run([&](link::ISerialPort&) {
         ordinary = std::make_unique<AsOrdinaryUser>();
         return link::PortAfterJob::Usable;
     });
-    w.SetComPort();
+    w.show(); // the start-up opens the stored port
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
-    w.serialWorker.Run([&](link::ISerialPort&) {
+    w.Serial().Run([&](link::ISerialPort&) {
         ordinary.reset();
         return link::PortAfterJob::Usable;
     });
@@ -151,7 +159,7 @@ TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
                                QString::fromLocal8Bit(strerror(EACCES)) + "\r\n" +
                                link::PortPermissionHint(pty.SlavePath()));
     EXPECT_TRUE(Messages[0].contains("permissions must be changed")) << Messages[0].toStdString();
-    EXPECT_FALSE(w.serialWorker.PortOpen());
+    EXPECT_FALSE(w.Serial().PortOpen());
 }
 
 TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
@@ -161,7 +169,7 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
     other.Open();
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
     MainWindow w(Boxes());
-    w.SetComPort();
+    w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].endsWith("If so please select another.\r\n    Press OK:\r\n" + pty.SlavePath() + ": " +
@@ -178,8 +186,8 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
                                  "If so please select another.\r\n    Press OK:\r\nCOM9: " +
                                      QString::fromLocal8Bit(strerror(ENOENT)));
-    EXPECT_FALSE(w.serialWorker.PortOpen());
-    EXPECT_FALSE(w.serialWorker.Polling());
+    EXPECT_FALSE(w.Serial().PortOpen());
+    EXPECT_FALSE(w.Serial().Polling());
     EXPECT_FALSE(CalibrationMenuEnabled(w));
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!");
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::red));
@@ -188,9 +196,9 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     EXPECT_EQ(TextColour(w, "RzStatusPane_Middle"), QColor(Qt::red));
     EXPECT_FALSE(w.SummaryTempFile().isEmpty());
 
-    w.ChangePort(pty.SlavePath());
+    ChoosePort(w, pty.SlavePath());
     ASSERT_TRUE(WaitUntil([&] { return CalibrationMenuEnabled(w); }, 3000));
-    EXPECT_TRUE(w.serialWorker.PortOpen());
+    EXPECT_TRUE(w.Serial().PortOpen());
     EXPECT_EQ(Text(w, "RzStatusPane_left"), "Invalid serial port selection!") << "until the first poll";
     EXPECT_EQ(TextColour(w, "RzStatusPane_left"), QColor(Qt::black));
     EXPECT_FALSE(w.findChild<QLabel*>("RzStatusPane_Middle")->font().strikeOut());
@@ -207,7 +215,7 @@ TEST_F(MainWindowTest, APortThatDoesNotOpenLeavesNoReadingShown) {
     Store(pty.SlavePath(), Path("cal.fwd"), Path("cal.fwd"));
     MainWindow w(Boxes());
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     pty.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
     ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd") == "10.18 W"; }, 3000));
     ASSERT_EQ(Text(w, "RzLabel_swr"), "2.59");
@@ -220,7 +228,7 @@ TEST_F(MainWindowTest, APortThatDoesNotOpenLeavesNoReadingShown) {
                         << QString::number(w.findChild<widgets::BarMeter*>("RzMeter_Fwd")->Level());
         return MessageAnswer::Ok;
     });
-    w.ChangePort(Path("no-such-tty"));
+    ChoosePort(w, Path("no-such-tty"));
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     EXPECT_EQ(shownWithTheBox, QStringList({"", "", "", "----", "0"}));
     EXPECT_TRUE(w.NoValidData());
@@ -236,7 +244,7 @@ TEST_F(MainWindowTest, TheFailureBoxNamesTheDeviceOfAComName) {
         GTEST_SKIP() << "this machine has a /dev/ttyS7";
     Store("COM8", Path("none.fwd"), Path("none.ref"));
     MainWindow w(Boxes());
-    w.SetComPort();
+    w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     EXPECT_EQ(Messages[0], "Failed to open serial port COM8\r\nThis port may not exist on you computer -  "
                            "If so please select another.\r\n    Press OK:\r\n/dev/ttyS7: " +
@@ -248,22 +256,22 @@ TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
     MainWindow w(Boxes());
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     pty.Send("$$F1R1\r$$F1R1 \r$$F1R1\r"); // a bad line: the interval goes to 700 ms
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.IntervalMs() == 700; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().IntervalMs() == 700; }, 3000));
     QString selected;
     OnNextModal([&](QWidget* dialog) {
         selected = dialog->findChild<QComboBox*>("RzCB_comsel")->currentText();
         static_cast<QDialog*>(dialog)->reject();
     });
     bool reopened = false;
-    QObject::connect(&w.serialWorker, &link::SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
+    QObject::connect(&w.Serial(), &link::SerialWorker::OpenFinished, [&](bool ok) { reopened = ok; });
     w.findChild<QAction*>("Menu_comsel")->trigger();
     EXPECT_EQ(selected, pty.SlavePath()) << "the stored port is selected";
     ASSERT_TRUE(WaitUntil([&] { return reopened; }, 3000));
-    EXPECT_TRUE(w.serialWorker.PortOpen());
-    EXPECT_TRUE(w.serialWorker.Polling());
-    EXPECT_EQ(w.serialWorker.IntervalMs(), 700) << "polling resumes with the interval it had";
+    EXPECT_TRUE(w.Serial().PortOpen());
+    EXPECT_TRUE(w.Serial().Polling());
+    EXPECT_EQ(w.Serial().IntervalMs(), 700) << "polling resumes with the interval it had";
     EXPECT_EQ(w.Settings().comport, pty.SlavePath());
     EXPECT_TRUE(Messages.isEmpty());
     w.close();
@@ -276,7 +284,7 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
     Store(link, Path("none.fwd"), Path("none.ref"));
     MainWindow w(Boxes());
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
     ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
     ASSERT_FALSE(w.NoValidData());
@@ -290,7 +298,7 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
         << "the display follows within its refresh time";
 
     module = std::make_unique<PtyPair>(link); // plugged in again
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000)) << "reopened without asking";
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000)) << "reopened without asking";
     module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
     EXPECT_TRUE(WaitUntil([&] { return Text(w, "RzStatusPane_left") == "Vantor data ok"; }, 3000));
     EXPECT_FALSE(w.NoValidData());
@@ -309,7 +317,7 @@ TEST_F(MainWindowTest, APortLostDuringAnUploadIsOneBox) {
     Store(link, Path("none.fwd"), Path("none.ref"));
     MainWindow w(Boxes());
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     OnNextModal([&](QWidget* window) {
         auto* editor = qobject_cast<calibration::CalibrationEditor*>(window);
         AnswerNextFileDialog(Path("worked.ref"));
@@ -337,7 +345,7 @@ TEST_F(MainWindowTest, APortLostDuringAnUploadIsOneBox) {
     EXPECT_TRUE(Messages[0].startsWith("Sending to the Tolvex PIC16F876 failed: ")) << Messages[0].toStdString();
 
     module = std::make_unique<PtyPair>(link);
-    EXPECT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000)) << "reopened without asking";
+    EXPECT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000)) << "reopened without asking";
     w.close();
 }
 
@@ -366,7 +374,7 @@ TEST_F(MainWindowTest, APathTypedInThePortDialogIsStoredAndOpened) {
     Store(first.SlavePath(), Path("none.fwd"), Path("none.ref"));
     MainWindow w(Boxes());
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     OnNextModal([&](QWidget* dialog) {
         auto* choice = dialog->findChild<QComboBox*>("RzCB_comsel");
         EXPECT_TRUE(choice->isEditable());
@@ -375,7 +383,7 @@ TEST_F(MainWindowTest, APathTypedInThePortDialogIsStoredAndOpened) {
         dialog->findChild<QPushButton*>("RzBitBtn1")->click();
     });
     bool opened = false;
-    QObject::connect(&w.serialWorker, &link::SerialWorker::OpenFinished, [&](bool ok) { opened = ok; });
+    QObject::connect(&w.Serial(), &link::SerialWorker::OpenFinished, [&](bool ok) { opened = ok; });
     w.findChild<QAction*>("Menu_comsel")->trigger();
     EXPECT_EQ(w.Settings().comport, typed.SlavePath());
     EXPECT_EQ(StoredSettings().comport, typed.SlavePath());
@@ -435,5 +443,5 @@ TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
     EXPECT_EQ(heading, "Forward power calibration");
     EXPECT_TRUE(Text(w, "RzLabel_FwdCalFile").endsWith("new.fwd"));
     EXPECT_EQ(Text(w, "RzLabel_F12"), "24.0") << "scale labels follow the new file";
-    EXPECT_EQ(w.FwdCal, WorkedExampleConverted());
+    EXPECT_EQ(w.ForwardCalibration(), WorkedExampleConverted());
 }

@@ -126,7 +126,7 @@ QString TipOf(QLabel* item) {
 
 TEST_F(StatusBarTest, EveryItemHasRoomOfItsOwnAndACutTextIsWholeInItsTip) {
     Open();
-    ASSERT_TRUE(WaitUntil([&] { return window->serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return window->Serial().PortOpen(); }, 3000));
     const QSize before = window->size();
     StartLog(Dir.filePath("a-log-file-with-a-long-name.csv"));
     ASSERT_TRUE(WaitUntil([&] { return Item("RzStatusPane_left")->text() == link::kStatusTimeout; }, 5000));
@@ -156,7 +156,7 @@ TEST_F(StatusBarTest, EveryItemHasRoomOfItsOwnAndACutTextIsWholeInItsTip) {
 
 TEST_F(StatusBarTest, TheLineOfTheLogAndThePublishingShowsWhileOneOfThemDoes) {
     Open(false);
-    ASSERT_TRUE(WaitUntil([&] { return window->serialWorker.PortOpen(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return window->Serial().PortOpen(); }, 3000));
     EXPECT_FALSE(Line("BenchStatusLine")->isVisible()) << "an empty line takes no room";
     const QSize before = window->size();
     StartLog(Dir.filePath("log.csv"));

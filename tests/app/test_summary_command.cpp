@@ -31,7 +31,8 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
         s.refcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
     });
     MainWindow w(ui.Boxes());
-    w.OnStartupTimer(); // names the summary's temporary file
+    w.show(); // the start-up names the summary's temporary file
+    ASSERT_TRUE(WaitUntil([&] { return !w.SummaryTempFile().isEmpty(); }, 3000));
     ASSERT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
     QList<QPointer<SummaryEditor>> opened;
     for (int run = 0; run < 2; ++run) {

@@ -75,8 +75,8 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     MainWindow w(ui.Boxes());
-    w.OnStartupTimer();
-    ASSERT_FALSE(ui.Messages.isEmpty());
+    w.show(); // the start-up makes the folder
+    ASSERT_TRUE(WaitUntil([&] { return !ui.Messages.isEmpty(); }, 3000));
     EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))
         << ui.Messages[0].toStdString();
     EXPECT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
@@ -101,11 +101,14 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))
         << ui.Messages[0].toStdString();
 
+    // The next start, with the way clear, makes it.
     QFile::remove(blocker.fileName());
     ui.Messages.clear();
-    w.OnStartupTimer();
+    MainWindow next(ui.Boxes());
+    next.show();
+    ASSERT_TRUE(WaitUntil([&] { return !next.SummaryTempFile().isEmpty(); }, 3000));
     EXPECT_FALSE(ui.Messages.contains(TempFolderFailedText(TempFolderLocation(), QString())));
-    const QString folder = QFileInfo(w.SummaryTempFile()).path();
+    const QString folder = QFileInfo(next.SummaryTempFile()).path();
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(CreateFolder(folder)) << "an existing folder is fine";
 }

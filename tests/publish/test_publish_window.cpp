@@ -44,7 +44,7 @@ struct PublishWindowTest : testing::Test, UiFixture {
         });
         w = std::make_unique<app::MainWindow>(Boxes());
         w->show();
-        ASSERT_TRUE(WaitUntil([&] { return w->serialWorker.PortOpen(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return w->Serial().PortOpen(); }, 3000));
     }
     QLabel* State() { return w->findChild<QLabel*>("PublishState"); }
 

@@ -158,15 +158,17 @@ int main(int argc, char** argv) {
     Save(ports, out, "port-dialog.png");
     ports.hide();
 
-    main.aboutBox->show();
-    Save(*main.aboutBox, out, "about.png");
-    main.aboutBox->hide();
+    OnNextModal([&](QWidget* about) { // Help ▸ About, as a user opens it
+        Save(*about, out, "about.png");
+        about->close();
+    });
+    main.findChild<QAction*>("About1")->trigger();
 
     // The topic Help opens, with its picture, and the contents.
-    main.htmlHelp.ShowContext(2000);
-    main.htmlHelp.Viewer()->ToggleNavigation();
-    Save(*main.htmlHelp.Viewer(), out, "help-viewer.png");
-    main.htmlHelp.Close();
+    main.Help().ShowContext(2000);
+    main.Help().Viewer()->ToggleNavigation();
+    Save(*main.Help().Viewer(), out, "help-viewer.png");
+    main.Help().Close();
 
     calibration::CalibrationEditor editor(
         main, calibration::CalDirection::Forward,
@@ -193,10 +195,10 @@ int main(int argc, char** argv) {
     SummaryEditorSettings summary;
     summary.Place = QRect(30, 30, 750, 530);
     summary.TempFile = ui.Dir.filePath("DATA_120000000.RTF");
-    summary.Forward = main.FwdCal;
-    summary.Reflected = main.RefCal;
+    summary.Forward = main.ForwardCalibration();
+    summary.Reflected = main.ReflectedCalibration();
     ReadPrintSettings(PrintProfile::Summary, summary.Print);
-    SummaryEditor summaryEditor(summary, main.htmlHelp, ui.Boxes(), &main);
+    SummaryEditor summaryEditor(summary, main.Help(), ui.Boxes(), &main);
     summaryEditor.PrepareSummary();
     summaryEditor.show();
     Save(summaryEditor, out, "summary-editor.png");

@@ -261,22 +261,22 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
         Messages.clear();
         MainWindow w(Boxes());
         w.show();
-        ASSERT_TRUE(WaitUntil([&] { return w.serialWorker.PortOpen() || !Messages.isEmpty(); }, 3000));
-        ASSERT_EQ(w.serialWorker.Polling(), portOpens);
+        ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen() || !Messages.isEmpty(); }, 3000));
+        ASSERT_EQ(w.Serial().Polling(), portOpens);
 
         bool pollingWhileOpen = true;
         QString title;
         OnNextModal([&](QWidget* dialog) {
             // The suspension reaches the port's thread after the request.
-            WaitUntil([&] { return !w.serialWorker.Polling(); }, 3000);
-            pollingWhileOpen = w.serialWorker.Polling();
+            WaitUntil([&] { return !w.Serial().Polling(); }, 3000);
+            pollingWhileOpen = w.Serial().Polling();
             title = dialog->windowTitle();
             dialog->findChild<QPushButton*>("RzBitBtn1")->click();
         });
         w.findChild<QAction*>("Internetupdates1")->trigger();
         EXPECT_EQ(title, " TOLVEX / MERLOW internet updates");
         EXPECT_FALSE(pollingWhileOpen);
-        EXPECT_TRUE(WaitUntil([&] { return w.serialWorker.Polling() == portOpens; }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return w.Serial().Polling() == portOpens; }, 3000));
         if (portOpens) {
             pty.Send("$$F100R20\r$$F100R20\r");
             EXPECT_TRUE(WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; },
