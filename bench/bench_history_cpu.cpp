@@ -53,26 +53,38 @@ void RunFor(int ms) {
     loop.exec();
 }
 
-void BM_WindowCpu(benchmark::State& state) {
-    const int seconds = int(state.range(0));
-    const bool graphOpen = state.range(1) != 0;
-    const int minutes = int(state.range(2));
-    UiFixture ui;
-    // A changing reading, so that the window and the graph draw as in use.
-    SimProcess sim({"--fwd", "sine:0:1023:4", "--ref", "fixed:20"});
+// The window's store against the simulator, the history spanning `minutes`.
+void StoreForSimulator(UiFixture& ui, const SimProcess& sim, int minutes) {
     ui.ChangeStoredSettings([&](config::ProgramSettings& s) {
         s.comport = sim.DevicePath();
         s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
         s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
         s.Bench.HistoryMinutes = minutes;
     });
+}
+
+// Shows the window and waits for its first reading; false when none came.
+bool ShowAndRead(app::MainWindow& w, benchmark::State& state) {
+    w.show();
+    if (WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000))
+        return true;
+    state.SkipWithError("no reading from the simulator");
+    return false;
+}
+
+// A changing reading, so that the window and the graph draw as in use.
+const QStringList kChangingReading{"--fwd", "sine:0:1023:4", "--ref", "fixed:20"};
+
+void BM_WindowCpu(benchmark::State& state) {
+    const int seconds = int(state.range(0));
+    const bool graphOpen = state.range(1) != 0;
+    UiFixture ui;
+    SimProcess sim(kChangingReading);
+    StoreForSimulator(ui, sim, int(state.range(2)));
     for (auto _ : state) {
         app::MainWindow w(ui.Boxes());
-        w.show();
-        if (!WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000)) {
-            state.SkipWithError("no reading from the simulator");
+        if (!ShowAndRead(w, state))
             return;
-        }
         readings::HistoryWindow* graph = nullptr;
         if (graphOpen) {
             w.findChild<QAction*>("Menu_History")->trigger();
@@ -116,20 +128,12 @@ void BM_WindowMemory(benchmark::State& state) {
     const int seconds = int(state.range(0));
     constexpr int kFullMs = 70000; // the one-minute span filled, and ten seconds more
     UiFixture ui;
-    SimProcess sim({"--fwd", "sine:0:1023:4", "--ref", "fixed:20"});
-    ui.ChangeStoredSettings([&](config::ProgramSettings& s) {
-        s.comport = sim.DevicePath();
-        s.fwdcalfile = DataFolder() + "Caldata/Dalmo_default.fwd";
-        s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
-        s.Bench.HistoryMinutes = 1;
-    });
+    SimProcess sim(kChangingReading);
+    StoreForSimulator(ui, sim, 1);
     for (auto _ : state) {
         app::MainWindow w(ui.Boxes());
-        w.show();
-        if (!WaitUntil([&] { return w.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000)) {
-            state.SkipWithError("no reading from the simulator");
+        if (!ShowAndRead(w, state))
             return;
-        }
         w.findChild<QAction*>("Menu_History")->trigger();
         RunFor(kFullMs);
         const qint64 full = ResidentKb();
