@@ -1,5 +1,4 @@
 #include "app/MainWindow.h"
-#include "printing/PrintProfiles.h"
 
 #include "app/About.h"
 #include "app/StatusLine.h"
@@ -80,9 +79,11 @@ std::optional<QSize> PrimaryScreenSize() {
 
 } // namespace
 
-MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
-    : QMainWindow(parent), serialWorker_(port_, link::PollerTiming()), htmlHelp_(this),
-      messages_(messages) {
+using config::Stored;
+
+MainWindow::MainWindow(config::SettingsStore store, const MessageHandler& messages, QWidget* parent)
+    : QMainWindow(parent), serialWorker_(port_, link::PollerTiming()), htmlHelp_(this), messages_(messages),
+      store_(std::move(store)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -106,12 +107,12 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
         if (const auto point = readings::HistoryPointOf(reading))
             history_.Append(*point);
     });
-    connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(WriteSettings(settings_)); });
+    connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(store_.Save(settings_, Stored::Choices)); });
     publish_ = new publish::PublishControl(messages_, benchLine_, this);
     connect(&readings_, &readings::ReadingSource::Live, publish_, &publish::PublishControl::Take);
     connect(publish_, &publish::PublishControl::SettingsChanged, this, [this](const publish::PublishSettings& chosen) {
         settings_.Publish = chosen;
-        SayIfFailed(WriteSettings(settings_));
+        SayIfFailed(store_.Save(settings_, Stored::Choices));
     });
     connect(&readings_, &readings::ReadingSource::Shown, this, &MainWindow::ShowPoll);
     // Polls come several to a hand-over: only the newest of them is shown.
@@ -138,9 +139,8 @@ MainWindow::MainWindow(const MessageHandler& messages, QWidget* parent)
     // The window built; now what it shows.
     ResetDisplay();
     htmlHelp_.SetChmFile(DataFolder() + help::kMainHelpFile);
-    SayIfFailed(CreateSettingsStore());
-    SayIfFailed(ReadWindowPlaces(settings_, PrimaryScreenSize()));
-    ReadSettings(settings_);
+    SayIfFailed(store_.Create());
+    SayIfFailed(store_.Load(settings_, PrimaryScreenSize()));
     ApplyBenchSettings();
     history_.SetMinutes(settings_.Bench.HistoryMinutes);
     publish_->Apply(settings_.Publish);
@@ -386,11 +386,11 @@ void MainWindow::ShowHistory() {
         historyWindow_->SetPlace(settings_.Bench.HistoryPlace);
         connect(historyWindow_, &readings::HistoryWindow::MinutesChanged, this, [this](int minutes) {
             settings_.Bench.HistoryMinutes = minutes;
-            SayIfFailed(WriteSettings(settings_));
+            SayIfFailed(store_.Save(settings_, Stored::Choices));
         });
         connect(historyWindow_, &readings::HistoryWindow::PlaceChanged, this, [this](const QRect& place) {
             settings_.Bench.HistoryPlace = place;
-            SayIfFailed(WriteSettings(settings_));
+            SayIfFailed(store_.Save(settings_, Stored::Choices));
         });
     }
     historyWindow_->show();
@@ -484,7 +484,7 @@ void MainWindow::OnStartupTimer() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     settings_.mainformleft = x();
     settings_.mainformtop = y();
-    SayIfFailed(WriteWindowPlaces(settings_));
+    SayIfFailed(store_.Save(settings_, Stored::Places));
     if (historyWindow_ && historyWindow_->isVisible())
         historyWindow_->close(); // which stores its place
     htmlHelp_.Close();
@@ -505,11 +505,11 @@ void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
         const calibration::CalEditorSettings back = editor.Session().Settings;
         settings_.calformleft = back.Left;
         settings_.calformtop = back.Top;
-        SayIfFailed(WriteWindowPlaces(settings_));
+        SayIfFailed(store_.Save(settings_, Stored::Places));
         if (back.CalFile != given.CalFile || back.Reference != given.Reference) {
             file = back.CalFile;
             settings_.Reference = back.Reference;
-            SayIfFailed(WriteSettings(settings_));
+            SayIfFailed(store_.Save(settings_, Stored::Choices));
         }
     }
     LoadCalibrationFiles();
@@ -524,7 +524,7 @@ void MainWindow::OpenCalibrationSummary() {
     settings.Place = QRect(settings_.summformleft, settings_.summformtop, settings_.summformwidth, settings_.summformheight);
     settings.PrintInColor = settings_.PrintInColor;
     settings.TempFile = summaryTempFile_;
-    ReadPrintSettings(PrintProfile::Summary, settings.Print);
+    settings.Print = settings_.SummaryPrint;
     settings.Export = settings_.SummaryExport;
     settings.Forward = fwdCal_;
     settings.Reflected = refCal_;
@@ -535,12 +535,14 @@ void MainWindow::OpenCalibrationSummary() {
     settings_.summformtop = editor.ClosedPlace.y();
     settings_.summformwidth = editor.ClosedPlace.width();
     settings_.summformheight = editor.ClosedPlace.height();
-    SayIfFailed(WriteWindowPlaces(settings_));
-    if (editor.KeptPrintSettings)
-        SayIfFailed(WritePrintSettings(PrintProfile::Summary, *editor.KeptPrintSettings));
+    SayIfFailed(store_.Save(settings_, Stored::Places));
+    if (editor.KeptPrintSettings) {
+        settings_.SummaryPrint = *editor.KeptPrintSettings;
+        SayIfFailed(store_.Save(settings_, Stored::SummaryPrint));
+    }
     if (editor.KeptExportSettings) {
         settings_.SummaryExport = *editor.KeptExportSettings;
-        SayIfFailed(WriteSettings(settings_));
+        SayIfFailed(store_.Save(settings_, Stored::Choices));
     }
 }
 
@@ -561,7 +563,7 @@ void MainWindow::ChoosePort() {
 
 void MainWindow::ChangePort(const QString& name) {
     settings_.comport = name;
-    SayIfFailed(WriteSettings(settings_));
+    SayIfFailed(store_.Save(settings_, Stored::Choices));
     SetComPort();
 }
 
@@ -606,7 +608,7 @@ void MainWindow::OpenAlarmAndDisplay() {
         return;
     settings_.Bench = dialog.Chosen();
     ApplyBenchSettings();
-    SayIfFailed(WriteSettings(settings_));
+    SayIfFailed(store_.Save(settings_, Stored::Choices));
 }
 
 } // namespace merlow::app

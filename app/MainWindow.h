@@ -53,7 +53,8 @@ class MainWindow : public QMainWindow, public calibration::CalibrationHost {
     Q_OBJECT
 public:
     // `messages` shows the boxes of this window and of every window it opens.
-    explicit MainWindow(const MessageHandler& messages, QWidget* parent = nullptr);
+    // The settings are loaded from `store` and saved into it.
+    MainWindow(config::SettingsStore store, const MessageHandler& messages, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // State the other windows read.
@@ -140,6 +141,7 @@ private:
     void SayIfFailed(const Result<>& done);
 
     MessageHandler messages_;
+    config::SettingsStore store_;
     config::ProgramSettings settings_;
     QString tempFolder_;
     QString summaryTempFile_;

@@ -7,6 +7,7 @@
 #include "base/ProgramFolders.h"
 #include "base/MessageBoxes.h"
 #include "base/StopSignals.h"
+#include "settings/KeyStore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
                 stopSignal = sig;
             QApplication::exit(128 + sig);
         });
-        MainWindow window(MessageBoxes());
+        MainWindow window(config::SettingsStore(settings::UserStoreFile()), MessageBoxes());
         if (const QString why = ListenAsInstance(&window, "TfrmMain", window.windowTitle()); !why.isEmpty())
             std::fprintf(stderr, "merlow: another copy started now will not find this one: %s\n", qPrintable(why));
         window.show();

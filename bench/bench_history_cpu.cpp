@@ -82,7 +82,7 @@ void BM_WindowCpu(benchmark::State& state) {
     SimProcess sim(kChangingReading);
     StoreForSimulator(ui, sim, int(state.range(2)));
     for (auto _ : state) {
-        app::MainWindow w(ui.Boxes());
+        app::MainWindow w(ui.Store(), ui.Boxes());
         if (!ShowAndRead(w, state))
             return;
         readings::HistoryWindow* graph = nullptr;
@@ -131,7 +131,7 @@ void BM_WindowMemory(benchmark::State& state) {
     SimProcess sim(kChangingReading);
     StoreForSimulator(ui, sim, 1);
     for (auto _ : state) {
-        app::MainWindow w(ui.Boxes());
+        app::MainWindow w(ui.Store(), ui.Boxes());
         if (!ShowAndRead(w, state))
             return;
         w.findChild<QAction*>("Menu_History")->trigger();

@@ -23,12 +23,12 @@ void BM_StartToFirstReading(benchmark::State& state) {
     SimProcess sim;
     ProgramSettings settings;
     settings.comport = sim.DevicePath();
-    if (const merlow::Result<> written = WriteSettings(settings); !written)
+    if (const merlow::Result<> written = ui.Store().Save(settings, Stored::Choices); !written)
         state.SkipWithError(qPrintable(written.error()));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        MainWindow w(ui.Boxes());
+        MainWindow w(ui.Store(), ui.Boxes());
         int dataErrors = 0;
         QObject::connect(&w.Serial(), &link::SerialWorker::Polled, [&](const link::PollOutcome& out) {
             dataErrors += out.Result == link::PollResult::BadFrame;

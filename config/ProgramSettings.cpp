@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolders.h"
 #include "calibration/ReferenceSection.h"
+#include "printing/PrintProfile.h"
 #include "publish/PublishSection.h"
 #include "readings/BenchSection.h"
 #include "settings/SectionStore.h"
@@ -47,8 +48,8 @@ const Section<ProgramSettings>& PlacesSection() {
     return section;
 }
 
-// Screen clamp: each check strict; a change is stored at once.
-Result<> ClampToScreen(ProgramSettings& data, QSize screen) {
+// Screen clamp: each check strict. True when a place changed.
+bool ClampToScreen(ProgramSettings& data, QSize screen) {
     const int w = screen.width(), h = screen.height();
     struct Bound {
         int32_t ProgramSettings::*field;
@@ -67,16 +68,57 @@ Result<> ClampToScreen(ProgramSettings& data, QSize screen) {
             clamped = true;
         }
     }
-    return clamped ? WriteWindowPlaces(data) : Result<>();
+    return clamped;
+}
+
+// The choices, in the order they have always been written, then ours.
+template <class Data, class Each> void ForEachChoice(Data& data, const ProgramSettings& defaults, Each each) {
+    each(PortSection(), data, defaults);
+    each(FilesSection(), data, defaults);
+    each(DisplaySection(), data, defaults);
+    each(summary::ExportSection(), data.SummaryExport, defaults.SummaryExport);
+    each(readings::BenchSection(), data.Bench, defaults.Bench);
+    each(calibration::ReferenceSection(), data.Reference, defaults.Reference);
+    each(publish::PublishSection(), data.Publish, defaults.Publish);
 }
 
 } // namespace
 
-Result<> CreateSettingsStore() {
-    KeyStore key;
+Result<> SettingsStore::Create() const {
+    KeyStore key(file_);
     if (!key.Exists() && !key.Create())
         return Failure(kStoreFailedText);
     return {};
+}
+
+Result<> SettingsStore::Load(ProgramSettings& data, std::optional<QSize> screen) const {
+    auto key = OpenKeyStore(file_, false);
+    if (!key)
+        return {};
+    const ProgramSettings defaults = DefaultSettings();
+    settings::Load(*key, PlacesSection(), data, defaults);
+    ForEachChoice(data, defaults, [&key](const auto& section, auto& part, const auto& partDefaults) {
+        settings::Load(*key, section, part, partDefaults);
+    });
+    settings::Load(*key, printing::SummaryPrintSection(), data.SummaryPrint);
+    key.reset();
+    return screen && ClampToScreen(data, *screen) ? Save(data, Stored::Places) : Result<>();
+}
+
+Result<> SettingsStore::Save(const ProgramSettings& data, Stored what) const {
+    auto key = OpenKeyStore(file_, true);
+    if (!key)
+        return Failure(SaveFailedText(file_));
+    if (what & Stored::Choices) {
+        ForEachChoice(data, data, [&key](const auto& section, const auto& part, const auto&) {
+            settings::Save(*key, section, part);
+        });
+    }
+    if (what & Stored::Places)
+        settings::Save(*key, PlacesSection(), data);
+    if (what & Stored::SummaryPrint)
+        settings::Save(*key, printing::SummaryPrintSection(), data.SummaryPrint);
+    return FlushOrFail(*key);
 }
 
 ProgramSettings DefaultSettings() {
@@ -93,7 +135,7 @@ ProgramSettings DefaultSettings() {
     return d;
 }
 
-std::vector<SettingsSection> SettingsSections() {
+std::vector<SettingsSection> SettingsSections(const SettingsStore& store) {
     std::vector<SettingsSection> sections;
     const auto add = [&](const auto& section, const auto& part) {
         SettingsSection listed{section.name, {}};
@@ -102,61 +144,12 @@ std::vector<SettingsSection> SettingsSections() {
         sections.push_back(listed);
     };
     // Each as the program loads it, defaults included.
-    ProgramSettings d;
-    (void)ReadWindowPlaces(d, std::nullopt);
-    ReadSettings(d);
-    add(PortSection(), d);
-    add(FilesSection(), d);
+    ProgramSettings d = DefaultSettings();
+    (void)store.Load(d); // without a screen nothing is written
     add(PlacesSection(), d);
-    add(DisplaySection(), d);
-    add(summary::ExportSection(), d.SummaryExport);
-    add(readings::BenchSection(), d.Bench);
-    add(calibration::ReferenceSection(), d.Reference);
-    add(publish::PublishSection(), d.Publish);
+    ForEachChoice(d, d, [&add](const auto& section, const auto& part, const auto&) { add(section, part); });
+    add(printing::SummaryPrintSection(), d.SummaryPrint);
     return sections;
-}
-
-Result<> ReadWindowPlaces(ProgramSettings& data, std::optional<QSize> screen) {
-    auto key = OpenKeyStore(false);
-    if (!key)
-        return {};
-    Load(*key, PlacesSection(), data, DefaultSettings());
-    key.reset();
-    return screen ? ClampToScreen(data, *screen) : Result<>();
-}
-
-void ReadSettings(ProgramSettings& data) {
-    auto key = OpenKeyStore(false);
-    if (!key)
-        return;
-    const ProgramSettings defaults = DefaultSettings();
-    for (const auto* section : {&PortSection(), &FilesSection(), &DisplaySection()})
-        Load(*key, *section, data, defaults);
-    Load(*key, summary::ExportSection(), data.SummaryExport, defaults.SummaryExport);
-    Load(*key, readings::BenchSection(), data.Bench);
-    Load(*key, calibration::ReferenceSection(), data.Reference);
-    Load(*key, publish::PublishSection(), data.Publish);
-}
-
-Result<> WriteSettings(const ProgramSettings& data) {
-    auto key = OpenKeyStore(true);
-    if (!key)
-        return Failure(SaveFailedText(KeyStore::Location()));
-    for (const auto* section : {&PortSection(), &FilesSection(), &DisplaySection()})
-        Save(*key, *section, data);
-    Save(*key, summary::ExportSection(), data.SummaryExport);
-    Save(*key, readings::BenchSection(), data.Bench);
-    Save(*key, calibration::ReferenceSection(), data.Reference);
-    Save(*key, publish::PublishSection(), data.Publish);
-    return FlushOrFail(*key);
-}
-
-Result<> WriteWindowPlaces(const ProgramSettings& data) {
-    auto key = OpenKeyStore(true);
-    if (!key)
-        return Failure(SaveFailedText(KeyStore::Location()));
-    Save(*key, PlacesSection(), data);
-    return FlushOrFail(*key);
 }
 
 } // namespace merlow::config

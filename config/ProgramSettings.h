@@ -1,13 +1,13 @@
 #pragma once
 // Everything the program remembers between runs for the current user: a
-// value its owner loads and saves with the operations below, each over its
-// own short-lived connection to the store. Windows are handed the part they
-// edit and hand it back. The operations show nothing: a failure comes back
-// as the text the owner shows.
+// value its owner loads from its store and saves into it, each time over a
+// short-lived connection of its own. Windows are handed the part they edit
+// and hand it back. Nothing here shows anything: a failure comes back as
+// the text the owner shows.
 
 #include "base/Result.h"
 #include "calibration/ReferenceMeter.h"
-#include "printing/PrintSettings.h"
+#include "printing/PrintPage.h"
 #include "publish/PublishSettings.h"
 #include "readings/BenchSettings.h"
 #include "settings/Binding.h"
@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace merlow::config {
@@ -36,7 +37,7 @@ struct ProgramSettings {
     int32_t summformwidth = 0;
     bool PrintInColor = false;
     summary::ExportSettings SummaryExport;
-    printing::PrintSettings Print; // one print profile at a time
+    printing::ReportSettings SummaryPrint; // the summary's print profile
     readings::BenchSettings Bench;
     calibration::ReferenceSettings Reference;
     publish::PublishSettings Publish;
@@ -47,17 +48,36 @@ struct ProgramSettings {
 inline const QString kStoreFailedText = QStringLiteral(
     "Failed to create HKEY_CURRENT_USER Registry Key. INI settings will not be saved.");
 
-// Each fails with the text to show when the store could not be created or a
-// save did not reach it.
-[[nodiscard]] Result<> CreateSettingsStore();
-// Window places; with the size of the primary screen (none for a program
-// without one), places beyond it are pulled back and stored at once.
-[[nodiscard]] Result<> ReadWindowPlaces(ProgramSettings& settings, std::optional<QSize> screen);
-void ReadSettings(ProgramSettings& settings);
+// What a save writes. The window places are written when a window closes,
+// the choices when the user makes one, the summary's print profile when the
+// user keeps it; a save never writes what it was not asked to.
+enum class Stored : unsigned { Places = 1, Choices = 2, SummaryPrint = 4 };
+constexpr Stored operator|(Stored a, Stored b) { return Stored(unsigned(a) | unsigned(b)); }
+constexpr bool operator&(Stored a, Stored b) { return (unsigned(a) & unsigned(b)) != 0; }
+
+// The store, kept in the file it is given. Loading and saving go through
+// each section's declaration; a value missing or not readable loads as its
+// default.
+class SettingsStore {
+public:
+    explicit SettingsStore(QString file) : file_(std::move(file)) {}
+    const QString& File() const { return file_; }
+
+    // Makes sure the store exists; fails with kStoreFailedText.
+    [[nodiscard]] Result<> Create() const;
+    // Everything. With the size of the primary screen (none for a program
+    // without one), window places beyond it are pulled back and stored at
+    // once; the result is that store's.
+    [[nodiscard]] Result<> Load(ProgramSettings& settings, std::optional<QSize> screen = std::nullopt) const;
+    // Fails with the text to show when the save did not reach the store.
+    [[nodiscard]] Result<> Save(const ProgramSettings& settings, Stored what) const;
+
+private:
+    QString file_;
+};
+
 // What a user who never changed anything has.
 ProgramSettings DefaultSettings();
-[[nodiscard]] Result<> WriteSettings(const ProgramSettings& settings);
-[[nodiscard]] Result<> WriteWindowPlaces(const ProgramSettings& settings);
 
 // Every stored section as the program loads it, for listings: each value's
 // name, kind and text as stored.
@@ -70,6 +90,6 @@ struct SettingsSection {
     QString name;
     std::vector<Value> values;
 };
-std::vector<SettingsSection> SettingsSections();
+std::vector<SettingsSection> SettingsSections(const SettingsStore& store);
 
 } // namespace merlow::config

@@ -1,6 +1,7 @@
 #include "printing/PageSetupDialog.h"
 
 #include "base/Messages.h"
+#include "printing/PrintProfile.h"
 #include "printing/internal/LengthBox.h"
 #include "printing/internal/PageSetupBindings.h"
 #include "printing/internal/TitleEditor.h"
@@ -20,13 +21,6 @@
 
 namespace merlow::printing {
 namespace {
-
-struct Paper {
-    const char* name;
-    int32_t code;
-};
-constexpr Paper kPapers[] = {{"Letter", kPaperLetter}, {"Legal", kPaperLegal}, {"A3", kPaperA3},
-                             {"A4", kPaperA4},         {"A5", kPaperA5},       {"B5", kPaperB5}};
 
 // Lengths of up to a metre for margins and distances, two for paper.
 constexpr int32_t kMaxMargin = 1000000;
@@ -59,8 +53,8 @@ PageSetupDialog::PageSetupDialog(const ReportSettings& settings, const MessageHa
     c_.Tabs = new QTabWidget(this);
     c_.Tabs->addTab(BuildPageTab(), QStringLiteral("Page"));
     c_.Tabs->addTab(BuildMarginsTab(), QStringLiteral("Margins"));
-    c_.Header = new TitleEditor(QStringLiteral("Print the page header"), this);
-    c_.Footer = new TitleEditor(QStringLiteral("Print the page footer"), this);
+    c_.Header = new TitleEditor(QStringLiteral("Header"), QStringLiteral("Print the page header"), this);
+    c_.Footer = new TitleEditor(QStringLiteral("Footer"), QStringLiteral("Print the page footer"), this);
     c_.Tabs->addTab(c_.Header, QStringLiteral("Header"));
     c_.Tabs->addTab(c_.Footer, QStringLiteral("Footer"));
     c_.Tabs->addTab(BuildScalingTab(), QStringLiteral("Scaling"));
@@ -102,7 +96,8 @@ PageSetupDialog::PageSetupDialog(const ReportSettings& settings, const MessageHa
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QLatin1String(name));
-    bindings_ = PageSetupTable(c_);
+    FillChoices(*this);
+    bindings_ = PageSetupTable(c_, *this);
     syncing_ = true; // the paper and its size are shown as they are, not from each other
     bindings_->Show(settings_);
     syncing_ = false;
@@ -143,14 +138,10 @@ QWidget* PageSetupDialog::BuildPageTab() {
     auto* paper = new QGroupBox(QStringLiteral("Paper"), tab);
     auto* paperForm = new QFormLayout(paper);
     c_.Paper = new QComboBox(paper);
-    for (const auto& [name, code] : kPapers)
-        AddChoice(c_.Paper, QString::fromLatin1(name), code);
-    AddChoice(c_.Paper, QStringLiteral("Custom size"), kPaperUser);
+    c_.Paper->setProperty("otherLabel", QStringLiteral("Paper code %1"));
     c_.PaperWidth = new LengthBox(10000, kMaxPaper, paper);
     c_.PaperHeight = new LengthBox(10000, kMaxPaper, paper);
     c_.Orientation = new QComboBox(paper);
-    AddChoice(c_.Orientation, QStringLiteral("Portrait"), int(PageOrientation::Portrait));
-    AddChoice(c_.Orientation, QStringLiteral("Landscape"), int(PageOrientation::Landscape));
     paperForm->addRow(QStringLiteral("Size:"), c_.Paper);
     paperForm->addRow(QStringLiteral("Width:"), c_.PaperWidth);
     paperForm->addRow(QStringLiteral("Height:"), c_.PaperHeight);
@@ -159,22 +150,9 @@ QWidget* PageSetupDialog::BuildPageTab() {
     auto* report = new QGroupBox(QStringLiteral("Report"), tab);
     auto* reportForm = new QFormLayout(report);
     c_.Units = new QComboBox(report);
-    AddChoice(c_.Units, QStringLiteral("Default (millimetres)"), int(MeasurementUnits::Default));
-    AddChoice(c_.Units, QStringLiteral("Inches"), int(MeasurementUnits::Inches));
-    AddChoice(c_.Units, QStringLiteral("Millimetres"), int(MeasurementUnits::Millimeters));
     c_.Order = new QComboBox(report);
-    AddChoice(c_.Order, QStringLiteral("Over, then down"), int(PageOrder::OverThenDown));
-    AddChoice(c_.Order, QStringLiteral("Down, then over"), int(PageOrder::DownThenOver));
     c_.NumberFormat = new QComboBox(report);
-    AddChoice(c_.NumberFormat, QStringLiteral("1, 2, 3"), int(PageNumberFormat::Numeral));
-    AddChoice(c_.NumberFormat, QStringLiteral("a, b, c"), int(PageNumberFormat::Chars));
-    AddChoice(c_.NumberFormat, QStringLiteral("A, B, C"), int(PageNumberFormat::UpperChars));
-    AddChoice(c_.NumberFormat, QStringLiteral("i, ii, iii"), int(PageNumberFormat::Roman));
-    AddChoice(c_.NumberFormat, QStringLiteral("I, II, III"), int(PageNumberFormat::UpperRoman));
     c_.TitleMode = new QComboBox(report);
-    AddChoice(c_.TitleMode, QStringLiteral("None"), int(ReportTitleMode::None));
-    AddChoice(c_.TitleMode, QStringLiteral("On the first page"), int(ReportTitleMode::OnFirstPage));
-    AddChoice(c_.TitleMode, QStringLiteral("On every top page"), int(ReportTitleMode::OnEveryTopPage));
     c_.GrayShading = NewCheck(QStringLiteral("Print in shades of grey"), report);
     c_.ReverseTitles = NewCheck(QStringLiteral("Swap left and right titles on even pages"), report);
     reportForm->addRow(QStringLiteral("Units:"), c_.Units);
@@ -215,11 +193,16 @@ QWidget* PageSetupDialog::BuildMarginsTab() {
 QWidget* PageSetupDialog::BuildScalingTab() {
     auto* tab = new QWidget(this);
     auto* form = new QFormLayout(tab);
-    c_.Adjust = new QRadioButton(QStringLiteral("Adjust to"), tab);
-    c_.Fit = new QRadioButton(QStringLiteral("Fit to"), tab);
+    // One button for each scale mode the profile knows: adjust, fit.
     auto* modes = new QButtonGroup(tab);
-    modes->addButton(c_.Adjust);
-    modes->addButton(c_.Fit);
+    modes->setObjectName(QStringLiteral("Scale"));
+    for (const auto& [stored, label] : FindPrintValue(QStringLiteral("ScaleMode"))->choices) {
+        auto* button = new QRadioButton(label, tab);
+        button->setProperty("stored", stored);
+        modes->addButton(button);
+    }
+    c_.Adjust = qobject_cast<QRadioButton*>(modes->buttons().at(0));
+    c_.Fit = qobject_cast<QRadioButton*>(modes->buttons().at(1));
     c_.ScaleFactor = NewSpin(1, 1000, tab);
     c_.ScaleFactor->setSuffix(QStringLiteral(" %"));
     c_.FitWide = NewSpin(1, 999, tab);
@@ -257,12 +240,15 @@ void PageSetupDialog::SizeEdited() {
     if (size != paper.PageSize())
         paper.SetPageSize(size);
     syncing_ = true;
-    SelectChoice(c_.Paper, c_.Paper->findData(paper.DMPaper()) < 0 ? kPaperUser : paper.DMPaper());
+    const QString code = QString::number(paper.DMPaper());
+    SelectChoice(c_.Paper, c_.Paper->findData(code) < 0 ? QString::number(kPaperUser) : code);
     syncing_ = false;
 }
 
 void PageSetupDialog::UnitsChosen() {
-    const auto units = MeasurementUnits(ChosenValue(c_.Units));
+    ReportSettings chosen;
+    FindPrintValue(QStringLiteral("MeasurementUnits"))->take(chosen, ChosenText(c_.Units));
+    const MeasurementUnits units = chosen.PrinterPage.Units;
     for (LengthBox* box : {c_.PaperWidth, c_.PaperHeight, c_.MarginLeft, c_.MarginTop, c_.MarginRight, c_.MarginBottom, c_.HeaderDistance,
                            c_.FooterDistance})
         box->SetUnits(units);

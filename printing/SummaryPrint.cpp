@@ -1,14 +1,14 @@
 #include "printing/SummaryPrint.h"
 
 #include "base/ProgramFolders.h"
-#include "printing/PrintConfig.h"
+#include "printing/PrintProfile.h"
 
 #include <QDate>
 
 namespace merlow::printing {
 
-void PreparePrint(PrintReport& report, const PrintSettings& print, bool hasSelection) {
-    ApplyPrintSettings(print, report.Settings);
+void PreparePrint(PrintReport& report, const ReportSettings& profile, bool hasSelection) {
+    CopyPrintProfile(profile, report.Settings);
     report.Settings.SelectionOnly = hasSelection;
     report.Settings.TitleSidesFixed = true;
     PageLayout& page = report.Settings.PrinterPage;

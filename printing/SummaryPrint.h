@@ -4,7 +4,7 @@
 // before every print or preview.
 
 #include "printing/PrintReport.h"
-#include "printing/PrintSettings.h"
+#include "printing/PrintPage.h"
 
 namespace merlow::printing {
 
@@ -15,6 +15,6 @@ inline const QString kPageOfPagesText = QStringLiteral("Page [Page #] of [Total 
 // Applies the summary's print profile, prints only the selection when there is one,
 // empties the header's and footer's left and right parts, and puts the
 // attribution at the footer's left and the page numbers at its right.
-void PreparePrint(PrintReport& report, const PrintSettings& print, bool hasSelection);
+void PreparePrint(PrintReport& report, const ReportSettings& profile, bool hasSelection);
 
 } // namespace merlow::printing

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ template <typename Owner> struct Binding {
     std::function<QString(const Owner&)> text;         // the value as stored
     std::function<bool(Owner&, const QString&)> take;  // false: a text this value does not take
     std::function<bool(const Owner&)> written;         // unset: always; false: left as it is in the store
+    std::optional<QString> preset = {};                // the default as stored; unset: the defaults' value
+    QString shownBy = {};                              // the object name of the control that edits it, if any
+    std::vector<std::pair<QString, QString>> choices = {}; // for a control: each text it takes and its label
 };
 
 template <typename Owner> struct Section {

@@ -108,7 +108,7 @@ QString FindIgnoringCase(const QStringList& names, const QString& wanted) {
     return {};
 }
 
-KeyStore::KeyStore() : settings_(OpenSettings()) {
+KeyStore::KeyStore(const QString& file) : file_(file), settings_(OpenSettings()) {
     // A malformed line leaves the rest of the file readable, and QSettings
     // then keeps FormatError for good, so a failed write could not show.
     // The file has been parsed once and is cached: a second connection
@@ -117,15 +117,15 @@ KeyStore::KeyStore() : settings_(OpenSettings()) {
         settings_ = OpenSettings();
 }
 
-// The native store's file, wherever QSettings' paths put it, read and
-// written in the store's own format.
-std::unique_ptr<QSettings> KeyStore::OpenSettings() { return std::make_unique<QSettings>(Location(), StoreFormat()); }
+// The store's file, read and written in the store's own format.
+std::unique_ptr<QSettings> KeyStore::OpenSettings() const { return std::make_unique<QSettings>(file_, StoreFormat()); }
 
-// Where QSettings' native store keeps it, paths set by QSettings::setPath
-// included. Found through the organisation's file beside its folder: a
-// native QSettings on the store itself would parse it with the plain INI
-// reader, and QSettings would then serve that parse to the store's format.
-QString KeyStore::Location() {
+QString KeyStore::Location() const { return file_; }
+
+// Found through the organisation's file beside its folder: a native
+// QSettings on the store itself would parse it with the plain INI reader,
+// and QSettings would then serve that parse to the store's format.
+QString UserStoreFile() {
     const QString organisationFile = QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation).fileName();
     return QFileInfo(organisationFile).absolutePath() + u'/' + kOrganisation + u'/' + kApplication +
            QStringLiteral(".conf");
@@ -179,28 +179,16 @@ bool KeyStore::Flush() {
     return settings_->status() != QSettings::AccessError;
 }
 
-std::optional<KeyStore> OpenKeyStore(bool forWriting) {
-    KeyStore key;
+std::optional<KeyStore> OpenKeyStore(const QString& file, bool forWriting) {
+    KeyStore key(file);
     if (forWriting ? !key.Create() : !key.Readable())
         return std::nullopt;
     return key;
 }
 
-int32_t ReadInteger(KeyStore& key, const QString& section, const QString& name, int32_t fallback) {
-    return ParseDecimal(key.Value(section, name).value_or(QString())).value_or(fallback);
-}
-
-QString ReadText(KeyStore& key, const QString& section, const QString& name, const QString& fallback) {
-    return key.Value(section, name).value_or(fallback);
-}
-
-void WriteInteger(KeyStore& key, const QString& section, const QString& name, int32_t value) {
-    key.SetValue(section, name, QString::number(value));
-}
-
 Result<> FlushOrFail(KeyStore& key) {
     if (!key.Flush())
-        return Failure(SaveFailedText(KeyStore::Location()));
+        return Failure(SaveFailedText(key.Location()));
     return {};
 }
 

@@ -21,12 +21,16 @@ namespace merlow::settings {
 // are case-sensitive, the stored names are not.
 QString FindIgnoringCase(const QStringList& names, const QString& wanted);
 
+// Where the current user's store is kept unless a program is told otherwise:
+// QSettings' native place for "Dalmo"/"MerLow" (~/.config/Dalmo/MerLow.conf).
+QString UserStoreFile();
+
 class KeyStore {
 public:
-    KeyStore();
+    explicit KeyStore(const QString& file);
 
     // The store's file (on Windows, the registry key's name).
-    static QString Location();
+    QString Location() const;
     bool Exists() const;
     // Creates the store if missing; false when it cannot be created.
     bool Create();
@@ -39,20 +43,17 @@ public:
     bool Flush();
 
 private:
-    static std::unique_ptr<QSettings> OpenSettings();
+    std::unique_ptr<QSettings> OpenSettings() const;
     QString ExistingGroup(const QString& section);
 
+    QString file_;
     std::unique_ptr<QSettings> settings_;
 };
 
-// One connection for one load or save. A load needs no store on disk (every
+// One connection to the store in `file` for one load or save. A load needs no store on disk (every
 // value then reads as its default); a save creates it. None when the store
 // cannot be opened: the operation then does nothing.
-std::optional<KeyStore> OpenKeyStore(bool forWriting);
-// A stored decimal number, else `fallback`.
-int32_t ReadInteger(KeyStore& key, const QString& section, const QString& name, int32_t fallback);
-QString ReadText(KeyStore& key, const QString& section, const QString& name, const QString& fallback);
-void WriteInteger(KeyStore& key, const QString& section, const QString& name, int32_t value);
+std::optional<KeyStore> OpenKeyStore(const QString& file, bool forWriting);
 
 inline QString SaveFailedText(const QString& store) {
     return QStringLiteral("Failed to save the settings in ") + store +

@@ -9,14 +9,15 @@
 
 namespace merlow::settings {
 
-// Reads each value of `section` into `out`; a value that is missing, or one
-// it does not take, gets the one `defaults` has.
+// Reads each value of `section` into `out`, in the section's order; a value
+// that is missing, or one it does not take, gets its preset or else the one
+// `defaults` has.
 template <typename Owner>
 void Load(KeyStore& key, const Section<Owner>& section, Owner& out, const Owner& defaults = Owner{}) {
     for (const Binding<Owner>& value : section.values) {
         const std::optional<QString> stored = key.Value(section.name, value.name);
         if (!stored || !value.take(out, *stored))
-            value.take(out, value.text(defaults));
+            value.take(out, value.preset ? *value.preset : value.text(defaults));
     }
 }
 

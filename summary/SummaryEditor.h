@@ -7,7 +7,7 @@
 #include "base/CalibrationRecord.h"
 #include "base/Messages.h"
 #include "printing/PrintReport.h"
-#include "printing/PrintSettings.h"
+#include "printing/PrintPage.h"
 #include "summary/ExportSettings.h"
 #include "summary/SummaryWriter.h"
 #include "summary/IndentRuler.h"
@@ -49,7 +49,7 @@ struct SummaryEditorSettings {
     QString TempFile;          // the summary's temporary RTF file
     CalibrationRecord Forward;
     CalibrationRecord Reflected;
-    printing::PrintSettings Print;  // the summary's print profile
+    printing::ReportSettings Print; // the summary's print profile
     ExportSettings Export;
 };
 
@@ -92,7 +92,7 @@ public:
     QRect ClosedPlace;
     // The print profile the user chose to keep as the default, for the
     // opener to store; none when it was not changed.
-    std::optional<printing::PrintSettings> KeptPrintSettings;
+    std::optional<printing::ReportSettings> KeptPrintSettings;
     // The export window's settings kept as the default, likewise.
     std::optional<ExportSettings> KeptExportSettings;
 

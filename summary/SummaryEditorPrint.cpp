@@ -3,7 +3,7 @@
 #include "summary/SummaryEditor.h"
 
 #include "base/Messages.h"
-#include "printing/PrintConfig.h"
+#include "printing/PrintProfile.h"
 #include "printing/PrintPreview.h"
 #include "printing/SummaryPrint.h"
 #include "printing/PrintInfoDialog.h"
@@ -71,7 +71,7 @@ void SummaryEditor::PrintSetup() {
     if (messages_({kMessageTitle, kSaveDefaultsQuestion, MessageIcon::Question, MessageButtons::YesNo}) !=
         MessageAnswer::Yes)
         return;
-    CapturePrintSettings(Report.Settings, settings_.Print);
+    CopyPrintProfile(Report.Settings, settings_.Print);
     KeptPrintSettings = settings_.Print;
 }
 

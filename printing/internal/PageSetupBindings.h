@@ -1,10 +1,11 @@
 #pragma once
-// The page setup's binding table: one row per control, in the order the
-// dialog shows them, each naming the control, the setting it edits and how
-// the control shows and reads it. The same rows show the settings and write
-// them back. A row remembers what its control showed at first and writes
-// only when the control shows something else, so an untouched control never
-// rounds or clamps the value it was given.
+// The page setup's bindings: every value of the print profile that names a
+// control (printing/PrintProfile.h) is shown in that control as its stored
+// text and written back through the profile's own conversion, and the
+// header's and footer's lines, which the profile does not store, are shown
+// in their boxes. A row remembers what its control showed at first and
+// writes only when the control shows something else, so an untouched
+// control never rounds or clamps the value it was given.
 
 #include "printing/PrintPage.h"
 
@@ -18,51 +19,38 @@ namespace merlow::printing {
 
 struct PageSetupControls;
 
-// Choice lists: an entry's value is its enumeration's number or paper code.
-inline void AddChoice(QComboBox* box, const QString& text, int value) { box->addItem(text, value); }
-inline void SelectChoice(QComboBox* box, int value) { box->setCurrentIndex(box->findData(value)); }
-inline int ChosenValue(const QComboBox* box) { return box->currentData().toInt(); }
+// Choice lists: an entry's data is the stored text it stands for.
+inline void SelectChoice(QComboBox* box, const QString& stored) { box->setCurrentIndex(box->findData(stored)); }
+inline QString ChosenText(const QComboBox* box) { return box->currentData().toString(); }
+inline int ChosenValue(const QComboBox* box) { return ChosenText(box).toInt(); }
 
 class PageSetupBindings {
 public:
-    // One row. `Value` is what the control shows, compared to tell a change.
-    template <class Value> struct Row {
-        std::function<void(const ReportSettings&)> show; // the setting into the control
-        std::function<Value()> read;                            // what the control shows now
-        std::function<void(ReportSettings&, const Value&)> write; // a changed value into the setting
+    struct Row {
+        std::function<void(const ReportSettings&)> show;            // the setting into the control
+        std::function<QString()> read;                              // what the control shows now
+        std::function<void(ReportSettings&, const QString&)> write; // a changed value into the setting
     };
 
-    template <class Value> void Add(Row<Value> row) { rows_.push_back(std::make_unique<Kept<Value>>(std::move(row))); }
-
+    void Add(Row row) { rows_.push_back({std::move(row), {}}); }
     // Shows every setting, row by row.
     void Show(const ReportSettings& settings);
     // Writes the settings whose controls show something else than Show left.
     void Store(ReportSettings& settings) const;
 
 private:
-    struct AnyRow {
-        virtual ~AnyRow() = default;
-        virtual void Show(const ReportSettings& settings) = 0;
-        virtual void Store(ReportSettings& settings) const = 0;
+    struct Kept {
+        Row row;
+        QString shown;
     };
-    template <class Value> struct Kept : AnyRow {
-        explicit Kept(Row<Value> r) : row(std::move(r)) {}
-        void Show(const ReportSettings& settings) override {
-            row.show(settings);
-            shown = row.read();
-        }
-        void Store(ReportSettings& settings) const override {
-            if (const Value now = row.read(); !(now == shown))
-                row.write(settings, now);
-        }
-        Row<Value> row;
-        Value shown{};
-    };
-
-    std::vector<std::unique_ptr<AnyRow>> rows_;
+    std::vector<Kept> rows_;
 };
 
-// The table of the dialog's controls.
-std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupControls& controls);
+// Fills each choice list of `dialog` that a profile value names with that
+// value's choices.
+void FillChoices(QObject& dialog);
+// The rows of the dialog's controls, found in `dialog` by the names the
+// profile gives.
+std::unique_ptr<PageSetupBindings> PageSetupTable(PageSetupControls& controls, QObject& dialog);
 
 } // namespace merlow::printing

@@ -1,6 +1,6 @@
 #include "printing/internal/TitleEditor.h"
 
-#include "printing/internal/PageSetupBindings.h"
+#include "printing/PrintConfig.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -8,7 +8,9 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -23,8 +25,50 @@ int32_t FromColor(const QColor& color) { return color.red() | color.green() << 8
 
 } // namespace
 
-TitleEditor::TitleEditor(const QString& showText, QWidget* parent) : QWidget(parent) {
+FontStyleBox::FontStyleBox(QWidget* parent) : QWidget(parent) {
+    Bold = new QCheckBox(QStringLiteral("Bold"), this);
+    Italic = new QCheckBox(QStringLiteral("Italic"), this);
+    Underline = new QCheckBox(QStringLiteral("Underline"), this);
+    StrikeOut = new QCheckBox(QStringLiteral("Strike out"), this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QCheckBox* box : {Bold, Italic, Underline, StrikeOut})
+        layout->addWidget(box);
+}
+
+QString FontStyleBox::StoredText() const {
+    return FontStylesToText({Bold->isChecked(), Italic->isChecked(), Underline->isChecked(), StrikeOut->isChecked()});
+}
+
+void FontStyleBox::SetStoredText(const QString& letters) {
+    const FontStyles style = FontStylesFromText(letters);
+    Bold->setChecked(style.bold);
+    Italic->setChecked(style.italic);
+    Underline->setChecked(style.underline);
+    StrikeOut->setChecked(style.strikeOut);
+}
+
+ColorButton::ColorButton(QWidget* parent) : QPushButton(QStringLiteral("Colour..."), parent) {
+    connect(this, &QPushButton::clicked, this, &ColorButton::Choose);
+    SetColor(0);
+}
+
+void ColorButton::SetColor(int32_t color) {
+    color_ = color;
+    QPixmap swatch(12, 12);
+    swatch.fill(ToColor(color));
+    setIcon(QIcon(swatch));
+}
+
+void ColorButton::Choose() {
+    const QColor chosen = QColorDialog::getColor(ToColor(color_), this, QStringLiteral("Font colour"));
+    if (chosen.isValid())
+        SetColor(FromColor(chosen));
+}
+
+TitleEditor::TitleEditor(const QString& part, const QString& showText, QWidget* parent) : QWidget(parent) {
     Shown = new QCheckBox(showText, this);
+    Shown->setObjectName(part + QStringLiteral("Shown"));
     auto* parts = new QGridLayout;
     const char* names[3] = {"Left", "Centre", "Right"};
     for (int i = 0; i < 3; ++i) {
@@ -32,9 +76,7 @@ TitleEditor::TitleEditor(const QString& showText, QWidget* parent) : QWidget(par
         Text[i]->setTabChangesFocus(true);
         Text[i]->setMinimumWidth(120);
         AlignY[i] = new QComboBox(this);
-        AddChoice(AlignY[i], QStringLiteral("Top"), int(TextAlignY::Top));
-        AddChoice(AlignY[i], QStringLiteral("Centre"), int(TextAlignY::CenterY));
-        AddChoice(AlignY[i], QStringLiteral("Bottom"), int(TextAlignY::Bottom));
+        AlignY[i]->setObjectName(part + QLatin1String(names[i]) + QStringLiteral("Align"));
         parts->addWidget(new QLabel(QString::fromLatin1(names[i]), this), 0, i);
         parts->addWidget(Text[i], 1, i);
         parts->addWidget(AlignY[i], 2, i);
@@ -51,10 +93,10 @@ TitleEditor::TitleEditor(const QString& showText, QWidget* parent) : QWidget(par
     layout->addLayout(parts, 1);
     layout->addWidget(hint);
     layout->addWidget(FixedSidesNote);
-    layout->addWidget(BuildFontRow());
+    layout->addWidget(BuildFontRow(part));
 }
 
-QWidget* TitleEditor::BuildFontRow() {
+QWidget* TitleEditor::BuildFontRow(const QString& part) {
     auto* row = new QWidget(this);
     FontName = new QComboBox(row);
     FontName->setEditable(true);
@@ -65,35 +107,24 @@ QWidget* TitleEditor::BuildFontRow() {
     FontSize = new QSpinBox(row);
     FontSize->setRange(1, 999);
     FontSize->setSuffix(QStringLiteral(" pt"));
-    Bold = new QCheckBox(QStringLiteral("Bold"), row);
-    Italic = new QCheckBox(QStringLiteral("Italic"), row);
-    Underline = new QCheckBox(QStringLiteral("Underline"), row);
-    StrikeOut = new QCheckBox(QStringLiteral("Strike out"), row);
-    FontColor = new QPushButton(QStringLiteral("Colour..."), row);
-    connect(FontColor, &QPushButton::clicked, this, &TitleEditor::ChooseColor);
+    FontStyle = new FontStyleBox(row);
+    Bold = FontStyle->Bold;
+    Italic = FontStyle->Italic;
+    Underline = FontStyle->Underline;
+    StrikeOut = FontStyle->StrikeOut;
+    FontColor = new ColorButton(row);
+    FontName->setObjectName(part + QStringLiteral("FontName"));
+    FontSize->setObjectName(part + QStringLiteral("FontSize"));
+    FontStyle->setObjectName(part + QStringLiteral("FontStyle"));
+    FontColor->setObjectName(part + QStringLiteral("FontColor"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("Font:"), row));
     layout->addWidget(FontName, 1);
     layout->addWidget(FontSize);
-    for (QWidget* w : {static_cast<QWidget*>(Bold), static_cast<QWidget*>(Italic),
-                       static_cast<QWidget*>(Underline), static_cast<QWidget*>(StrikeOut),
-                       static_cast<QWidget*>(FontColor)})
-        layout->addWidget(w);
+    layout->addWidget(FontStyle);
+    layout->addWidget(FontColor);
     return row;
-}
-
-void TitleEditor::SetColor(int32_t color) {
-    color_ = color;
-    QPixmap swatch(12, 12);
-    swatch.fill(ToColor(color));
-    FontColor->setIcon(QIcon(swatch));
-}
-
-void TitleEditor::ChooseColor() {
-    const QColor chosen = QColorDialog::getColor(ToColor(color_), this, QStringLiteral("Font colour"));
-    if (chosen.isValid())
-        SetColor(FromColor(chosen));
 }
 
 void TitleEditor::SetSidesFixed(bool fixed) {

@@ -47,7 +47,7 @@ struct BenchWindowTest : testing::Test, UiFixture {
             s.Bench.AlarmSwr = 2.5;
             bench(s.Bench);
         });
-        w = std::make_unique<MainWindow>(Boxes());
+        w = std::make_unique<MainWindow>(Store(), Boxes());
         bells = 0;
         stripAfterReading.clear();
         QObject::connect(w->findChild<readings::BenchReadouts*>(), &readings::BenchReadouts::AlarmTripped,

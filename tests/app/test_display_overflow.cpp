@@ -63,7 +63,7 @@ TEST(MainWindowDisplay, HugeValuesAndCountsAreShownWholeOrMarked) {
         s.refcalfile = ui.Dir.filePath("x.ref");
     });
 
-    MainWindow w(ui.Boxes());
+    MainWindow w(ui.Store(), ui.Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     auto label = [&](const QString& name) { return w.findChild<QLabel*>(name); };

@@ -49,7 +49,7 @@ struct HistoryWindowTest : testing::Test, UiFixture {
             s.refcalfile = DataFolder() + "Caldata/Dalmo_default.ref";
             s.Bench.HistoryMinutes = 7;
         });
-        main = std::make_unique<MainWindow>(Boxes());
+        main = std::make_unique<MainWindow>(Store(), Boxes());
         main->show();
         ASSERT_TRUE(WaitUntil([&] { return main->Serial().PortOpen(); }, 3000));
     }
@@ -290,7 +290,7 @@ TEST_F(HistoryWindowTest, TheWindowComesBackWhereItWasLeft) {
     EXPECT_EQ(StoredSettings().Bench.HistoryPlace, QRect(40, 30, 640, 360));
 
     main.reset();
-    main = std::make_unique<MainWindow>(Boxes());
+    main = std::make_unique<MainWindow>(Store(), Boxes());
     main->show();
     w = Open();
     EXPECT_EQ(w->pos(), QPoint(40, 30));

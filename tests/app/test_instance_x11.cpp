@@ -248,7 +248,7 @@ TEST(MainWindowPlace, StaysPutUnderADecoratingWindowManager) {
         s.mainformtop = 30;
     });
     for (int start = 0; start < 3; ++start) {
-        MainWindow w(ui.Boxes());
+        MainWindow w(ui.Store(), ui.Boxes());
         w.show();
         ASSERT_TRUE(WaitUntil([&] { return w.windowHandle()->frameMargins().top() > 0; }, 5000))
             << "the window manager frames the window";

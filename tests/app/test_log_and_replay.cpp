@@ -45,7 +45,7 @@ struct LogAndReplayTest : testing::Test, UiFixture {
             s.comport = pty.SlavePath();
             s.fwdcalfile = s.refcalfile = Dir.filePath("c.fwd");
         });
-        window = std::make_unique<MainWindow>(Boxes());
+        window = std::make_unique<MainWindow>(Store(), Boxes());
         window->show();
         ASSERT_TRUE(WaitUntil([&] { return window->Serial().PortOpen(); }, 3000));
     }

@@ -57,7 +57,7 @@ bool CalibrationMenuEnabled(const MainWindow& w) {
 
 
 struct MainWindowTest : testing::Test, UiFixture {
-    void Store(const QString& port, const QString& fwd, const QString& ref) {
+    void StoreFiles(const QString& port, const QString& fwd, const QString& ref) {
         ChangeStoredSettings([&](ProgramSettings& s) {
             s.comport = port;
             s.fwdcalfile = fwd;
@@ -78,8 +78,8 @@ struct MainWindowTest : testing::Test, UiFixture {
 } // namespace
 
 TEST_F(MainWindowTest, FirstStartWithoutCalibrationFiles) {
-    Store("COM1", Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles("COM1", Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     EXPECT_EQ(w.windowTitle(), " MERLOW");
     EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
     EXPECT_EQ(Text(w, "RzLabel_RefCalFile"), "Reflected calibration file not loaded");
@@ -98,8 +98,8 @@ TEST_F(MainWindowTest, AShortForwardFileAndAGoodReflectedOne) {
     shortFile.write(QByteArray(751, 0));
     shortFile.close();
     ASSERT_TRUE(WriteCalibrationFile(Path("good.ref"), WorkedExampleConverted()));
-    Store("COM1", Path("short.fwd"), Path("good.ref"));
-    MainWindow w(Boxes());
+    StoreFiles("COM1", Path("short.fwd"), Path("good.ref"));
+    MainWindow w(Store(), Boxes());
     EXPECT_EQ(Text(w, "RzLabel_FwdCalFile"), "Forward calibration file not loaded");
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").startsWith("Reflected cal.: "));
     EXPECT_TRUE(Text(w, "RzLabel_RefCalFile").endsWith("good.ref"));
@@ -125,8 +125,8 @@ TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
         deep += QStringLiteral("/folder_number_%1").arg(i);
     ASSERT_TRUE(QDir().mkpath(deep));
     ASSERT_TRUE(WriteCalibrationFile(deep + "/deep.fwd", WorkedExampleConverted()));
-    Store("COM1", deep + "/deep.fwd", Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles("COM1", deep + "/deep.fwd", Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     const QString text = Text(w, "RzLabel_FwdCalFile");
     EXPECT_TRUE(text.startsWith("   Forward cal.: /.../")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("/folder_number_11/deep.fwd")) << text.toStdString();
@@ -137,8 +137,8 @@ TEST_F(MainWindowTest, DeepPathsFitTheLabel) {
 TEST_F(MainWindowTest, APortTheUserMayNotOpenAddsHowToGetTheRight) {
     PtyPair pty;
     ASSERT_EQ(chmod(QFile::encodeName(pty.SlavePath()).constData(), 0), 0);
-    Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     // The port opens on its own thread: that thread is the ordinary user.
     std::unique_ptr<AsOrdinaryUser> ordinary;
     w.Serial().Run([&](link::ISerialPort&) {
@@ -167,8 +167,8 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
     link::ComPort other;
     other.SetDeviceName(pty.SlavePath());
     other.Open();
-    Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     ASSERT_EQ(Messages.size(), 1);
@@ -179,8 +179,8 @@ TEST_F(MainWindowTest, APortInUseSaysSoAfterTheMessage) {
 
 TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
     PtyPair pty;
-    Store("COM9", Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles("COM9", Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000)) << "the start-up timer opens the port";
     EXPECT_EQ(Messages.value(0), "Failed to open serial port COM9\r\nThis port may not exist on you computer -  "
@@ -212,8 +212,8 @@ TEST_F(MainWindowTest, AFailingPortThenAGoodOne) {
 TEST_F(MainWindowTest, APortThatDoesNotOpenLeavesNoReadingShown) {
     ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExampleConverted()));
     PtyPair pty;
-    Store(pty.SlavePath(), Path("cal.fwd"), Path("cal.fwd"));
-    MainWindow w(Boxes());
+    StoreFiles(pty.SlavePath(), Path("cal.fwd"), Path("cal.fwd"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     pty.Send("$$F100R20\r$$F100R20\r$$F100R20\r");
@@ -242,8 +242,8 @@ TEST_F(MainWindowTest, APortThatDoesNotOpenLeavesNoReadingShown) {
 TEST_F(MainWindowTest, TheFailureBoxNamesTheDeviceOfAComName) {
     if (QFileInfo::exists("/dev/ttyS7"))
         GTEST_SKIP() << "this machine has a /dev/ttyS7";
-    Store("COM8", Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles("COM8", Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !Messages.isEmpty(); }, 3000));
     EXPECT_EQ(Messages[0], "Failed to open serial port COM8\r\nThis port may not exist on you computer -  "
@@ -253,8 +253,8 @@ TEST_F(MainWindowTest, TheFailureBoxNamesTheDeviceOfAComName) {
 
 TEST_F(MainWindowTest, RejectReopensTheSamePort) {
     PtyPair pty;
-    Store(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles(pty.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     pty.Send("$$F1R1\r$$F1R1 \r$$F1R1\r"); // a bad line: the interval goes to 700 ms
@@ -281,8 +281,8 @@ TEST_F(MainWindowTest, APortThatFailsWhilePollingShowsNoReadingUntilItReturns) {
     QTemporaryDir dir;
     const QString link = dir.filePath("tolvex");
     auto module = std::make_unique<PtyPair>(link);
-    Store(link, Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles(link, Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     module->Send("$$F100R20\r$$F100R20\r$$F100R20\r");
@@ -314,8 +314,8 @@ TEST_F(MainWindowTest, APortLostDuringAnUploadIsOneBox) {
     const QString link = dir.filePath("tolvex");
     auto module = std::make_unique<PtyPair>(link);
     ASSERT_TRUE(WriteCalibrationFile(Path("worked.ref"), WorkedExampleEntered()));
-    Store(link, Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles(link, Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     OnNextModal([&](QWidget* window) {
@@ -371,8 +371,8 @@ TEST(PortDialog, SelectsTheStoredPortWithoutRegardToCase) {
 // A device the system does not list is typed; its path is what is stored.
 TEST_F(MainWindowTest, APathTypedInThePortDialogIsStoredAndOpened) {
     PtyPair first, typed;
-    Store(first.SlavePath(), Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles(first.SlavePath(), Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
     OnNextModal([&](QWidget* dialog) {
@@ -404,8 +404,8 @@ TEST_F(MainWindowTest, APathTypedInThePortDialogIsStoredAndOpened) {
 TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
     ASSERT_TRUE(WriteCalibrationFile(Path("cal.fwd"), WorkedExampleConverted()));
     SimProcess sim({"--fwd", "fixed:100", "--ref", "fixed:20"});
-    Store(sim.DevicePath(), Path("cal.fwd"), Path("cal.fwd"));
-    MainWindow w(Boxes());
+    StoreFiles(sim.DevicePath(), Path("cal.fwd"), Path("cal.fwd"));
+    MainWindow w(Store(), Boxes());
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return Text(w, "RzLabel_Wfwd") == "10.18 W"; }, 5000))
         << Text(w, "RzStatusPane_left").toStdString();
@@ -429,8 +429,8 @@ TEST_F(MainWindowTest, LiveReadingsFromTheSimulator) {
 }
 
 TEST_F(MainWindowTest, TheCalibrationEditorOpensAndTheFilesAreReadAgain) {
-    Store("COM1", Path("none.fwd"), Path("none.ref"));
-    MainWindow w(Boxes());
+    StoreFiles("COM1", Path("none.fwd"), Path("none.ref"));
+    MainWindow w(Store(), Boxes());
     ASSERT_TRUE(WriteCalibrationFile(Path("new.fwd"), WorkedExampleConverted()));
     QString heading;
     OnNextModal([&](QWidget* editor) {

@@ -83,7 +83,7 @@ struct StatusBarTest : testing::Test, UiFixture {
             s.comport = portPath;
             s.Publish = {QStringLiteral("mqtt://127.0.0.1:1/merlow"), 5, publishing}; // nobody listens there
         });
-        window = std::make_unique<app::MainWindow>(Boxes());
+        window = std::make_unique<app::MainWindow>(Store(), Boxes());
         window->show();
     }
     void StartLog(const QString& path) {

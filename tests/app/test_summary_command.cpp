@@ -30,7 +30,7 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
         s.fwdcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd");
         s.refcalfile = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
     });
-    MainWindow w(ui.Boxes());
+    MainWindow w(ui.Store(), ui.Boxes());
     w.show(); // the start-up names the summary's temporary file
     ASSERT_TRUE(WaitUntil([&] { return !w.SummaryTempFile().isEmpty(); }, 3000));
     ASSERT_TRUE(w.SummaryTempFile().startsWith(ui.Dir.path()));
@@ -64,14 +64,14 @@ TEST(SummaryCommand, OpensAFreshEditorAndStoresItsPlace) {
 // print preview) is stored when it closes; nothing else of it is.
 TEST(SummaryCommand, StoresWhatTheEditorKept) {
     UiFixture ui;
-    MainWindow w(ui.Boxes());
+    MainWindow w(ui.Store(), ui.Boxes());
     for (const bool keep : {false, true}) {
         OnNextModal([&](QWidget* dialog) {
             auto* editor = qobject_cast<SummaryEditor*>(dialog);
             ASSERT_NE(editor, nullptr);
             if (keep) {
-                PrintSettings print = ui.StoredSettings().Print;
-                print.ScaleMode = QStringLiteral("smAdjust");
+                ReportSettings print = ui.StoredSettings().SummaryPrint;
+                print.PrinterPage.Scale = ScaleMode::Adjust;
                 editor->KeptPrintSettings = print;
                 editor->KeptExportSettings = ExportSettings{"/srv/reports", "station4.rtf", "lowriter", ""};
             }
@@ -79,7 +79,7 @@ TEST(SummaryCommand, StoresWhatTheEditorKept) {
         });
         w.findChild<QAction*>("Menu_CalSummary")->trigger();
         const ProgramSettings stored = ui.StoredSettings();
-        EXPECT_EQ(stored.Print.ScaleMode, keep ? "smAdjust" : "smFit") << keep;
+        EXPECT_EQ(stored.SummaryPrint.PrinterPage.Scale, keep ? ScaleMode::Adjust : ScaleMode::Fit) << keep;
         EXPECT_EQ(stored.SummaryExport.Folder, keep ? "/srv/reports" : QDir::homePath() + "/") << keep;
         EXPECT_EQ(w.Settings().SummaryExport.Before, keep ? "lowriter" : "") << keep;
     }

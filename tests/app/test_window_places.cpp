@@ -27,7 +27,7 @@ using namespace merlow::config;
 TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     UiFixture ui;
     ui.ChangeStoredSettings([](ProgramSettings& s) { s.comport = "COM1"; });
-    MainWindow w(ui.Boxes());
+    MainWindow w(ui.Store(), ui.Boxes());
     w.show();
     w.move(30, 30);
     ASSERT_TRUE(WaitUntil([&] { return w.pos() == QPoint(30, 30); }, 2000));
@@ -74,7 +74,7 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     QFile blocker(ui.Dir.filePath(QCoreApplication::applicationName()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    MainWindow w(ui.Boxes());
+    MainWindow w(ui.Store(), ui.Boxes());
     w.show(); // the start-up makes the folder
     ASSERT_TRUE(WaitUntil([&] { return !ui.Messages.isEmpty(); }, 3000));
     EXPECT_TRUE(ui.Messages[0].startsWith(TempFolderFailedText(TempFolderLocation(), QString())))
@@ -104,7 +104,7 @@ TEST(StartUpChecks, ATemporaryFolderThatCannotBeMadeIsReported) {
     // The next start, with the way clear, makes it.
     QFile::remove(blocker.fileName());
     ui.Messages.clear();
-    MainWindow next(ui.Boxes());
+    MainWindow next(ui.Store(), ui.Boxes());
     next.show();
     ASSERT_TRUE(WaitUntil([&] { return !next.SummaryTempFile().isEmpty(); }, 3000));
     EXPECT_FALSE(ui.Messages.contains(TempFolderFailedText(TempFolderLocation(), QString())));

@@ -1,14 +1,11 @@
 #include "base/ProgramFolders.h"
-#include "printing/PrintProfiles.h"
 #include "base/Messages.h"
 #include "config/ProgramSettings.h"
 #include "settings/KeyStore.h"
-#include "printing/PrintConfig.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -23,7 +20,6 @@
 
 using namespace merlow;
 using namespace merlow::config;
-using namespace merlow::printing;
 using namespace merlow::settings;
 
 namespace {
@@ -32,8 +28,9 @@ namespace {
 class SettingsTest : public testing::Test {
 protected:
     void SetUp() override {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
     }
+    // Loads the whole value; nothing is clamped without a screen.
+    void Read(ProgramSettings& into) { Say(store_.Load(into, screen_)); }
     // What the owner of the settings would show.
     void Say(const merlow::Result<>& done) {
         if (!done)
@@ -55,6 +52,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    SettingsStore store_{StoreFile()};
     int edits_ = 0;
     QStringList messages_;
     ProgramSettings settings;
@@ -65,10 +63,9 @@ protected:
 
 TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndCreatesTheKey) {
     ASSERT_FALSE(QFile::exists(StoreFile()));
-    Say(CreateSettingsStore());
+    Say(store_.Create());
     EXPECT_TRUE(QFile::exists(StoreFile()));
-    Say(ReadWindowPlaces(settings, screen_));
-    ReadSettings(settings);
+    Read(settings);
     EXPECT_EQ(settings.comport, "COM1");
     EXPECT_EQ(settings.fwdcalfile, DataFolder() + "Caldata/Dalmo_default.fwd");
     EXPECT_EQ(settings.refcalfile, DataFolder() + "Caldata/Dalmo_default.ref");
@@ -87,23 +84,23 @@ TEST_F(SettingsTest, FirstRunGivesEveryDefaultAndCreatesTheKey) {
 
 TEST_F(SettingsTest, ValueNamesMatchWithoutRegardToCase) {
     settings.comport = "COM5";
-    Say(WriteSettings(settings));
+    Say(store_.Save(settings, Stored::Choices));
     EXPECT_TRUE(StoreText().contains("comport=COM5"));
     settings.comport.clear();
-    ReadSettings(settings);
+    Read(settings);
     EXPECT_EQ(settings.comport, "COM5") << "written as comport, read as Comport";
 
     WriteStore("[rs232]\nCOMPORT=COM7\n[FILES]\nFwdCalFile=/x/a.fwd\n");
-    ReadSettings(settings);
+    Read(settings);
     EXPECT_EQ(settings.comport, "COM7");
     EXPECT_EQ(settings.fwdcalfile, "/x/a.fwd");
     settings.comport = "COM2";
-    Say(WriteSettings(settings));
+    Say(store_.Save(settings, Stored::Choices));
     const QByteArray text = StoreText();
     EXPECT_FALSE(text.contains("COMPORT")) << text.constData();
     EXPECT_EQ(text.count("comport="), 1) << text.constData();
     EXPECT_FALSE(text.contains("[RS232]")) << "the section keeps its stored spelling";
-    ReadSettings(settings);
+    Read(settings);
     EXPECT_EQ(settings.comport, "COM2");
 }
 
@@ -124,8 +121,8 @@ TEST_F(SettingsTest, ScreenClamp) {
         SCOPED_TRACE(c.name + std::to_string(c.stored));
         WriteStore(QByteArray("[coordinates]\n") + c.name + "=" + QByteArray::number(c.stored) + "\n");
         screen_ = c.screen;
-        Say(ReadWindowPlaces(settings, screen_));
-        KeyStore key;
+        Read(settings);
+        KeyStore key(StoreFile());
         EXPECT_EQ(key.Value("coordinates", c.name).value_or(""), QString::number(c.read))
             << "the clamped value is stored at once";
     }
@@ -133,15 +130,14 @@ TEST_F(SettingsTest, ScreenClamp) {
 
     WriteStore("[coordinates]\nmainformleft=5000\n");
     screen_.reset();
-    Say(ReadWindowPlaces(settings, screen_));
+    Read(settings);
     EXPECT_EQ(settings.mainformleft, 5000) << "no screen, no clamp";
 }
 
 TEST_F(SettingsTest, NumbersThatAreNotDecimalReadAsDefaults) {
     WriteStore("[coordinates]\nmainformtop=abc\nmainformleft=12px\ncalformtop=$1F\n"
                "calformleft=-7\nsummformwidth=99999999999\n[Display]\nPrintInColor=0\n");
-    Say(ReadWindowPlaces(settings, screen_));
-    ReadSettings(settings);
+    Read(settings);
     EXPECT_EQ(settings.mainformtop, 30);
     EXPECT_EQ(settings.mainformleft, 30);
     EXPECT_EQ(settings.calformtop, 30);
@@ -150,8 +146,8 @@ TEST_F(SettingsTest, NumbersThatAreNotDecimalReadAsDefaults) {
     EXPECT_FALSE(settings.PrintInColor);
 
     settings.PrintInColor = true;
-    Say(WriteSettings(settings));
-    Say(WriteWindowPlaces(settings));
+    Say(store_.Save(settings, Stored::Choices));
+    Say(store_.Save(settings, Stored::Places));
     EXPECT_TRUE(StoreText().contains("PrintInColor=0")) << "never written by the program";
 }
 
@@ -161,94 +157,35 @@ TEST_F(SettingsTest, StoreThatCannotBeWritten) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    Say(CreateSettingsStore());
-    Say(ReadWindowPlaces(settings, screen_));
-    ReadSettings(settings);
+    Say(store_.Create());
+    Read(settings);
     settings.comport = "COM3";
-    Say(WriteSettings(settings));
-    Say(WriteWindowPlaces(settings));
-    Say(WritePrintSettings(PrintProfile::Summary, settings.Print));
+    Say(store_.Save(settings, Stored::Choices));
+    Say(store_.Save(settings, Stored::Places));
+    Say(store_.Save(settings, Stored::SummaryPrint));
     // Said at the start, and again by every save that does not reach it.
-    const QString lost = SaveFailedText(KeyStore::Location());
+    const QString lost = SaveFailedText(StoreFile());
     EXPECT_EQ(messages_, QStringList({kStoreFailedText, lost, lost, lost}));
-    ReadSettings(settings);
+    Read(settings);
     EXPECT_EQ(settings.comport, "COM1") << "the program goes on with defaults";
     EXPECT_EQ(settings.mainformtop, 30);
 }
 
-TEST_F(SettingsTest, PrintProfileDefaultsAndRoundTrip) {
-    ReadPrintSettings(PrintProfile::Summary, settings.Print);
-    const PrintSettings& p = settings.Print;
-    EXPECT_EQ(p.DMPaper, 9);
-    EXPECT_EQ(p.PageSizeX, 210000);
-    EXPECT_EQ(p.PageSizeY, 297000);
-    EXPECT_EQ(p.MarginsTop, 18300);
-    EXPECT_EQ(p.MarginsBottom, 12700);
-    EXPECT_EQ(p.MarginsLeft, 21400);
-    EXPECT_EQ(p.MarginsRight, 12700);
-    EXPECT_EQ(p.Header, 6100);
-    EXPECT_EQ(p.Footer, 6350);
-    EXPECT_EQ(p.Orientation, "poPortrait");
-    EXPECT_EQ(p.ScaleMode, "smFit");
-    EXPECT_EQ(p.FitToPagesByWide, 1);
-    EXPECT_EQ(p.FitToPagesByTall, 1);
-    EXPECT_TRUE(p.ShrinkToPageWidth);
-    EXPECT_TRUE(p.ShowPageFooter);
-    EXPECT_FALSE(p.ShowPageHeader);
-    EXPECT_EQ(p.PageFooterFontName, "Times New Roman");
-    EXPECT_EQ(p.PageFooterFontSize, 8);
-    EXPECT_EQ(p.PageFooterFontHeight, -11);
-    EXPECT_EQ(p.PageHeaderFontName, "Arial");
-    EXPECT_EQ(p.PageHeaderFontStyle, "B");
-    EXPECT_EQ(p.PageFooterCenterTextAlignY, "taBottom");
-    EXPECT_EQ(p.PageHeaderLeftTextAlignY, "taTop");
-    EXPECT_EQ(p.ReportTitleMode, "tmOnFirstPage");
-    EXPECT_EQ(p.PageNumberFormat, "pnfNumeral");
-    EXPECT_EQ(p.PageFooterFontCharset, 1);
-
-    settings.Print.PageFooterFontColor = -16777201;
-    settings.Print.ScaleMode = "smAdjust";
-    settings.Print.CenterOnPageV = true;
-    const PrintSettings written = settings.Print;
-    Say(WritePrintSettings(PrintProfile::Summary, settings.Print));
+// The summary's print profile goes through the same value; a save writes
+// only what it is asked to.
+TEST_F(SettingsTest, TheSummaryPrintProfileIsStoredOnlyWhenKept) {
+    Read(settings);
+    settings.SummaryPrint.PrinterPage.PageFooter.Font.Color = -16777201;
+    settings.SummaryPrint.PrinterPage.CenterOnPageV = true;
+    Say(store_.Save(settings, Stored::Choices | Stored::Places));
+    EXPECT_FALSE(StoreText().contains("DxSummaryPrinting")) << StoreText().constData();
+    Say(store_.Save(settings, Stored::SummaryPrint));
     EXPECT_TRUE(StoreText().contains("PageFooterFontColor=-16777201"));
     EXPECT_TRUE(StoreText().contains("CenterOnPageV=1"));
-    settings.Print = PrintSettings();
-    ReadPrintSettings(PrintProfile::Summary, settings.Print);
-    EXPECT_EQ(settings.Print, written);
-
-    PrintSettings results;
-    ReadPrintSettings(PrintProfile::Results, results);
-    EXPECT_EQ(results.ScaleMode, "smFit") << "each profile has its own section";
-    Say(WritePrintSettings(PrintProfile::Results, results));
-    EXPECT_TRUE(StoreText().contains("[DxResultsPrinting]"));
-    ReadPrintSettings(PrintProfile::Summary, settings.Print);
-    EXPECT_EQ(settings.Print, written);
-    ReadPrintSettings(PrintProfile::Notes, settings.Print);
-    EXPECT_EQ(settings.Print.ScaleMode, "smFit");
-}
-
-TEST(PrintConfig, TextsAndFallbacks) {
-    EXPECT_EQ(ScaleModeFromText("smFit"), ScaleMode::Fit);
-    EXPECT_EQ(ScaleModeFromText("smfit"), ScaleMode::Adjust);
-    EXPECT_EQ(ScaleModeToText(ScaleModeFromText("smfit")), "smAdjust");
-    EXPECT_EQ(PageNumberFormatFromText("pnfroman"), PageNumberFormat::Numeral);
-    EXPECT_EQ(PageNumberFormatFromText("pnfUpperRoman"), PageNumberFormat::UpperRoman);
-    EXPECT_EQ(TextAlignYFromText("taBottom"), TextAlignY::Bottom);
-    EXPECT_EQ(TextAlignYFromText(""), TextAlignY::CenterY);
-    EXPECT_EQ(TextAlignYToText(static_cast<TextAlignY>(9)), "taCenterY");
-    EXPECT_EQ(ReportTitleModeFromText("x"), ReportTitleMode::None);
-    EXPECT_EQ(OrientationFromText("poLandscape"), PageOrientation::Landscape);
-    EXPECT_EQ(MeasurementUnitsToText(MeasurementUnits::Millimeters), "muMillimeters");
-    EXPECT_EQ(FontPitchFromText("fpFixed"), FontPitch::Fixed);
-    EXPECT_EQ(PageOrderFromText("podownthenover"), PageOrder::OverThenDown);
-
-    EXPECT_EQ(FontStylesFromText("BI"), (FontStyles{true, true, false, false}));
-    EXPECT_EQ(FontStylesFromText("bi"), FontStyles{});
-    EXPECT_EQ(FontStylesFromText("xBx"), (FontStyles{true, false, false, false}));
-    EXPECT_EQ(FontStylesToText({true, true, true, true}), "BIUS");
-    EXPECT_EQ(FontStylesToText({false, true, false, true}), "IS");
-    EXPECT_EQ(FontStylesToText({}), "");
+    ProgramSettings back;
+    Read(back);
+    EXPECT_EQ(back, settings);
+    EXPECT_TRUE(messages_.isEmpty());
 }
 
 TEST_F(SettingsTest, AMalformedSectionLineCostsOnlyItsOwnValues) {
@@ -259,16 +196,16 @@ TEST_F(SettingsTest, AMalformedSectionLineCostsOnlyItsOwnValues) {
         WriteStore(ini);
         settings = ProgramSettings();
         if (keyFirst)
-            Say(CreateSettingsStore());
-        Say(ReadWindowPlaces(settings, screen_));
-        ReadSettings(settings);
+            Say(store_.Create());
+        Read(settings);
+        Read(settings);
         EXPECT_EQ(settings.mainformleft, 100) << keyFirst;
         EXPECT_EQ(settings.mainformtop, 30) << keyFirst;
         EXPECT_EQ(settings.summformwidth, 750) << keyFirst;
         EXPECT_EQ(settings.comport, "COM4") << keyFirst;
     }
     settings.mainformtop = 44;
-    Say(WriteWindowPlaces(settings));
+    Say(store_.Save(settings, Stored::Places));
     EXPECT_TRUE(messages_.isEmpty()) << "the save went through";
     EXPECT_TRUE(StoreText().contains("mainformtop=44"));
 
@@ -303,21 +240,20 @@ TEST_F(SettingsTest, AnUnclosedQuoteStaysInItsOwnValue) {
                    "\nSummaryExportAfter=--x\n[RS232]\ncomport=COM4\n[Files]\nfwdcalfile=/x/a.fwd\n"
                    "[DxSummaryPrinting]\nHeaderLeft=Station\n[Other]\nKeep=this\n");
         settings = ProgramSettings();
-        ReadSettings(settings);
-        ReadPrintSettings(PrintProfile::Summary, settings.Print);
+        Read(settings);
         EXPECT_EQ(settings.SummaryExport.Before, c.before);
         EXPECT_EQ(settings.SummaryExport.After, "--x");
         EXPECT_EQ(settings.comport, "COM4");
         EXPECT_EQ(settings.fwdcalfile, "/x/a.fwd");
 
         settings.comport = "COM2";
-        Say(WriteSettings(settings));
-        Say(WriteWindowPlaces(settings));
+        Say(store_.Save(settings, Stored::Choices));
+        Say(store_.Save(settings, Stored::Places));
         settings = ProgramSettings();
-        ReadSettings(settings);
+        Read(settings);
         EXPECT_EQ(settings.SummaryExport.Before, c.before) << "the quote survives a save";
         EXPECT_EQ(settings.comport, "COM2");
-        KeyStore key;
+        KeyStore key(StoreFile());
         EXPECT_EQ(key.Value("Other", "Keep").value_or(""), "this") << StoreText().constData();
         EXPECT_EQ(key.Value("DxSummaryPrinting", "HeaderLeft").value_or(""), "Station");
     }
@@ -347,27 +283,49 @@ TEST_F(SettingsTest, HandEditedValuesReadAsWrittenThroughASave) {
         SCOPED_TRACE(c.text);
         WriteStore(QByteArray("[Summaries]\n") + c.text + "[RS232]\ncomport=COM4\n[Other]\nKeep=this\n");
         settings = ProgramSettings();
-        ReadSettings(settings);
+        Read(settings);
         const QString folder = *c.folder ? QString(c.folder) : QDir::homePath() + "/";
         EXPECT_EQ(settings.SummaryExport.Folder, folder);
         EXPECT_EQ(settings.SummaryExport.Before, c.before);
         EXPECT_EQ(settings.comport, "COM4");
 
         settings.comport = "COM2";
-        Say(WriteSettings(settings));
+        Say(store_.Save(settings, Stored::Choices));
         settings = ProgramSettings();
-        ReadSettings(settings);
+        Read(settings);
         EXPECT_EQ(settings.SummaryExport.Folder, folder) << StoreText().constData();
         EXPECT_EQ(settings.SummaryExport.Before, c.before);
         EXPECT_EQ(settings.comport, "COM2");
-        EXPECT_EQ(KeyStore().Value("Other", "Keep").value_or(""), "this");
+        EXPECT_EQ(KeyStore(StoreFile()).Value("Other", "Keep").value_or(""), "this");
+    }
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+// Values the store's text form must quote or escape come back as they went
+// in, through a save and a second one.
+TEST_F(SettingsTest, AwkwardValuesRoundTripThroughASave) {
+    const QString values[] = {"C:\\",      "C:\\data\\", "a;b",        "\"quoted\"", "\"open",   "Zürich ☃",
+                              " spaced ", "a, b",        "=x=", "#hash",      "[section]", "tab\there"};
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        ProgramSettings given = DefaultSettings();
+        given.comport = given.fwdcalfile = given.SummaryExport.Before = value;
+        given.Publish.Url = value;
+        given.SummaryPrint.PrinterPage.PageFooter.Font.Name = value;
+        for (int save = 0; save < 2; ++save) {
+            Say(store_.Save(given, Stored::Choices | Stored::Places | Stored::SummaryPrint));
+            ProgramSettings back;
+            Read(back);
+            EXPECT_EQ(back, given) << StoreText().constData();
+            given = back;
+        }
     }
     EXPECT_TRUE(messages_.isEmpty());
 }
 
 TEST_F(SettingsTest, ASaveThatFailsIsReported) {
-    Say(CreateSettingsStore());
-    Say(ReadWindowPlaces(settings, screen_));
+    Say(store_.Create());
+    Read(settings);
     ASSERT_TRUE(messages_.isEmpty());
     // No file may grow: every write of the store fails, as on a full disk.
     rlimit old{};
@@ -377,13 +335,13 @@ TEST_F(SettingsTest, ASaveThatFailsIsReported) {
     none.rlim_cur = 0;
     setrlimit(RLIMIT_FSIZE, &none);
     settings.mainformleft = 123;
-    Say(WriteWindowPlaces(settings));
+    Say(store_.Save(settings, Stored::Places));
     settings.comport = "COM2";
-    Say(WriteSettings(settings));
+    Say(store_.Save(settings, Stored::Choices));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    const QString expected = SaveFailedText(KeyStore::Location());
+    const QString expected = SaveFailedText(StoreFile());
     EXPECT_EQ(messages_, QStringList({expected, expected}));
     EXPECT_FALSE(StoreText().contains("123"));
 }
@@ -404,17 +362,17 @@ TEST_F(SettingsTest, ReferenceMeterOffsetAndAveraging) {
     };
     for (const auto& c : cases) {
         WriteStore(QByteArray("[MerlowReference]\nUrl=tcp://meter\n") + c.stored);
-        ReadSettings(settings);
+        Read(settings);
         EXPECT_EQ(settings.Reference.OffsetDb, c.offsetDb) << c.stored;
         EXPECT_EQ(settings.Reference.Average, c.average) << c.stored;
     }
     settings.Reference.OffsetDb = -12.25;
     settings.Reference.Average = 8;
-    Say(WriteSettings(settings));
+    Say(store_.Save(settings, Stored::Choices));
     EXPECT_TRUE(StoreText().contains("OffsetDb=-12.25")) << StoreText().toStdString();
     EXPECT_TRUE(StoreText().contains("Average=8")) << StoreText().toStdString();
     ProgramSettings back;
-    ReadSettings(back);
+    Read(back);
     EXPECT_EQ(back.Reference, settings.Reference);
     EXPECT_TRUE(messages_.isEmpty());
 }
@@ -449,11 +407,11 @@ TEST_F(SettingsTest, OurSectionsTakeOnlyWhatTheyAllow) {
     for (const auto& c : cases) {
         WriteStore(c.stored);
         ProgramSettings read;
-        ReadSettings(read);
+        Read(read);
         EXPECT_TRUE(c.holds(read)) << c.stored;
-        Say(WriteSettings(read));
+        Say(store_.Save(read, Stored::Choices));
         ProgramSettings back;
-        ReadSettings(back);
+        Read(back);
         EXPECT_EQ(back, read) << c.stored << "saved as:\n" << StoreText().toStdString();
     }
     EXPECT_TRUE(messages_.isEmpty());

@@ -4,6 +4,7 @@
 #include "printing/internal/PageSetupBindings.h"
 #include "printing/internal/TitleEditor.h"
 #include "printing/PageSetupDialog.h"
+#include "printing/PrintProfile.h"
 #include "tests/printing/PageSetupFinder.h"
 #include "tests/support/UiHelpers.h"
 
@@ -73,6 +74,25 @@ TEST(PageSetup, UntouchedDialogGivesBackWhatItGot) {
     }
 }
 
+// The stored profile names the control of each value it lets the user edit;
+// the dialog has every one, and every choice list holds the value's texts.
+TEST(PageSetup, EveryControlTheProfileNamesIsThere) {
+    PageSetupDialog dialog(DefaultPrintProfile(), NoBoxes());
+    int named = 0;
+    for (const PrintValue& value : PrintProfileValues()) {
+        if (value.shownBy.isEmpty())
+            continue;
+        ++named;
+        QObject* control = dialog.findChild<QObject*>(value.shownBy);
+        ASSERT_NE(control, nullptr) << value.name.toStdString();
+        if (auto* list = qobject_cast<QComboBox*>(control); list && !list->isEditable()) {
+            for (const auto& [text, label] : value.choices)
+                EXPECT_GE(list->findData(text), 0) << value.name.toStdString() << " " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(named, 39) << "all but the charsets, pitches and pixel heights";
+}
+
 TEST(PageSetup, EachControlWritesItsSetting) {
     using Edit = std::function<void(PageSetupDialog&)>;
     using Expect = std::function<void(ReportSettings&)>;
@@ -82,13 +102,13 @@ TEST(PageSetup, EachControlWritesItsSetting) {
         Expect expect;
     };
     const Case cases[] = {
-        {"landscape", [](PageSetupDialog& d) { SelectChoice(Controls(d).Orientation, int(PageOrientation::Landscape)); },
+        {"landscape", [](PageSetupDialog& d) { SelectChoice(Controls(d).Orientation, "poLandscape"); },
          [](ReportSettings& s) { s.PrinterPage.Orientation = PageOrientation::Landscape; }},
         {"left margin in millimetres", [](PageSetupDialog& d) { Controls(d).MarginLeft->setValue(30.0); },
          [](ReportSettings& s) { s.PrinterPage.Margins.Left = 30000; }},
         {"top margin in inches, others kept",
          [](PageSetupDialog& d) {
-             SelectChoice(Controls(d).Units, int(MeasurementUnits::Inches));
+             SelectChoice(Controls(d).Units, "muInches");
              Controls(d).MarginTop->setValue(1.0);
          },
          [](ReportSettings& s) {
@@ -97,7 +117,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"footer distance", [](PageSetupDialog& d) { Controls(d).FooterDistance->setValue(10.5); },
          [](ReportSettings& s) { s.PrinterPage.Footer = 10500; }},
-        {"A3 paper", [](PageSetupDialog& d) { SelectChoice(Controls(d).Paper, kPaperA3); },
+        {"A3 paper", [](PageSetupDialog& d) { SelectChoice(Controls(d).Paper, QString::number(kPaperA3)); },
          [](ReportSettings& s) { s.PrinterPage.SetDMPaper(kPaperA3); }},
         {"typed width", [](PageSetupDialog& d) { Controls(d).PaperWidth->setValue(200.0); },
          [](ReportSettings& s) { s.PrinterPage.SetPageSize(QSize(200000, 297000)); }},
@@ -110,7 +130,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
         {"grey, down then over",
          [](PageSetupDialog& d) {
              Controls(d).GrayShading->setChecked(true);
-             SelectChoice(Controls(d).Order, int(PageOrder::DownThenOver));
+             SelectChoice(Controls(d).Order, "poDownThenOver");
          },
          [](ReportSettings& s) {
              s.PrinterPage.GrayShading = true;
@@ -138,8 +158,8 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          }},
         {"numbering and titles",
          [](PageSetupDialog& d) {
-             SelectChoice(Controls(d).NumberFormat, int(PageNumberFormat::UpperRoman));
-             SelectChoice(Controls(d).TitleMode, int(ReportTitleMode::None));
+             SelectChoice(Controls(d).NumberFormat, "pnfUpperRoman");
+             SelectChoice(Controls(d).TitleMode, "tmNone");
              Controls(d).ReverseTitles->setChecked(true);
          },
          [](ReportSettings& s) {
@@ -151,7 +171,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
          [](PageSetupDialog& d) {
              Controls(d).Header->Shown->setChecked(true);
              Controls(d).Header->Text[1]->setPlainText("Calibration\n[Page #]");
-             SelectChoice(Controls(d).Header->AlignY[2], int(TextAlignY::Bottom));
+             SelectChoice(Controls(d).Header->AlignY[2], "taBottom");
          },
          [](ReportSettings& s) {
              s.ShowPageHeader = true;
@@ -198,7 +218,7 @@ TEST(PageSetup, EachControlWritesItsSetting) {
 
 TEST(PageSetup, PaperAndSizeFollowEachOther) {
     PageSetupDialog dialog(ReportSettings(), NoBoxes());
-    SelectChoice(Controls(dialog).Paper, kPaperLetter);
+    SelectChoice(Controls(dialog).Paper, QString::number(kPaperLetter));
     PageLayout letter;
     letter.SetDMPaper(kPaperLetter);
     EXPECT_EQ(Controls(dialog).PaperWidth->Length(), letter.PageSize().width());
@@ -208,7 +228,7 @@ TEST(PageSetup, PaperAndSizeFollowEachOther) {
     EXPECT_EQ(ChosenValue(Controls(dialog).Paper), kPaperA4);
     Controls(dialog).PaperWidth->setValue(100.0);
     EXPECT_EQ(ChosenValue(Controls(dialog).Paper), kPaperUser);
-    SelectChoice(Controls(dialog).Units, int(MeasurementUnits::Inches));
+    SelectChoice(Controls(dialog).Units, "muInches");
     EXPECT_EQ(Controls(dialog).PaperWidth->suffix(), " in");
     EXPECT_EQ(Controls(dialog).PaperWidth->Length(), 100000);
 }
@@ -225,7 +245,7 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
         {"200 mm left margin", [](PageSetupDialog& d) { Controls(d).MarginLeft->setValue(200.0); }, "left and right margins"},
         {"custom paper 30 mm tall",
          [](PageSetupDialog& d) {
-             SelectChoice(Controls(d).Paper, kPaperUser);
+             SelectChoice(Controls(d).Paper, QString::number(kPaperUser));
              Controls(d).PaperHeight->setValue(30.0);
          },
          "top and bottom margins"},
@@ -241,7 +261,7 @@ TEST(PageSetup, RefusesAPageWithNothingToPrintOn) {
         ASSERT_EQ(ui.Messages.size(), 1);
         EXPECT_TRUE(ui.Messages[0].startsWith("Cannot use these page settings: "));
         EXPECT_TRUE(ui.Messages[0].contains(c.reason)) << ui.Messages[0].toStdString();
-        SelectChoice(Controls(dialog).Paper, kPaperA4);
+        SelectChoice(Controls(dialog).Paper, QString::number(kPaperA4));
         Controls(dialog).MarginLeft->setValue(25.0);
         dialog.accept();
         EXPECT_FALSE(dialog.isVisible());

@@ -1,7 +1,7 @@
 // Page furniture and the arrangement of pages: numbering styles, reversed
 // titles, centring, grey shading, and the order of pages of wide content.
 
-#include "printing/PrintProfiles.h"
+#include "printing/PrintProfile.h"
 #include "printing/internal/PageNumbers.h"
 #include "richtext/RtfReader.h"
 #include "printing/SummaryPrint.h"
@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QMap>
 #include <QPdfWriter>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,7 +30,6 @@ class PrintPagesTest : public testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_PDF_TOOLS();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
         doc_.setDefaultFont(QFont("DejaVu Sans", 10));
     }
     // The report as the summary prepares it with the stored defaults, in
@@ -39,9 +37,7 @@ protected:
     int Print(const std::function<void(PrintReport&)>& adjust, int from = 0, int to = 0) {
         PrintReport report;
         report.SetDocument(&doc_);
-        PrintSettings print;
-        ReadPrintSettings(PrintProfile::Summary, print);
-        PreparePrint(report, print, false);
+        PreparePrint(report, DefaultPrintProfile(), false);
         report.Settings.PrinterPage.Scale = ScaleMode::Adjust;
         adjust(report);
         QPdfWriter writer(Pdf());

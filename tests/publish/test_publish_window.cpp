@@ -42,7 +42,7 @@ struct PublishWindowTest : testing::Test, UiFixture {
             s.fwdcalfile = s.refcalfile = Dir.filePath("w.cal");
             s.Publish = publishing;
         });
-        w = std::make_unique<app::MainWindow>(Boxes());
+        w = std::make_unique<app::MainWindow>(Store(), Boxes());
         w->show();
         ASSERT_TRUE(WaitUntil([&] { return w->Serial().PortOpen(); }, 3000));
     }

@@ -62,7 +62,7 @@ struct ExportTest : testing::Test, UiFixture {
     ExportTest() : home(Dir.filePath("home")), oldHome(qgetenv("HOME")) {
         QDir().mkpath(home);
         qputenv("HOME", QFile::encodeName(home));
-        ReadSettings(stored);
+        (void)Store().Load(stored);
     }
     ~ExportTest() override {
         qputenv("HOME", oldHome);

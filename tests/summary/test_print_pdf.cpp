@@ -1,8 +1,7 @@
 // The summary's print layer, printed into PDF files and read back by
 // poppler: page size, header and footer, numbering, scaling, selection.
 
-#include "printing/PrintProfiles.h"
-#include "printing/PrintProfiles.h"
+#include "config/ProgramSettings.h"
 #include "summary/SummaryNumber.h"
 #include "richtext/RtfReader.h"
 #include "printing/SummaryPrint.h"
@@ -51,7 +50,12 @@ class PrintPdfTest : public testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_PDF_TOOLS();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+    }
+    merlow::config::SettingsStore Store() const { return merlow::config::SettingsStore(dir_.filePath("MerLow.conf")); }
+    ReportSettings StoredProfile() const {
+        merlow::config::ProgramSettings settings;
+        (void)Store().Load(settings);
+        return settings.SummaryPrint;
     }
     // Prints `doc` prepared as the summary editor prepares it, after `adjust`
     // has changed the report as a page setup would.
@@ -59,9 +63,7 @@ protected:
                   std::pair<int, int> selection = {0, 0}) {
         PrintReport report;
         report.SetDocument(&doc, selection.first, selection.second);
-        PrintSettings print;
-        ReadPrintSettings(PrintProfile::Summary, print);
-        PreparePrint(report, print, selection.first != selection.second);
+        PreparePrint(report, StoredProfile(), selection.first != selection.second);
         if (adjust)
             adjust(report);
         {
@@ -70,11 +72,11 @@ protected:
         }
         return ReadPdfInfo(Pdf());
     }
-    void StoreProfile(const std::function<void(PrintSettings&)>& change) {
-        PrintSettings print;
-        ReadPrintSettings(PrintProfile::Summary, print);
-        change(print);
-        ASSERT_TRUE(WritePrintSettings(PrintProfile::Summary, print));
+    void StoreProfile(const std::function<void(ReportSettings&)>& change) {
+        merlow::config::ProgramSettings settings;
+        settings.SummaryPrint = StoredProfile();
+        change(settings.SummaryPrint);
+        ASSERT_TRUE(Store().Save(settings, merlow::config::Stored::SummaryPrint));
     }
     QString Pdf() const { return dir_.filePath("out.pdf"); }
 
@@ -125,18 +127,17 @@ TEST_F(PrintPdfTest, WithoutAStoredProfileTheSummaryPrintsOnA4WithTheFooterOnly)
 }
 
 TEST_F(PrintPdfTest, AStoredProfileComesOutAsStored) {
-    StoreProfile([](PrintSettings& p) {
-        p.Orientation = "poLandscape";
-        p.DMPaper = 1;
-        p.PageSizeX = 215900;
-        p.PageSizeY = 279400;
+    StoreProfile([](ReportSettings& p) {
+        PageLayout& page = p.PrinterPage;
+        page.Orientation = PageOrientation::Landscape;
+        page.SetDMPaper(kPaperLetter);
         p.ShowPageHeader = true;
-        p.PageNumberFormat = "pnfUpperRoman";
-        p.MarginsLeft = p.MarginsTop = 40000;
-        p.MarginsRight = p.MarginsBottom = 30000;
-        p.Header = 15000;
-        p.ScaleMode = "smAdjust";
-        p.ScaleFactor = 50;
+        p.NumberFormat = PageNumberFormat::UpperRoman;
+        page.Margins.Left = page.Margins.Top = 40000;
+        page.Margins.Right = page.Margins.Bottom = 30000;
+        page.Header = 15000;
+        page.Scale = ScaleMode::Adjust;
+        page.ScaleFactor = 50;
     });
     QTextDocument doc;
     NumberedLines(200, &doc);
@@ -206,16 +207,16 @@ TEST_F(PrintPdfTest, OnlyTheSelectionPrints) {
 TEST_F(PrintPdfTest, FitToPagesBoundsThePageCount) {
     QTextDocument doc;
     NumberedLines(400, &doc);
-    StoreProfile([](PrintSettings& p) { p.ScaleMode = "smAdjust"; });
+    StoreProfile([](ReportSettings& p) { p.PrinterPage.Scale = ScaleMode::Adjust; });
     const int natural = Print(doc).pages;
     EXPECT_GE(natural, 4);
-    StoreProfile([](PrintSettings& p) { p.ScaleMode = "smFit"; });
+    StoreProfile([](ReportSettings& p) { p.PrinterPage.Scale = ScaleMode::Fit; });
     const PdfInfo one = Print(doc);
     EXPECT_EQ(one.pages, 1);
     const QString text = PdfPageText(Pdf(), 1);
     EXPECT_TRUE(text.contains("Line 001 of the long calibration document"));
     EXPECT_TRUE(text.contains("Line 400 of the long calibration document"));
-    StoreProfile([](PrintSettings& p) { p.FitToPagesByTall = 2; });
+    StoreProfile([](ReportSettings& p) { p.PrinterPage.FitToPagesByTall = 2; });
     EXPECT_EQ(Print(doc).pages, 2);
 }
 

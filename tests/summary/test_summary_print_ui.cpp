@@ -2,7 +2,7 @@
 // question after the preview and what it stores, the page setup, and what
 // reaches the printer.
 #include "base/ProgramFolders.h"
-#include "printing/PrintProfiles.h"
+#include "printing/PrintProfile.h"
 #include "help/HtmlHelp.h"
 #include "help/HelpViewer.h"
 #include "config/ProgramSettings.h"
@@ -35,7 +35,6 @@
 #include <QTextEdit>
 
 #include <memory>
-#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -60,14 +59,16 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     // The editor as the main window opens it: with the stored summary profile.
     void OpenEditor() {
         SummaryEditorSettings settings;
-        ReadPrintSettings(PrintProfile::Summary, settings.Print);
+        settings.Print = StoredSettings().SummaryPrint;
         editor = std::make_unique<SummaryEditor>(settings, help, Boxes(), nullptr, seams);
         editor->Editor->setPlainText(QStringLiteral("alpha beta gamma"));
     }
     // What the main window does with a profile the editor kept.
     void StoreWhatTheEditorKept() {
         if (editor->KeptPrintSettings) {
-            EXPECT_TRUE(WritePrintSettings(PrintProfile::Summary, *editor->KeptPrintSettings));
+            ProgramSettings settings = StoredSettings();
+            settings.SummaryPrint = *editor->KeptPrintSettings;
+            EXPECT_TRUE(Store().Save(settings, Stored::SummaryPrint));
         }
     }
     // Answers the question after the preview, and counts it.
@@ -82,41 +83,35 @@ struct SummaryPrintTest : testing::Test, UiFixture {
     }
     // A stored summary profile at full size, not fitted to one page.
     void StoreAdjustedToFullSize() {
-        StoreProfile([](PrintSettings& p) { p.ScaleMode = QStringLiteral("smAdjust"); });
+        StoreProfile([](ReportSettings& p) { p.PrinterPage.Scale = ScaleMode::Adjust; });
     }
     // Changes the stored summary profile and opens the editor afresh with it.
-    void StoreProfile(const std::function<void(PrintSettings&)>& change) {
-        PrintSettings print;
-        ReadPrintSettings(PrintProfile::Summary, print);
-        change(print);
-        EXPECT_TRUE(WritePrintSettings(PrintProfile::Summary, print));
+    void StoreProfile(const std::function<void(ReportSettings&)>& change) {
+        ProgramSettings settings = StoredSettings();
+        change(settings.SummaryPrint);
+        EXPECT_TRUE(Store().Save(settings, Stored::SummaryPrint));
         OpenEditor();
     }
     // A stored summary profile with some values away from their defaults.
-    PrintSettings StoreProfile() {
-        PrintSettings stored;
-        StoreProfile([&](PrintSettings& p) {
-            p.MarginsLeft = 25000;
-            p.PageNumberFormat = QStringLiteral("pnfUpperRoman");
-            p.ScaleMode = QStringLiteral("smAdjust");
-            p.ScaleFactor = 80;
-            p.PageHeaderFontStyle = QStringLiteral("BI");
+    ReportSettings StoreProfile() {
+        ReportSettings stored;
+        StoreProfile([&](ReportSettings& p) {
+            p.PrinterPage.Margins.Left = 25000;
+            p.NumberFormat = PageNumberFormat::UpperRoman;
+            p.PrinterPage.Scale = ScaleMode::Adjust;
+            p.PrinterPage.ScaleFactor = 80;
+            p.PrinterPage.PageHeader.Font.Style = {true, true, false, false};
             p.ShowPageHeader = true;
             stored = p;
         });
         return stored;
     }
     // The stored profile as "name=value" lines, so a difference reads plainly.
-    static QStringList StoredProfile() {
-        PrintSettings print;
-        ReadPrintSettings(PrintProfile::Summary, print);
-        return Described(print);
-    }
-    static QStringList Described(const PrintSettings& block) {
+    QStringList StoredProfile() const { return Described(StoredSettings().SummaryPrint); }
+    static QStringList Described(const ReportSettings& profile) {
         QStringList lines;
-        for (const PrintSettingField& f : PrintSettingFields())
-            std::visit([&](auto member) { lines << QStringLiteral("%1=%2").arg(f.name).arg(block.*member); },
-                       f.member);
+        for (const PrintValue& value : PrintProfileValues())
+            lines << value.name + QLatin1Char('=') + value.text(profile);
         return lines;
     }
 
@@ -223,7 +218,7 @@ TEST_F(SummaryPrintTest, OnlyTheChosenPagesArePrinted) {
 // printer is asked; print setup says so before the preview, and the
 // preview's Print says why instead of sending nothing.
 TEST_F(SummaryPrintTest, APageWithNothingToPrintOnIsSaid) {
-    StoreProfile([](PrintSettings& p) { p.MarginsLeft = 200000; });
+    StoreProfile([](ReportSettings& p) { p.PrinterPage.Margins.Left = 200000; });
     int asked = 0;
     seams->askPrinter = [&](QPrinter&) { return ++asked, true; };
     editor_controls::Command(*editor, "ToolButton_Print")->trigger();
@@ -312,7 +307,7 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
     for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
         SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
         QFile::remove(StorePath());
-        const PrintSettings stored = StoreProfile();
+        const ReportSettings stored = StoreProfile();
         const QByteArray before = ReadAll(StorePath());
         ASSERT_TRUE(before.contains("[DxSummaryPrinting]"));
         Messages.clear();
@@ -332,8 +327,8 @@ TEST_F(SummaryPrintTest, QuestionAfterPreviewDecidesWhatIsStored) {
         if (answer == MessageAnswer::No) {
             EXPECT_EQ(ReadAll(StorePath()), before);
         } else {
-            PrintSettings expected = stored;
-            expected.Orientation = QStringLiteral("poLandscape");
+            ReportSettings expected = stored;
+            expected.PrinterPage.Orientation = PageOrientation::Landscape;
             EXPECT_EQ(StoredProfile(), Described(expected));
         }
     }
@@ -379,8 +374,8 @@ TEST_F(SummaryPrintTest, ChangesInThePreviewAreWhatGetsStored) {
         OnNextModal([](QWidget* dialog) {
             auto* setup = qobject_cast<PageSetupDialog*>(dialog);
             ASSERT_NE(setup, nullptr);
-            EXPECT_EQ(ChosenValue(Controls(*setup).Orientation), int(PageOrientation::Landscape));
-            SelectChoice(Controls(*setup).Paper, kPaperA5);
+            EXPECT_EQ(ChosenText(Controls(*setup).Orientation), "poLandscape");
+            SelectChoice(Controls(*setup).Paper, QString::number(kPaperA5));
             Controls(*setup).MarginLeft->setValue(30.0);
             setup->accept();
         });

@@ -1,5 +1,4 @@
 #include "tests/support/UiHelpers.h"
-#include "printing/PrintProfiles.h"
 
 #include "config/ProgramSettings.h"
 
@@ -9,7 +8,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 
 #include <stdexcept>
@@ -57,27 +55,22 @@ void AnswerNextFileDialog(const QString& path, QString* filter) {
     });
 }
 
-UiFixture::UiFixture() : dataHome_("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data"))) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path());
-}
+UiFixture::UiFixture() : dataHome_("XDG_DATA_HOME", QFile::encodeName(Dir.filePath("data"))) {}
 
 QString UiFixture::StorePath() const { return Dir.filePath("Dalmo/MerLow.conf"); }
 
 merlow::config::ProgramSettings UiFixture::StoredSettings() const {
     merlow::config::ProgramSettings settings;
     // Without a screen nothing is clamped, so nothing is written.
-    (void)merlow::config::ReadWindowPlaces(settings, std::nullopt);
-    merlow::config::ReadSettings(settings);
-    merlow::printing::ReadPrintSettings(merlow::printing::PrintProfile::Summary, settings.Print);
+    (void)Store().Load(settings);
     return settings;
 }
 
 void UiFixture::ChangeStoredSettings(const std::function<void(merlow::config::ProgramSettings&)>& change) {
     merlow::config::ProgramSettings settings = StoredSettings();
     change(settings);
-    for (const merlow::Result<>& done :
-         {merlow::config::WriteSettings(settings), merlow::config::WriteWindowPlaces(settings),
-          merlow::printing::WritePrintSettings(merlow::printing::PrintProfile::Summary, settings.Print)})
-        if (!done)
-            throw std::runtime_error(done.error().toStdString()); // a failed test, also outside gtest
+    using merlow::config::Stored;
+    if (const merlow::Result<> done = Store().Save(settings, Stored::Places | Stored::Choices | Stored::SummaryPrint);
+        !done)
+        throw std::runtime_error(done.error().toStdString()); // a failed test, also outside gtest
 }

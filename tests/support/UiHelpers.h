@@ -43,6 +43,8 @@ public:
     QStringList& Messages = Recorder.Texts;
     merlow::MessageHandler Boxes() { return Recorder.Handler(); }
     QString StorePath() const;
+    // The settings store of the programs under test: StorePath().
+    merlow::config::SettingsStore Store() const { return merlow::config::SettingsStore(StorePath()); }
     QTemporaryDir Dir;
 
     // What the store holds now, as the program reads it (no screen clamp).

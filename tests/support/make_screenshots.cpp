@@ -3,7 +3,6 @@
 // scripts/screenshots.sh runs it from an installed layout with a fresh HOME,
 // so the paths the windows show are those a user sees.
 #include "app/About.h"
-#include "printing/PrintProfiles.h"
 #include "app/MainWindow.h"
 #include "base/ProgramFolders.h"
 #include "calibration/CalibrationEditor.h"
@@ -110,7 +109,7 @@ int main(int argc, char** argv) {
         s.Bench.HistoryMinutes = 1;
     });
 
-    MainWindow main(ui.Boxes());
+    MainWindow main(ui.Store(), ui.Boxes());
     main.show();
     WaitUntil([&] { return main.findChild<QLabel*>("RzStatusPane_left")->text() == "Vantor data ok"; }, 5000);
     Save(main, out, "main-window.png");
@@ -197,7 +196,7 @@ int main(int argc, char** argv) {
     summary.TempFile = ui.Dir.filePath("DATA_120000000.RTF");
     summary.Forward = main.ForwardCalibration();
     summary.Reflected = main.ReflectedCalibration();
-    ReadPrintSettings(PrintProfile::Summary, summary.Print);
+    summary.Print = main.Settings().SummaryPrint;
     SummaryEditor summaryEditor(summary, main.Help(), ui.Boxes(), &main);
     summaryEditor.PrepareSummary();
     summaryEditor.show();

@@ -170,7 +170,7 @@ TEST(Merlowctl, SettingsPrintsTheStoreAndLeavesItAsItWas) {
         EXPECT_EQ(o["comport"].toString(), "/dev/ttyUSB0");
         EXPECT_EQ(o["mainformleft"].toInt(), 5000) << "no screen, no clamp";
         EXPECT_EQ(o["mainformtop"].toInt(), 30);
-        EXPECT_EQ(o["ScaleMode"].toString(), "smfit") << "texts are shown as stored";
+        EXPECT_EQ(o["ScaleMode"].toString(), "smAdjust") << "shown as the program takes it: exact texts only";
         EXPECT_EQ(o["PageFooterFontColor"].toInt(), -5);
         EXPECT_EQ(o["PrintInColor"].toBool(), true);
         // Our own sections too, each an object, with what the program makes

@@ -259,7 +259,7 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
         PtyPair pty;
         ChangeStoredSettings([&](ProgramSettings& s) { s.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9"); });
         Messages.clear();
-        MainWindow w(Boxes());
+        MainWindow w(Store(), Boxes());
         w.show();
         ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen() || !Messages.isEmpty(); }, 3000));
         ASSERT_EQ(w.Serial().Polling(), portOpens);

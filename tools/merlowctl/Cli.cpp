@@ -2,6 +2,7 @@
 
 #include "base/StopSignals.h"
 #include "link/SerialWorker.h"
+#include "settings/KeyStore.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -126,6 +127,14 @@ void OpenPortOrFail(merlow::link::SerialWorker& serial, const QString& port) {
         throw CliError{QString(), 128 + StopSignalTaken()}; // said nothing, asked nothing
     if (!opened)
         Failure(WithHint(QStringLiteral("Failed to open serial port %1: %2").arg(port, error), hint));
+}
+
+merlow::config::SettingsStore UserSettingsStore() { return merlow::config::SettingsStore(merlow::settings::UserStoreFile()); }
+
+merlow::config::ProgramSettings StoredSettings() {
+    merlow::config::ProgramSettings settings = merlow::config::DefaultSettings();
+    (void)UserSettingsStore().Load(settings); // no screen: nothing is written
+    return settings;
 }
 
 } // namespace merlow::cli

@@ -2,6 +2,7 @@
 // Shared pieces of the command-line tool's verbs.
 
 #include "base/CalibrationRecord.h"
+#include "config/ProgramSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,11 @@ int FinishOutput(int status);
 // One line from standard input; at a terminal, `prompt` first, and the
 // line is not echoed.
 QString ReadPasswordLine(const char* prompt);
+// The program's settings store, where the program keeps it.
+merlow::config::SettingsStore UserSettingsStore();
+// The settings as the program loads them (the defaults where the store has
+// nothing or cannot be read).
+merlow::config::ProgramSettings StoredSettings();
 merlow::CalibrationRecord LoadRecordOrFail(const QString& path);
 // Opens `port` on the serial worker's thread and waits for the outcome;
 // fails with the reason (and a hint where there is one) when it does not open.

@@ -141,7 +141,7 @@ int RunMonitor(const QStringList& args) {
     CalibrationRecord fwdCal, refCal;
     ProgramSettings settings;
     if (o.fwdFile.isEmpty() || o.refFile.isEmpty() || o.mqtt) {
-        ReadSettings(settings);
+        settings = StoredSettings();
         if (o.fwdFile.isEmpty())
             ReadCalibrationFile(settings.fwdcalfile, fwdCal);
         if (o.refFile.isEmpty())

@@ -142,8 +142,7 @@ int RunReplay(const QStringList& args) {
     // As monitor: the files named in the settings where none is given.
     CalibrationRecord fwdCal, refCal;
     if (o.fwdFile.isEmpty() || o.refFile.isEmpty()) {
-        config::ProgramSettings settings;
-        config::ReadSettings(settings);
+        const config::ProgramSettings settings = StoredSettings();
         if (o.fwdFile.isEmpty())
             ReadCalibrationFile(settings.fwdcalfile, fwdCal);
         if (o.refFile.isEmpty())

@@ -1,7 +1,6 @@
 // merlowctl settings: the settings as the program loads them. Reads only.
 
 #include "Cli.h"
-#include "printing/PrintProfiles.h"
 #include "JsonOut.h"
 
 #include "config/ProgramSettings.h"
@@ -10,7 +9,6 @@ namespace merlow::cli {
 
 using namespace merlow;
 using namespace merlow::config;
-using namespace merlow::printing;
 
 namespace {
 
@@ -33,7 +31,7 @@ int RunSettings(const QStringList& args) {
     if (!args.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl settings"));
     JsonOut json;
-    for (const SettingsSection& section : SettingsSections()) {
+    for (const SettingsSection& section : SettingsSections(UserSettingsStore())) {
         if (!section.name.startsWith(QLatin1String("Merlow"))) {
             for (const SettingsSection::Value& v : section.values)
                 AddValue(json, v);
@@ -43,22 +41,6 @@ int RunSettings(const QStringList& args) {
         for (const SettingsSection::Value& v : section.values)
             AddValue(inner, v);
         json.Raw(section.name.toUtf8().constData(), inner.Finish());
-    }
-    PrintSettings print;
-    ReadPrintSettings(PrintProfile::Summary, print);
-    for (const PrintSettingField& f : PrintSettingFields()) {
-        std::visit(
-            [&](auto member) {
-                const auto& value = print.*member;
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, bool>)
-                    json.Bool(f.name, value);
-                else if constexpr (std::is_same_v<T, QString>)
-                    json.Text(f.name, value);
-                else
-                    json.Int(f.name, value);
-            },
-            f.member);
     }
     PrintLine(json.Finish());
     return 0;

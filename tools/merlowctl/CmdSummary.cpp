@@ -64,11 +64,7 @@ CalibrationRecord LoadExactRecordOrFail(const QString& path) {
 }
 
 bool ColourFromSettings() {
-    // The documented default when nothing is stored yet.
-    ProgramSettings settings;
-    settings.PrintInColor = true;
-    ReadSettings(settings);
-    return settings.PrintInColor;
+    return StoredSettings().PrintInColor;
 }
 
 // The build step of the summary editor, with its font and sizes, in memory.

@@ -2,7 +2,6 @@
 // layer and the stored summary page settings into a PDF file.
 
 #include "Cli.h"
-#include "printing/PrintProfiles.h"
 
 #include "base/CheckedWrite.h"
 #include "richtext/RtfReader.h"
@@ -59,9 +58,7 @@ void PrintSummaryPdf(const QByteArray& rtf, const QString& pdfPath) {
     merlow::richtext::ReadRtf(rtf, doc);
     merlow::printing::PrintReport report;
     report.SetDocument(&doc);
-    merlow::printing::PrintSettings print;
-    merlow::printing::ReadPrintSettings(merlow::printing::PrintProfile::Summary, print);
-    merlow::printing::PreparePrint(report, print, false);
+    merlow::printing::PreparePrint(report, merlow::cli::StoredSettings().SummaryPrint, false);
     // The PDF is made in memory and written only when whole.
     QByteArray pdf;
     {
