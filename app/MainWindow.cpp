@@ -81,9 +81,9 @@ std::optional<QSize> PrimaryScreenSize() {
 
 using config::Stored;
 
-MainWindow::MainWindow(config::SettingsStore store, const MessageHandler& messages, QWidget* parent)
-    : QMainWindow(parent), serialWorker_(port_, link::PollerTiming()), htmlHelp_(this), messages_(messages),
-      store_(std::move(store)) {
+MainWindow::MainWindow(MainWindowServices services, const MessageHandler& messages, QWidget* parent)
+    : QMainWindow(parent), serialWorker_(port_, services.timing), htmlHelp_(this), messages_(messages),
+      services_(std::move(services)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" MERLOW"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -107,12 +107,12 @@ MainWindow::MainWindow(config::SettingsStore store, const MessageHandler& messag
         if (const auto point = readings::HistoryPointOf(reading))
             history_.Append(*point);
     });
-    connect(log_, &readings::LogControl::SettingsChanged, this, [this] { SayIfFailed(store_.Save(settings_, Stored::Choices)); });
+    connect(log_, &readings::LogControl::SettingsChanged, this, [this] { Store(Stored::Choices); });
     publish_ = new publish::PublishControl(messages_, benchLine_, this);
     connect(&readings_, &readings::ReadingSource::Live, publish_, &publish::PublishControl::Take);
     connect(publish_, &publish::PublishControl::SettingsChanged, this, [this](const publish::PublishSettings& chosen) {
         settings_.Publish = chosen;
-        SayIfFailed(store_.Save(settings_, Stored::Choices));
+        Store(Stored::Choices);
     });
     connect(&readings_, &readings::ReadingSource::Shown, this, &MainWindow::ShowPoll);
     // Polls come several to a hand-over: only the newest of them is shown.
@@ -139,8 +139,8 @@ MainWindow::MainWindow(config::SettingsStore store, const MessageHandler& messag
     // The window built; now what it shows.
     ResetDisplay();
     htmlHelp_.SetChmFile(DataFolder() + help::kMainHelpFile);
-    SayIfFailed(store_.Create());
-    SayIfFailed(store_.Load(settings_, PrimaryScreenSize()));
+    SayIfFailed(services_.store.Create());
+    SayIfFailed(services_.store.Load(settings_, services_.screen ? services_.screen() : PrimaryScreenSize()));
     ApplyBenchSettings();
     history_.SetMinutes(settings_.Bench.HistoryMinutes);
     publish_->Apply(settings_.Publish);
@@ -149,6 +149,8 @@ MainWindow::MainWindow(config::SettingsStore store, const MessageHandler& messag
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::Store(config::Stored what) { SayIfFailed(services_.store.Save(settings_, what)); }
 
 void MainWindow::SayIfFailed(const Result<>& done) {
     if (!done)
@@ -386,11 +388,11 @@ void MainWindow::ShowHistory() {
         historyWindow_->SetPlace(settings_.Bench.HistoryPlace);
         connect(historyWindow_, &readings::HistoryWindow::MinutesChanged, this, [this](int minutes) {
             settings_.Bench.HistoryMinutes = minutes;
-            SayIfFailed(store_.Save(settings_, Stored::Choices));
+            Store(Stored::Choices);
         });
         connect(historyWindow_, &readings::HistoryWindow::PlaceChanged, this, [this](const QRect& place) {
             settings_.Bench.HistoryPlace = place;
-            SayIfFailed(store_.Save(settings_, Stored::Choices));
+            Store(Stored::Choices);
         });
     }
     historyWindow_->show();
@@ -484,7 +486,7 @@ void MainWindow::OnStartupTimer() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     settings_.mainformleft = x();
     settings_.mainformtop = y();
-    SayIfFailed(store_.Save(settings_, Stored::Places));
+    Store(Stored::Places);
     if (historyWindow_ && historyWindow_->isVisible())
         historyWindow_->close(); // which stores its place
     htmlHelp_.Close();
@@ -505,11 +507,11 @@ void MainWindow::OpenCalibrationEditor(calibration::CalDirection direction) {
         const calibration::CalEditorSettings back = editor.Session().Settings;
         settings_.calformleft = back.Left;
         settings_.calformtop = back.Top;
-        SayIfFailed(store_.Save(settings_, Stored::Places));
+        Store(Stored::Places);
         if (back.CalFile != given.CalFile || back.Reference != given.Reference) {
             file = back.CalFile;
             settings_.Reference = back.Reference;
-            SayIfFailed(store_.Save(settings_, Stored::Choices));
+            Store(Stored::Choices);
         }
     }
     LoadCalibrationFiles();
@@ -535,14 +537,14 @@ void MainWindow::OpenCalibrationSummary() {
     settings_.summformtop = editor.ClosedPlace.y();
     settings_.summformwidth = editor.ClosedPlace.width();
     settings_.summformheight = editor.ClosedPlace.height();
-    SayIfFailed(store_.Save(settings_, Stored::Places));
+    Store(Stored::Places);
     if (editor.KeptPrintSettings) {
         settings_.SummaryPrint = *editor.KeptPrintSettings;
-        SayIfFailed(store_.Save(settings_, Stored::SummaryPrint));
+        Store(Stored::SummaryPrint);
     }
     if (editor.KeptExportSettings) {
         settings_.SummaryExport = *editor.KeptExportSettings;
-        SayIfFailed(store_.Save(settings_, Stored::Choices));
+        Store(Stored::Choices);
     }
 }
 
@@ -563,7 +565,7 @@ void MainWindow::ChoosePort() {
 
 void MainWindow::ChangePort(const QString& name) {
     settings_.comport = name;
-    SayIfFailed(store_.Save(settings_, Stored::Choices));
+    Store(Stored::Choices);
     SetComPort();
 }
 
@@ -582,7 +584,7 @@ void MainWindow::OpenInternetUpdates() {
             serialWorker_.Resume();
             return;
         }
-        update::UpdateWindow window(folder, update::SystemUpdateServices(), htmlHelp_, messages_, this);
+        update::UpdateWindow window(folder, services_.update, htmlHelp_, messages_, this);
         window.PrepareUpdate();
         window.exec();
     }
@@ -608,7 +610,7 @@ void MainWindow::OpenAlarmAndDisplay() {
         return;
     settings_.Bench = dialog.Chosen();
     ApplyBenchSettings();
-    SayIfFailed(store_.Save(settings_, Stored::Choices));
+    Store(Stored::Choices);
 }
 
 } // namespace merlow::app

@@ -12,10 +12,15 @@
 #include "config/ProgramSettings.h"
 #include "readings/ReadingHistory.h"
 #include "readings/ReadingSource.h"
+#include "update/UpdateServices.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QSize>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 class QAction;
 class QGridLayout;
@@ -49,12 +54,24 @@ inline QString TempFolderFailedText(const QString& folder, const QString& why) {
 
 class AboutBox;
 
+// What the main window works with, handed in. The store is the caller's to
+// name (implicitly, as tests do); the rest is the real thing unless set.
+struct MainWindowServices {
+    MainWindowServices(config::SettingsStore settingsStore) : store(std::move(settingsStore)) {}
+    config::SettingsStore store;
+    link::PollerTiming timing; // of the port's polls
+    // The size that window places are pulled back into; unset: the primary
+    // screen's (none without a screen).
+    std::function<std::optional<QSize>()> screen;
+    update::UpdateServices update = update::SystemUpdateServices();
+};
+
 class MainWindow : public QMainWindow, public calibration::CalibrationHost {
     Q_OBJECT
 public:
     // `messages` shows the boxes of this window and of every window it opens.
-    // The settings are loaded from `store` and saved into it.
-    MainWindow(config::SettingsStore store, const MessageHandler& messages, QWidget* parent = nullptr);
+    // The settings are loaded from the services' store and saved into it.
+    MainWindow(MainWindowServices services, const MessageHandler& messages, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // State the other windows read.
@@ -139,9 +156,11 @@ private:
     // A store that could not be created or saved is said at once: the user
     // would otherwise find the old values at the next start.
     void SayIfFailed(const Result<>& done);
+    // Saves what is asked of the settings, saying so when that fails.
+    void Store(config::Stored what);
 
     MessageHandler messages_;
-    config::SettingsStore store_;
+    MainWindowServices services_;
     config::ProgramSettings settings_;
     QString tempFolder_;
     QString summaryTempFile_;

@@ -50,7 +50,9 @@ QString BytesText(qint64 bytes) {
 UpdateFlow::UpdateFlow(const QString& tempFolder, UpdateServices services, UpdatePrompt ask, QObject* parent)
     : QObject(parent), temp_(tempFolder), services_(std::move(services)), ask_(std::move(ask)) {
     if (!services_.readParameters)
-        services_.readParameters = [this](UpdateParameters& reg) { return ReadUpdateParameters(reg, ask_); };
+        services_.readParameters = [this](UpdateParameters& reg) {
+            return ReadUpdateParameters(services_.keyFile, reg, ask_);
+        };
     timerApp_.setInterval(2000);
     timerTerminate_.setInterval(2000);
     connect(&timerApp_, &QTimer::timeout, this, &UpdateFlow::Timer_AppTimer);

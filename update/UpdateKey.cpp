@@ -8,14 +8,16 @@
 
 namespace merlow::update {
 
-UpdateKey::UpdateKey()
-    : location_(QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Dalmo"),
-                          QStringLiteral("merlow"))
-                    .fileName()) {
-    QFile file(location_);
-    readable_ = QFileInfo(location_).isFile() && file.open(QIODevice::ReadOnly);
+QString SystemUpdateKeyFile() {
+    return QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Dalmo"), QStringLiteral("merlow"))
+        .fileName();
+}
+
+UpdateKey::UpdateKey(const QString& file) : location_(file) {
+    QFile key(location_);
+    readable_ = QFileInfo(location_).isFile() && key.open(QIODevice::ReadOnly);
     if (readable_)
-        text_ = file.readAll();
+        text_ = key.readAll();
 }
 
 std::optional<QString> UpdateKey::Value(const QString& section, const QString& name) {

@@ -1,6 +1,6 @@
 #pragma once
-// The machine-wide key that holds the update parameters: the file of
-// QSettings' native store in system scope ("Dalmo"/"merlow"), read only.
+// The machine-wide key that holds the update parameters, read only: a file
+// the program is handed (SystemUpdateKeyFile() where it is installed).
 // Its values are texts: each is read as it stands after the "=", never
 // through QSettings' quoting, escapes, lists or comments. Names of sections
 // and values match without regard to case, as in the per-user settings.
@@ -12,9 +12,13 @@
 
 namespace merlow::update {
 
+// QSettings' native store in system scope for "Dalmo"/"merlow"
+// (/etc/xdg/Dalmo/merlow.conf, or under $XDG_CONFIG_DIRS).
+QString SystemUpdateKeyFile();
+
 class UpdateKey {
 public:
-    UpdateKey();
+    explicit UpdateKey(const QString& file);
 
     QString Location() const { return location_; }
     // The key "cannot be opened" when its file is missing or unreadable.

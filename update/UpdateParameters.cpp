@@ -34,12 +34,10 @@ bool IsPlainFileName(const QString& name) {
            !name.contains(QStringLiteral("..")) && name != QStringLiteral(".");
 }
 
-QString UpdateKeyLocation() { return UpdateKey().Location(); }
+bool OpenUpdateKey(const QString& keyFile) { return UpdateKey(keyFile).CanOpen(); }
 
-bool OpenUpdateKey() { return UpdateKey().CanOpen(); }
-
-bool ReadUpdateKey(UpdateParameters& reg) {
-    UpdateKey key;
+bool ReadUpdateKey(const QString& keyFile, UpdateParameters& reg) {
+    UpdateKey key(keyFile);
     if (!key.CanOpen())
         return false;
     const UpdateParameters defaults = DefaultUpdateParameters();
@@ -56,10 +54,10 @@ bool ReadUpdateKey(UpdateParameters& reg) {
     return true;
 }
 
-bool ReadUpdateParameters(UpdateParameters& reg, const UpdatePrompt& ask) {
-    if (ReadUpdateKey(reg))
+bool ReadUpdateParameters(const QString& keyFile, UpdateParameters& reg, const UpdatePrompt& ask) {
+    if (ReadUpdateKey(keyFile, reg))
         return true;
-    const MessageAnswer answer = ask({kMessageTitle, UpdateKeyQuestion(UpdateKeyLocation()),
+    const MessageAnswer answer = ask({kMessageTitle, UpdateKeyQuestion(keyFile),
                                               MessageIcon::Warning, MessageButtons::YesNo});
     if (answer != MessageAnswer::Yes)
         return false;

@@ -38,18 +38,16 @@ UpdateParameters DefaultUpdateParameters();
 // is what a user here can create or mend.
 QString UpdateKeyQuestion(const QString& location);
 
-// The machine-wide key's file (on Windows, the registry key's name).
-QString UpdateKeyLocation();
-// False when the machine-wide key cannot be opened: its file is missing or
-// unreadable.
-bool OpenUpdateKey();
+// False when the machine-wide key in `keyFile` cannot be opened: the file is
+// missing or unreadable.
+bool OpenUpdateKey(const QString& keyFile);
 // Reads the seven text values of the key, each with its default; the
 // password, kept apart, stays as it is. False when the key cannot be opened.
-bool ReadUpdateKey(UpdateParameters& reg);
+bool ReadUpdateKey(const QString& keyFile, UpdateParameters& reg);
 // As the update window loads its parameters: a key that cannot be opened
 // has `ask` asked whether to go on with the defaults; No leaves `reg`
 // unchanged, and Yes gives the defaults, the password empty.
-bool ReadUpdateParameters(UpdateParameters& reg, const UpdatePrompt& ask);
+bool ReadUpdateParameters(const QString& keyFile, UpdateParameters& reg, const UpdatePrompt& ask);
 
 // A name the installer can be written under inside the temporary folder:
 // no folder part, no "..".

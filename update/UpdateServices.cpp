@@ -1,4 +1,5 @@
 #include "update/UpdateServices.h"
+#include "update/UpdateKey.h"
 
 #include "base/ProgramFolders.h"
 #include "update/FtpPassword.h"
@@ -10,6 +11,7 @@ namespace merlow::update {
 
 UpdateServices SystemUpdateServices() {
     UpdateServices services;
+    services.keyFile = SystemUpdateKeyFile();
     services.readFtpPassword = ReadFtpPasswordFromStore;
     // Asked when needed: the data folder is named once the program runs.
     services.publisherKeyPath = [] { return DataFolder() + QStringLiteral("publisher.pem"); };

@@ -21,8 +21,10 @@ using FtpPasswordDone = std::function<void(const Result<QString>&)>;
 struct UpdateParameters;
 
 struct UpdateServices {
+    // The machine-wide key's file.
+    QString keyFile;
     // Reads the update parameters; false leaves them as they were. Unset:
-    // the machine-wide key, with the question about a key that cannot be
+    // the key in `keyFile`, with the question about a key that cannot be
     // opened (the command-line tool goes on with the defaults instead).
     std::function<bool(UpdateParameters& reg)> readParameters;
     // Answers on `context`'s thread, and never once `context` is gone.
@@ -37,8 +39,9 @@ struct UpdateServices {
     std::function<void()> endProgram;
 };
 
-// The credential store, the data folder's "publisher.pem", a detached
-// start, the desktop's opener and the application's exit.
+// The system's update key, the credential store, the data folder's
+// "publisher.pem", a detached start, the desktop's opener and the
+// application's exit.
 UpdateServices SystemUpdateServices();
 
 } // namespace merlow::update

@@ -53,6 +53,34 @@ TEST(WindowPlaces, AboutBoxAndPortDialogAreCentredOnTheScreen) {
     w.close();
 }
 
+// Stored values the store's text form must quote or escape are as they were
+// after the program has run and stored its place on the way out.
+TEST(WindowPlaces, AwkwardStoredValuesSurviveTheProgram) {
+    UiFixture ui;
+    const QString values[] = {"C:\\data\\", "a;b \"c", "Zürich ☃"};
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        ui.ChangeStoredSettings([&](ProgramSettings& s) {
+            s.comport = s.fwdcalfile = s.refcalfile = value;
+            s.SummaryExport.Before = s.SummaryExport.After = value;
+            s.SummaryPrint.PrinterPage.PageHeader.Font.Name = value;
+        });
+        ProgramSettings expected = ui.StoredSettings();
+        {
+            MainWindow w(ui.Store(), ui.Boxes());
+            w.show();
+            WaitUntil([&] { return !ui.Messages.isEmpty(); }, 3000); // the port does not open
+            w.move(40, 50);
+            WaitUntil([&] { return w.pos() == QPoint(40, 50); }, 2000);
+            expected.mainformleft = w.x();
+            expected.mainformtop = w.y();
+            w.close();
+        }
+        EXPECT_EQ(ui.StoredSettings(), expected);
+        ui.Messages.clear();
+    }
+}
+
 // A window manager cuts a caption wider than the window ("MERLO... M port").
 TEST(WindowPlaces, PortDialogIsWideEnoughForItsCaption) {
     UiFixture ui;

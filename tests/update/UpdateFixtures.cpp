@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QThread>
 #include <QTimer>
 
@@ -15,10 +14,6 @@
 
 using namespace merlow;
 using namespace merlow::update;
-
-UpdateKeyDir::UpdateKeyDir() {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir_.path());
-}
 
 QString UpdateKeyDir::FilePath() const { return dir_.filePath(QStringLiteral("Dalmo/merlow.conf")); }
 
@@ -31,8 +26,9 @@ void UpdateKeyDir::Write(const QByteArray& text) {
 
 UpdateSeams::UpdateSeams(const QString& password) : password_(password) {}
 
-UpdateServices UpdateSeams::Services() {
+UpdateServices UpdateSeams::Services(const QString& keyFile) {
     UpdateServices services;
+    services.keyFile = keyFile;
     services.readFtpPassword = [this](QObject* context, const FtpPasswordDone& done) {
         if (passwordDelayMs_ < 0)
             done(password_);

@@ -17,11 +17,10 @@
 #include <memory>
 #include <vector>
 
-// The system scope of QSettings points into a fresh folder; /etc is never
-// touched.
+// A machine-wide key in a fresh folder, handed to what reads it (to a child
+// program through XDG_CONFIG_DIRS); /etc is never touched.
 class UpdateKeyDir {
 public:
-    UpdateKeyDir();
     QString Root() const { return dir_.path(); } // for XDG_CONFIG_DIRS of a child
     QString FilePath() const;
     void Write(const QByteArray& text);
@@ -36,7 +35,7 @@ private:
 class UpdateSeams {
 public:
     explicit UpdateSeams(const QString& password);
-    merlow::update::UpdateServices Services();
+    merlow::update::UpdateServices Services(const QString& keyFile);
     // Without one, the data folder's key, as the program looks for it.
     void SetPublisherKey(const QString& path) { keyPath_ = path; }
     // The password comes this long after it is asked for, as a keyring's

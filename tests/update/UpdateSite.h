@@ -14,7 +14,7 @@
 struct UpdateSite {
     explicit UpdateSite(const FtpServer::Options& options = {}, const QString& password = {})
         : server(options), seams(password.isNull() ? options.password : password),
-          flow(temp.path(), seams.Services(), messages.Handler()) {
+          flow(temp.path(), seams.Services(key.FilePath()), messages.Handler()) {
         key.Write("[ftpupdate]\nftphost=" + server.HostAndPort().toUtf8() + "\nftplogin=" + options.user.toUtf8() +
                   "\nlocalversion=1,1,1,0\nlocaldescription=Installed 1.1.1\n");
         flow.PrepareUpdate();

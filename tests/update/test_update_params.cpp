@@ -67,8 +67,8 @@ TEST(UpdateParams, ReadRegUpdateCases) {
             key.Write(*c.keyFile);
         MessageRecorder messages(c.answer);
         UpdateParameters reg = before;
-        EXPECT_EQ(OpenUpdateKey(), c.keyFile.has_value());
-        EXPECT_EQ(ReadUpdateParameters(reg, messages.Handler()), c.expectedResult);
+        EXPECT_EQ(OpenUpdateKey(key.FilePath()), c.keyFile.has_value());
+        EXPECT_EQ(ReadUpdateParameters(key.FilePath(), reg, messages.Handler()), c.expectedResult);
         UpdateParameters expected = c.expected;
         if (c.keyFile)
             expected.ftppassword = before.ftppassword; // kept apart from the key, it is not read with it
@@ -106,7 +106,7 @@ TEST(UpdateParams, TheShippedFileDescribesTheInstalledVersion) {
     key.Write(shipped);
     MessageRecorder messages;
     UpdateParameters reg;
-    ASSERT_TRUE(ReadUpdateParameters(reg, messages.Handler()));
+    ASSERT_TRUE(ReadUpdateParameters(key.FilePath(), reg, messages.Handler()));
     EXPECT_TRUE(messages.Texts.isEmpty());
     EXPECT_EQ(reg.localversion, QString(ProgramVersion).replace('.', ','));
     EXPECT_EQ(reg.localdescription, "MERLOW " + ProgramVersion);
@@ -120,7 +120,7 @@ TEST(UpdateParams, UnreadableKeyCannotBeOpened) {
     UpdateKeyDir key;
     key.Write("[ftpupdate]\nftpdir=x\n");
     QFile::setPermissions(key.FilePath(), QFileDevice::Permissions());
-    EXPECT_FALSE(OpenUpdateKey());
+    EXPECT_FALSE(OpenUpdateKey(key.FilePath()));
 }
 
 TEST(UpdateParams, HostWithAndWithoutPort) {

@@ -32,7 +32,7 @@ namespace {
 // counted by the services.
 struct WindowSite {
     explicit WindowSite(const FtpServer::Options& options = {})
-        : server(options), seams(options.password), help(nullptr), window(temp.path(), seams.Services(), help, messages.Handler()) {
+        : server(options), seams(options.password), help(nullptr), window(temp.path(), seams.Services(key.FilePath()), help, messages.Handler()) {
         key.Write("[ftpupdate]\nftphost=" + server.HostAndPort().toUtf8() + "\nftplogin=" + options.user.toUtf8() +
                   "\nlocalversion=1,1,1,0\nlocaldescription=Installed 1.1.1\n");
         window.PrepareUpdate();
@@ -259,7 +259,9 @@ TEST_F(UpdateCommandTest, StopsPollingAndRestartsItOnlyWithThePortOpen) {
         PtyPair pty;
         ChangeStoredSettings([&](ProgramSettings& s) { s.comport = portOpens ? pty.SlavePath() : QStringLiteral("COM9"); });
         Messages.clear();
-        MainWindow w(Store(), Boxes());
+        MainWindowServices services(Store());
+        services.update.keyFile = key.FilePath();
+        MainWindow w(services, Boxes());
         w.show();
         ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen() || !Messages.isEmpty(); }, 3000));
         ASSERT_EQ(w.Serial().Polling(), portOpens);

@@ -2,6 +2,7 @@
 // through the same flow as the update window. Never starts an installer.
 
 #include "Cli.h"
+#include "update/UpdateKey.h"
 #include "JsonOut.h"
 
 #include "update/UpdateFlow.h"
@@ -40,9 +41,10 @@ void PrintError(const QString& text) {
 
 // The window would ask; a shell goes on with the defaults and says so.
 bool ReadParamsOrDefaults(UpdateParameters& reg) {
-    if (ReadUpdateKey(reg))
+    const QString keyFile = SystemUpdateKeyFile();
+    if (ReadUpdateKey(keyFile, reg))
         return true;
-    PrintError(QStringLiteral("the machine-wide update key cannot be opened (") + UpdateKeyLocation() +
+    PrintError(QStringLiteral("the machine-wide update key cannot be opened (") + keyFile +
                QStringLiteral("); going on with the built-in defaults"));
     reg = DefaultUpdateParameters();
     return true;
