@@ -356,14 +356,16 @@ QWidget* CalibrationEditor::BuildMeasureColumn() {
 }
 
 QWidget* CalibrationEditor::BuildReferencePanel(QWidget* parent) {
-    referencePanel_ = new ReferenceCapturePanel(host_.Serial(), session_.Direction, session_.Settings.Reference, parent);
-    referencePanel_->TakenCounts = [this] {
+    ReferencePanelHost panelHost;
+    panelHost.takenCounts = [this] {
         QList<int32_t> counts;
         for (int id = 1; id <= kCalPointCount; ++id)
             counts.append(session_.Model().RowById(id).ADC);
         return counts;
     };
-    referencePanel_->MayTake = [this] { return session_.CaptureEnabled() && !uploading_; };
+    panelHost.mayTake = [this] { return session_.CaptureEnabled() && !uploading_; };
+    referencePanel_ = new ReferenceCapturePanel(host_.Serial(), session_.Direction, session_.Settings.Reference,
+                                                std::move(panelHost), parent);
     connect(referencePanel_, &ReferenceCapturePanel::PointSettled, this, &CalibrationEditor::TakeReferencePoint);
     return referencePanel_;
 }

@@ -13,12 +13,14 @@
 #include <QSpinBox>
 
 #include <cmath>
+#include <utility>
 
 namespace merlow::calibration {
 
 ReferenceCapturePanel::ReferenceCapturePanel(link::SerialWorker& serial, CalDirection direction,
-                                             const ReferenceSettings& settings, QWidget* parent)
-    : QGroupBox(QStringLiteral("Reference meter"), parent), direction_(direction) {
+                                             const ReferenceSettings& settings, ReferencePanelHost host,
+                                             QWidget* parent)
+    : QGroupBox(QStringLiteral("Reference meter"), parent), direction_(direction), host_(std::move(host)) {
     setObjectName(QStringLiteral("RefMeter"));
     url_ = new QLineEdit(settings.Url, this);
     url_->setObjectName(QStringLiteral("RefMeter_Url"));
@@ -175,11 +177,11 @@ void ReferenceCapturePanel::OnReading(qint64 ms, double watts) {
 }
 
 void ReferenceCapturePanel::TakeIfSettled(qint64 ms) {
-    if (MayTake && !MayTake())
+    if (host_.mayTake && !host_.mayTake())
         return;
     // The user may have edited or cleared rows since the last point.
-    if (TakenCounts)
-        rule_->SetTaken(TakenCounts());
+    if (host_.takenCounts)
+        rule_->SetTaken(host_.takenCounts());
     if (const std::optional<SettledPoint> point = rule_->Take(ms))
         emit PointSettled(point->Adc, point->Watts);
 }

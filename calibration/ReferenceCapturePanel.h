@@ -27,20 +27,24 @@ class SerialWorker;
 
 namespace merlow::calibration {
 
+// What the panel asks of the editor it serves.
+struct ReferencePanelHost {
+    // The counts already in the table, which a new point keeps away from.
+    std::function<QList<int32_t>()> takenCounts;
+    // Whether a point may be handed over now (not while the table shows
+    // the normalised view).
+    std::function<bool()> mayTake;
+};
+
 class ReferenceCapturePanel : public QGroupBox {
     Q_OBJECT
 public:
     ReferenceCapturePanel(link::SerialWorker& serial, CalDirection direction, const ReferenceSettings& settings,
-                          QWidget* parent = nullptr);
+                          ReferencePanelHost host, QWidget* parent = nullptr);
     ~ReferenceCapturePanel() override;
 
     // As the user has set them.
     ReferenceSettings Settings() const;
-    // The counts already in the table, which a new point keeps away from.
-    std::function<QList<int32_t>()> TakenCounts;
-    // Whether a point may be handed over now (not while the table shows
-    // the normalised view).
-    std::function<bool()> MayTake;
     // Ends auto capture and the link with it, and a test still asking,
     // without waiting for the meter.
     void StopAutoCapture(const QString& why = QString());
@@ -58,6 +62,7 @@ private:
     void ResetWorker();
 
     CalDirection direction_;
+    ReferencePanelHost host_;
     std::unique_ptr<ReferenceWorker> worker_;
     int workerRun_ = 0; // which worker's signals still count
     std::unique_ptr<SettleRule> rule_;

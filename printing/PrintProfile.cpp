@@ -165,8 +165,9 @@ std::vector<PrintValue> MakeValues() {
     PrintValue paper = NumberVia(
         "DMPaper", "9", [](const R& r) { return r.PrinterPage.DMPaper(); },
         [](R& r, int32_t code) { r.PrinterPage.SetDMPaper(code); }, "Paper");
-    paper.choices = {{"1", "Letter"}, {"5", "Legal"}, {"8", "A3"}, {"9", "A4"},
-                     {"11", "A5"},    {"13", "B5"},   {QString::number(kPaperUser), "Custom size"}};
+    for (const auto& [code, label] : {std::pair{kPaperLetter, "Letter"}, {kPaperLegal, "Legal"}, {kPaperA3, "A3"},
+                                      {kPaperA4, "A4"}, {kPaperA5, "A5"}, {kPaperB5, "B5"}, {kPaperUser, "Custom size"}})
+        paper.choices.emplace_back(QString::number(code), QString::fromLatin1(label));
     v.push_back(std::move(paper));
     v.push_back(Number("FitToPagesByTall", "1", [page](auto& r) -> auto& { return page(r).FitToPagesByTall; }, "FitTall"));
     v.push_back(Number("FitToPagesByWide", "1", [page](auto& r) -> auto& { return page(r).FitToPagesByWide; }, "FitWide"));
