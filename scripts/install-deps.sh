@@ -12,13 +12,13 @@ program=(
     cmake g++ make ninja-build lld pkg-config
     qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
     libchm-dev fp-utils
-    libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev libmosquitto-dev libcups2-dev
+    libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev libmosquitto-dev libcups2-dev libhamlib-dev
     fonts-liberation2 libqt6svg6
     scdoc librsvg2-bin dpkg-dev
 )
 tests=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3-pyftpdlib openssl mosquitto mosquitto-clients
+    python3-pyftpdlib openssl mosquitto mosquitto-clients libhamlib-utils
     xvfb xauth openbox imagemagick
     libreoffice-writer-nogui poppler-utils cups-daemon cups-client
     desktop-file-utils appstream lintian clang
