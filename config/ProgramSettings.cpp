@@ -4,6 +4,7 @@
 #include "calibration/ReferenceSection.h"
 #include "printing/PrintProfile.h"
 #include "publish/PublishSection.h"
+#include "radio/RadioSection.h"
 #include "readings/BenchSection.h"
 #include "settings/SectionStore.h"
 #include "summary/ExportSection.h"
@@ -80,6 +81,7 @@ template <class Data, class Each> void ForEachChoice(Data& data, const ProgramSe
     each(readings::BenchSection(), data.Bench, defaults.Bench);
     each(calibration::ReferenceSection(), data.Reference, defaults.Reference);
     each(publish::PublishSection(), data.Publish, defaults.Publish);
+    each(radio::RadioSection(), data.Radio, defaults.Radio);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "calibration/ReferenceMeter.h"
 #include "printing/PrintPage.h"
 #include "publish/PublishSettings.h"
+#include "radio/RadioSettings.h"
 #include "readings/BenchSettings.h"
 #include "settings/Binding.h"
 #include "summary/ExportSettings.h"
@@ -41,6 +42,7 @@ struct ProgramSettings {
     readings::BenchSettings Bench;
     calibration::ReferenceSettings Reference;
     publish::PublishSettings Publish;
+    radio::RadioSettings Radio;
 
     bool operator==(const ProgramSettings&) const = default;
 };

@@ -1,5 +1,6 @@
 // The upload against the module simulator over a pseudo-terminal.
 #include "calibration/Upload.h"
+#include "calibration/UploadHistory.h"
 #include "link/ComPort.h"
 #include "link/MeterLink.h"
 #include "tests/support/ToolProcess.h"
@@ -117,6 +118,9 @@ TEST(UploadToModule, CommandLineSendAtTheRealPace) {
     ASSERT_TRUE(make.waitForFinished(5000));
     SimProcess sim({"--upload-file", dir.filePath("received")});
     QProcess send;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir.path()); // the upload history goes there
+    send.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
     send.start(ToolPath("merlowctl"), {"send", sim.DevicePath(), file, "--forward"});
@@ -128,4 +132,9 @@ TEST(UploadToModule, CommandLineSendAtTheRealPace) {
     QFile received(dir.filePath("received"));
     ASSERT_TRUE(received.open(QIODevice::ReadOnly));
     EXPECT_EQ(received.size(), 399);
+    const std::vector<UploadEntry> history = UploadHistory(dir.filePath("Dalmo/MerLow/uploads.csv")).Read();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_TRUE(history[0].Succeeded()) << history[0].result.toStdString();
+    EXPECT_EQ(history[0].checksumReturned, QString::number(history[0].checksumSent));
+    EXPECT_EQ(history[0].source, file);
 }

@@ -403,6 +403,10 @@ TEST_F(SettingsTest, OurSectionsTakeOnlyWhatTheyAllow) {
         {"[MerlowReference]\nUnit=volts\n",
          [](const ProgramSettings& s) { return s.Reference.Unit == calibration::ReferenceUnit::Watts; }},
         {"[MerlowReference]\nQuery=\"  \"\n", [](const ProgramSettings& s) { return s.Reference.Query == "MEAS:POW?"; }},
+        {"[MerlowRadio]\nPollMs=50\nFollowBand=0\n",
+         [](const ProgramSettings& s) { return s.Radio.PollMs == 500 && !s.Radio.FollowBand; }},
+        {"[MerlowRadio]\nUrl=rigctld://shack:4532\nPollMs=250\n",
+         [](const ProgramSettings& s) { return s.Radio.Url == "rigctld://shack:4532" && s.Radio.PollMs == 250; }},
     };
     for (const auto& c : cases) {
         WriteStore(c.stored);

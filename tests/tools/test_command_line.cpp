@@ -55,7 +55,7 @@ TEST(CommandLine, VersionAndHelpOnEveryProgram) {
 }
 
 TEST(CommandLine, EveryVerbsHelpGoesToStandardOutput) {
-    for (const char* verb : {"show", "make", "watts", "monitor", "settings", "normalise", "message", "send",
+    for (const char* verb : {"show", "make", "watts", "monitor", "settings", "sets", "uploads", "normalise", "message", "send",
                              "summary", "update"}) {
         for (const QStringList& args : {QStringList{verb, "--help"}, QStringList{verb, "x", "-h"}}) {
             QProcess p;

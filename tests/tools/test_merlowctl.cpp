@@ -180,7 +180,7 @@ TEST(Merlowctl, SettingsPrintsTheStoreAndLeavesItAsItWas) {
         EXPECT_EQ(bench["PeakHoldMs"].toInt(), 0);
         EXPECT_EQ(o["MerlowReference"].toObject()["Query"].toString(), "MEAS:POW?");
         EXPECT_EQ(o["MerlowPublish"].toObject()["Rate"].toInt(), 5);
-        EXPECT_EQ(o.keys().size(), 16 + 3 + 45);
+        EXPECT_EQ(o.keys().size(), 16 + 4 + 45);
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), ini);
@@ -196,4 +196,52 @@ TEST(Merlowctl, AFifoIsNotACalibration) {
         EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("cannot read a calibration")) << run.err.constData();
     }
+}
+
+// The sets live where the window keeps them; what cannot be kept is refused
+// with the reason and leaves them as they were.
+TEST(MerlowctlSets, AddListExportRemoveImport) {
+    QTemporaryDir data;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", data.path());
+    const auto ctl = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(ToolPath("merlowctl"), args);
+        p.waitForFinished(10000);
+        return CtlRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    };
+    const QString fwd = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.fwd");
+    const QString ref = QStringLiteral(MERLOW_BIN_DIR "/Caldata/Dalmo_default.ref");
+    CtlRun run = ctl({"sets", "add", "20 m", "--from", "14M", "--to", "14.35M", "--fwd", fwd, "--ref", ref,
+                      "--note", "dipole"});
+    ASSERT_EQ(run.code, 0) << run.err.constData();
+    run = ctl({"sets", "add", "wide", "--from", "13.9M", "--to", "14.1M", "--fwd", fwd, "--ref", ref});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("overlaps the set \"20 m\"")) << run.err.constData();
+    EXPECT_EQ(ctl({"sets", "add", "40 m", "--from", "7000k", "--to", "abc", "--fwd", fwd, "--ref", ref}).code, 2);
+    ASSERT_EQ(ctl({"sets", "add", "40 m", "--from", "7000k", "--to", "7300000", "--fwd", fwd, "--ref", ref}).code, 0);
+
+    run = ctl({"sets", "list", "--json"});
+    QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << run.out.constData();
+    const QJsonObject twenty = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(twenty["name"].toString(), "20 m");
+    EXPECT_EQ(twenty["from_hz"].toInteger(), 14000000);
+    EXPECT_EQ(twenty["to_hz"].toInteger(), 14350000);
+    EXPECT_EQ(twenty["note"].toString(), "dipole");
+    EXPECT_EQ(twenty["last_upload"].toString(), "");
+
+    const QString exported = data.filePath("20m.json");
+    ASSERT_EQ(ctl({"sets", "export", "20 m", exported}).code, 0);
+    ASSERT_EQ(ctl({"sets", "remove", "20 m"}).code, 0);
+    EXPECT_EQ(ctl({"sets", "remove", "20 m"}).code, 1);
+    EXPECT_EQ(ctl({"sets", "list"}).out.count('\n'), 1);
+    run = ctl({"sets", "import", exported});
+    ASSERT_EQ(run.code, 0) << run.err.constData();
+    EXPECT_EQ(run.out, "20 m\n");
+    EXPECT_EQ(ctl({"sets", "import", exported}).code, 1) << "already there";
+    EXPECT_EQ(ctl({"sets", "list"}).out.count('\n'), 2);
+    EXPECT_TRUE(QFile::exists(data.filePath("Dalmo/MerLow/Calsets/sets.json")));
+    EXPECT_EQ(ctl({"uploads"}).out, "") << "nothing uploaded yet";
 }

@@ -30,12 +30,13 @@ bool OutputFailed() {
 
 } // namespace
 
-bool PrintLine(const QByteArray& line) {
+bool PrintText(const QByteArray& text) {
     errno = 0;
-    std::fwrite(line.constData(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fwrite(text.constData(), 1, text.size(), stdout);
     return !OutputFailed();
 }
+
+bool PrintLine(const QByteArray& line) { return PrintText(line + '\n'); }
 
 int FinishOutput(int status) {
     errno = 0;

@@ -2,6 +2,7 @@
 // Shared pieces of the command-line tool's verbs.
 
 #include "base/CalibrationRecord.h"
+#include "calibration/CalDirection.h"
 #include "config/ProgramSettings.h"
 
 #include <QString>
@@ -37,6 +38,8 @@ inline QString WithHint(const QString& message, const QString& hint) {
 // Writes `line` and a line feed to standard output at once; false when the
 // output failed (the reason is kept for FinishOutput).
 bool PrintLine(const QByteArray& line);
+// The same without the line feed.
+bool PrintText(const QByteArray& text);
 // A verb's exit status once everything it printed has left: when standard
 // output could not be written (a full disk, a closed pipe), says so on
 // standard error and makes the status 1.
@@ -104,6 +107,14 @@ int RunSummary(const QStringList& args);
 int RunUpdate(const QStringList& args);
 int RunRecord(const QStringList& args);
 int RunReplay(const QStringList& args);
+int RunSets(const QStringList& args);
+int RunUploads(const QStringList& args);
+
+// Uploads `record` to the module on `port` as `send` does, prints the
+// verdict, and notes the upload in the history under `source`; 0 when the
+// module took it.
+int SendCalibration(const QString& port, const merlow::CalibrationRecord& record,
+                    merlow::calibration::CalDirection direction, const QString& source);
 
 // Prints the RTF summary `rtf` as the summary editor prints it, into a PDF
 // file; needs a QGuiApplication.

@@ -5,15 +5,18 @@
 #include "JsonOut.h"
 
 #include "calibration/Upload.h"
+#include "calibration/UploadHistory.h"
 #include "link/ComPort.h"
 #include "link/PortAccess.h"
 #include "base/StopSignals.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QThread>
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace merlow::cli {
 
@@ -26,9 +29,9 @@ struct Normalised {
     calibration::NormaliseResult result;
 };
 
-Normalised NormaliseOrFail(const QString& path) {
+Normalised NormaliseOrFail(const CalibrationRecord& entered) {
     Normalised n;
-    n.entered = LoadRecordOrFail(path);
+    n.entered = entered;
     n.result = calibration::Normalise(n.entered, n.normalised);
     if (!n.result.Ok)
         Failure(n.result.Message);
@@ -157,7 +160,7 @@ int RunNormalise(const QStringList& arguments) {
     }
     if (file.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl normalise FILE [-o OUT]"));
-    const Normalised n = NormaliseOrFail(file);
+    const Normalised n = NormaliseOrFail(LoadRecordOrFail(file));
     if (!out.isEmpty())
         if (const Result<> written = WriteCalibrationFile(out, n.entered); !written)
             Failure(QStringLiteral("cannot write %1: %2").arg(out, written.error()));
@@ -174,19 +177,15 @@ int RunMessage(const QStringList& arguments) {
     const calibration::CalDirection direction = DirectionOrFail(arguments, {&file});
     if (file.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl message FILE --forward|--reflected"));
-    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(file), direction);
+    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(LoadRecordOrFail(file)), direction);
     PrintLine(upload.Message());
     PrintLine(QByteArray::number(upload.UploadChecksum()));
     return 0;
 }
 
-int RunSend(const QStringList& arguments) {
-    QString portName, file;
-    const calibration::CalDirection direction = DirectionOrFail(arguments, {&portName, &file});
-    if (file.isEmpty())
-        UsageError(QStringLiteral("usage: merlowctl send PORT FILE --forward|--reflected"));
-    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(file), direction);
-
+int SendCalibration(const QString& portName, const CalibrationRecord& record, calibration::CalDirection direction,
+                    const QString& source) {
+    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(record), direction);
     UploadStops stops(upload.Message().size());
     link::ComPort port;
     port.SetDeviceName(portName);
@@ -200,6 +199,13 @@ int RunSend(const QStringList& arguments) {
     std::fprintf(stderr, "sending %lld bytes, about %lld s ...\n",
                  static_cast<long long>(upload.Message().size()),
                  static_cast<long long>(upload.Message().size() * 40 / 1000 + 2));
+    const auto remember = [&](const QString& reply, const std::optional<QString>& failure) {
+        const calibration::UploadHistory history(calibration::UploadHistory::UserFile());
+        if (const Result<> kept = history.Append(
+                calibration::UploadOf(direction, source, record, upload.UploadChecksum(), reply, failure));
+            !kept)
+            std::fprintf(stderr, "merlowctl: %s\n", qPrintable(kept.error()));
+    };
     calibration::UploadExchangeResult result;
     try {
         result = calibration::SendUpload(
@@ -211,13 +217,28 @@ int RunSend(const QStringList& arguments) {
         stops.Check(); // a stop while the reply was awaited
     } catch (const UploadStops::Stopped& stop) {
         StopBySignal(stop.signal);
-        throw CliError{StoppedText(stops.SentBytes(), upload.Message().size()), 128 + stop.signal};
+        const QString stopped = StoppedText(stops.SentBytes(), upload.Message().size());
+        if (stops.SentBytes() > 0)
+            remember(calibration::kNoReply, stopped);
+        throw CliError{stopped, 128 + stop.signal};
     }
     const MessageRequest verdict = result.WriteError.isEmpty()
                                        ? calibration::CheckUploadReply(ShownReply(result.Reply), upload.UploadChecksum())
                                        : calibration::UploadWriteFailed(result.WriteError);
+    const bool ok = verdict.icon == MessageIcon::Information;
+    remember(result.WriteError.isEmpty() ? ShownReply(result.Reply).section(u'\r', 0, 0) : QString(),
+             ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
     PrintLine(verdict.text.toUtf8());
-    return verdict.icon == MessageIcon::Information ? 0 : 1;
+    return ok ? 0 : 1;
+}
+
+int RunSend(const QStringList& arguments) {
+    QString portName, file;
+    const calibration::CalDirection direction = DirectionOrFail(arguments, {&portName, &file});
+    if (file.isEmpty())
+        UsageError(QStringLiteral("usage: merlowctl send PORT FILE --forward|--reflected"));
+    const CalibrationRecord record = LoadRecordOrFail(file);
+    return SendCalibration(portName, record, direction, QFileInfo(file).absoluteFilePath());
 }
 
 } // namespace merlow::cli

@@ -62,6 +62,16 @@ const std::vector<Verb>& Verbs() {
          {{"replay IN [--fwd FILE] [--ref FILE] --csv",
            "the rows monitor --csv prints for a recording's\n(or a reading log's) counts through these calibrations"}}},
         {"settings", RunSettings, {{"settings", "print the stored settings as the program loads them"}}},
+        {"sets", RunSets,
+         {{"sets list [--json]", "the calibration sets the program keeps"},
+          {"sets add NAME --from F --to F --fwd FILE --ref FILE [--note TEXT]",
+           "keep a copy of two calibrations for frequencies F to F\n(Hz, or with k or M: 14.35M); ranges may not overlap"},
+          {"sets remove NAME", "forget a set"},
+          {"sets export NAME FILE", "one set as a file another installation imports"},
+          {"sets import FILE", "keep the set in FILE"},
+          {"sets upload NAME PORT", "upload the set's forward, then its reflected calibration"}}},
+        {"uploads", RunUploads,
+         {{"uploads [--csv]", "every upload to the module, oldest first, as JSON lines\n(or the history's CSV)"}}},
         {"normalise", RunNormalise, {{"normalise FILE [-o OUT]", "the table and LED thresholds of FILE's points"}}},
         {"message", RunMessage,
          {{"message FILE --forward|--reflected", "the upload message and its checksum"}}},
@@ -145,12 +155,16 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
 
 int Run(QStringList args) {
     if (!args.isEmpty() && (args[0] == "--version" || args[0] == "-V")) {
-        std::printf("merlowctl %s\n", qPrintable(merlow::ProgramVersion));
+        PrintLine("merlowctl " + merlow::ProgramVersion.toUtf8());
         return 0;
     }
-    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(FullUsage().c_str(), args.isEmpty() ? stderr : stdout);
-        return args.isEmpty() ? 2 : 0;
+    if (args.isEmpty()) {
+        std::fputs(FullUsage().c_str(), stderr);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        PrintText(QByteArray::fromStdString(FullUsage()));
+        return 0;
     }
     const QString name = args.takeFirst();
     const Verb* verb = FindVerb(name);
@@ -160,7 +174,7 @@ int Run(QStringList args) {
         return 2;
     }
     if (AsksForHelp(args)) {
-        std::fputs(VerbUsage(*verb).c_str(), stdout);
+        PrintText(QByteArray::fromStdString(VerbUsage(*verb)));
         return 0;
     }
     try {
