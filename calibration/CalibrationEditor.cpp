@@ -591,9 +591,25 @@ void CalibrationEditor::SendToModule() {
         liveCountTimer_->start();
     // After an exchange the verdict comes first, then the commands, so that
     // clicks made meanwhile meet a closed door.
-    if (!result.CalledOff)
-        ShowBox(CalibrationSession::UploadVerdict(*start.Upload, result));
+    if (!result.CalledOff) {
+        const MessageRequest verdict = CalibrationSession::UploadVerdict(*start.Upload, result);
+        ShowBox(verdict);
+        NoteUpload(start.Upload->UploadChecksum(), result, verdict);
+    }
     SetCommandsEnabled(true);
+}
+
+// Into the upload history, under the file's name; a history that cannot be
+// written is said, the upload itself stands.
+void CalibrationEditor::NoteUpload(int32_t checksum, const UploadExchangeResult& result, const MessageRequest& verdict) {
+    const bool ok = verdict.icon == MessageIcon::Information;
+    const QString source = session_.FileName.isEmpty() ? QStringLiteral("(not saved)") : session_.FileName;
+    const UploadEntry entry = UploadOf(session_.Direction, source, session_.EnteredRecord, checksum,
+                                       result.WriteError.isEmpty() ? ShownReply(result.Reply).section(u'\r', 0, 0)
+                                                                   : QString(),
+                                       ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
+    if (const Result<> kept = UploadHistory(services_.uploadHistory).Append(entry); !kept)
+        ShowBox(MessageRequest{kMessageTitle, kept.error(), MessageIcon::Warning, MessageButtons::Ok});
 }
 
 void CalibrationEditor::ShowHelp() {

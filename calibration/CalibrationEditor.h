@@ -5,6 +5,7 @@
 
 #include "base/Messages.h"
 #include "calibration/CalibrationSession.h"
+#include "calibration/UploadHistory.h"
 #include "calibration/CalibrationHost.h"
 
 #include <QDialog>
@@ -36,6 +37,7 @@ struct CalEditorServices {
     using FileQuestion = std::function<QString(const QString& title, const QString& start)>;
     FileQuestion askSaveFile;
     FileQuestion askOpenFile;
+    QString uploadHistory = UploadHistory::UserFile(); // where each upload is noted
 };
 
 class CalibrationEditor : public QDialog {
@@ -71,6 +73,7 @@ private:
     void ShowNormalised();
     void SelectionChanged();
     void SendToModule();
+    void NoteUpload(int32_t checksum, const UploadExchangeResult& result, const MessageRequest& verdict);
     void ShowHelp();
 
     // The display selector: 0 "Data as entered", 1 "Data normalised".

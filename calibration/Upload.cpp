@@ -126,6 +126,27 @@ UploadExchangeResult SendUpload(link::ISerialPort& port, const QByteArray& messa
     return result;
 }
 
+// The module's reply as a terminal may show it: its line up to the CR with
+// every control byte written as \xNN (and "\" as "\\"), so that a garbled
+// reply can neither move the cursor nor pass for the tool's own text. A
+// checksum has no such bytes and reads as before.
+QString ShownReply(const QString& reply) {
+    if (reply == kNoReply)
+        return reply;
+    const qsizetype cr = reply.indexOf(QLatin1Char('\r'));
+    QString shown;
+    for (const QChar c : reply.left(cr < 0 ? reply.size() : cr)) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            shown += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else if (c == QLatin1Char('\\'))
+            shown += QStringLiteral("\\\\");
+        else
+            shown += c;
+    }
+    return cr < 0 ? shown : shown + reply.mid(cr);
+}
+
 MessageRequest CheckUploadReply(const QString& reply, int32_t checksum) {
     if (reply == kNoReply) {
         return {kMessageTitle,

@@ -74,6 +74,9 @@ UploadExchangeResult SendUpload(link::ISerialPort& port, const QByteArray& messa
                                 const UploadTiming& timing, const PauseFunction& pause,
                                 const UploadProgress& progress = {});
 
+// The module's reply as a terminal may show it: its line up to the CR with
+// every control byte written as \xNN (and "\" as "\\"), then the rest.
+QString ShownReply(const QString& reply);
 // The box to show for a reply.
 MessageRequest CheckUploadReply(const QString& reply, int32_t checksum);
 MessageRequest UploadWriteFailed(const QString& error);

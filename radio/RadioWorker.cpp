@@ -88,6 +88,7 @@ RadioWorker::~RadioWorker() { Stop(); }
 
 void RadioWorker::Start(const RigUrl& url, std::chrono::milliseconds interval) {
     Stop();
+    PrepareHamlib();
     shared_ = std::make_shared<Shared>();
     QPointer<RadioWorker> owner(this);
     run_ = DetachedRun::Start([shared = shared_, url, interval, owner](DetachedRun& run) {

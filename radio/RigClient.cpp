@@ -3,20 +3,28 @@
 #include <hamlib/rig.h>
 
 #include <algorithm>
+#include <clocale>
 #include <mutex>
 
 namespace merlow::radio {
 namespace {
 
-// Hamlib writes its chatter to stderr unless told otherwise, once.
-void QuietHamlib() {
-    static std::once_flag once;
-    std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
-}
-
 } // namespace
 
-RigClient::RigClient() { QuietHamlib(); }
+void PrepareHamlib() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Its chatter goes to stderr unless told otherwise.
+        rig_set_debug(RIG_DEBUG_NONE);
+        // Hamlib switches the numeric locale to C around its parsing and
+        // back, keeping the old name past the switch that frees it; with C
+        // in force nothing is freed. The program's own numbers go through
+        // QLocale, which this does not touch.
+        std::setlocale(LC_NUMERIC, "C");
+    });
+}
+
+RigClient::RigClient() { PrepareHamlib(); }
 
 RigClient::~RigClient() { Close(); }
 
@@ -114,7 +122,7 @@ Result<> RigClient::SetMode(const QString& name) {
 }
 
 std::vector<RigModel> RigModels() {
-    QuietHamlib();
+    PrepareHamlib();
     static std::once_flag loaded;
     std::call_once(loaded, [] { rig_load_all_backends(); });
     std::vector<RigModel> models;

@@ -15,6 +15,10 @@ struct s_rig;
 
 namespace merlow::radio {
 
+// Readies Hamlib for use from any thread; call on the main thread before a
+// client is made elsewhere (a client made here calls it itself).
+void PrepareHamlib();
+
 class RigClient {
 public:
     RigClient();

@@ -329,6 +329,12 @@ TEST_F(EditorTest, SendToTheModuleSimulatorWithTheWindowResponsive) {
     EXPECT_EQ(host.module.ReadTimeout(), 200);
     EXPECT_EQ(FileBytes(Dir.filePath("received")).size(), 500);
     EXPECT_TRUE(editor->findChild<QPushButton*>("RzBitBtn_Vantor")->isEnabled());
+    // Noted in the history, as the module returned it.
+    const std::vector<UploadEntry> history = UploadHistory(UploadHistory::UserFile()).Read();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_TRUE(history[0].Succeeded()) << history[0].result.toStdString();
+    EXPECT_EQ(history[0].direction, CalDirection::Reflected);
+    EXPECT_EQ(history[0].checksumReturned, QString::number(history[0].checksumSent));
 }
 
 // Before the first byte the upload may still be called off: nothing goes
@@ -345,6 +351,7 @@ TEST_F(EditorTest, CancelDuringTheSettlePauseSendsNothing) {
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(" | ").toStdString();
     EXPECT_TRUE(FileBytes(Dir.filePath("received")).isEmpty());
     EXPECT_TRUE(editor->findChild<QPushButton*>("RzBitBtn_Vantor")->isEnabled());
+    EXPECT_TRUE(UploadHistory(UploadHistory::UserFile()).Read().empty()) << "nothing went up: nothing to note";
 }
 
 TEST_F(EditorTest, SendWithAFailingNormalisationSendsNothing) {

@@ -65,27 +65,6 @@ calibration::UploadBuffer BuildMessageOrFail(const Normalised& n, calibration::C
     return upload;
 }
 
-// The module's reply as a terminal may show it: its line up to the CR with
-// every control byte written as \xNN (and "\" as "\\"), so that a garbled
-// reply can neither move the cursor nor pass for the tool's own text. A
-// checksum has no such bytes and reads as before.
-QString ShownReply(const QString& reply) {
-    if (reply == calibration::kNoReply)
-        return reply;
-    const qsizetype cr = reply.indexOf(QLatin1Char('\r'));
-    QString shown;
-    for (const QChar c : reply.left(cr < 0 ? reply.size() : cr)) {
-        const ushort u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0))
-            shown += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
-        else if (c == QLatin1Char('\\'))
-            shown += QStringLiteral("\\\\");
-        else
-            shown += c;
-    }
-    return cr < 0 ? shown : shown + reply.mid(cr);
-}
-
 // Signals during an upload. Before the first byte any of them stops at
 // once, nothing sent. Once bytes are out, stopping leaves the module with a
 // half-written calibration: the first Ctrl-C says so and the upload goes on,
@@ -222,11 +201,12 @@ int SendCalibration(const QString& portName, const CalibrationRecord& record, ca
             remember(calibration::kNoReply, stopped);
         throw CliError{stopped, 128 + stop.signal};
     }
+    const QString shown = calibration::ShownReply(result.Reply);
     const MessageRequest verdict = result.WriteError.isEmpty()
-                                       ? calibration::CheckUploadReply(ShownReply(result.Reply), upload.UploadChecksum())
+                                       ? calibration::CheckUploadReply(shown, upload.UploadChecksum())
                                        : calibration::UploadWriteFailed(result.WriteError);
     const bool ok = verdict.icon == MessageIcon::Information;
-    remember(result.WriteError.isEmpty() ? ShownReply(result.Reply).section(u'\r', 0, 0) : QString(),
+    remember(result.WriteError.isEmpty() ? shown.section(u'\r', 0, 0) : QString(),
              ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
     PrintLine(verdict.text.toUtf8());
     return ok ? 0 : 1;
