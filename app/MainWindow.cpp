@@ -15,6 +15,7 @@
 #include "readings/BenchReadouts.h"
 #include "readings/HistoryWindow.h"
 #include "publish/PublishControl.h"
+#include "radio/RadioControl.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
 #include "update/UpdateWindow.h"
@@ -114,6 +115,12 @@ MainWindow::MainWindow(MainWindowServices services, const MessageHandler& messag
         settings_.Publish = chosen;
         Store(Stored::Choices);
     });
+    radio_ = new radio::RadioControl(benchLine_, this);
+    connect(radio_, &radio::RadioControl::SettingsChanged, this, [this](const radio::RadioSettings& chosen) {
+        settings_.Radio = chosen;
+        Store(Stored::Choices);
+    });
+    connect(radio_, &radio::RadioControl::UseSet, this, &MainWindow::UseCalibrationSet);
     connect(&readings_, &readings::ReadingSource::Shown, this, &MainWindow::ShowPoll);
     // Polls come several to a hand-over: only the newest of them is shown.
     connect(&readings_, &readings::ReadingSource::ShownDelivered, this, [this] {
@@ -144,6 +151,7 @@ MainWindow::MainWindow(MainWindowServices services, const MessageHandler& messag
     ApplyBenchSettings();
     history_.SetMinutes(settings_.Bench.HistoryMinutes);
     publish_->Apply(settings_.Publish);
+    radio_->Apply(settings_.Radio);
     LoadCalibrationFiles();
     UpdateScaleLabels();
 }
@@ -183,6 +191,7 @@ void MainWindow::BuildMenu() {
     setup->addAction(QStringLiteral("&Alarm and display\u2026"), this, &MainWindow::OpenAlarmAndDisplay)
         ->setObjectName("Menu_AlarmDisplay");
     setup->addAction(publish_->Action());
+    setup->addAction(radio_->Action());
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ools1"));
@@ -315,6 +324,18 @@ void MainWindow::LoadCalibrationFiles() {
                                     : kRefNotLoaded);
     readings_.SetCalibrations(fwdCal_, refCal_);
     bench_->ResetPeaks();
+}
+
+// Band follow: the set's pair converts from the next reading on, and the
+// calibration labels name the set.
+void MainWindow::UseCalibrationSet(const calibration::CalibrationSet& set) {
+    fwdCal_ = set.forward;
+    refCal_ = set.reflected;
+    fwdCalFileLabel_->setText(QStringLiteral("   Forward cal.: set ") + set.name);
+    refCalFileLabel_->setText(QStringLiteral("Reflected cal.: set ") + set.name);
+    readings_.SetCalibrations(fwdCal_, refCal_);
+    bench_->ResetPeaks();
+    UpdateScaleLabels();
 }
 
 void MainWindow::UpdateScaleLabels() {

@@ -5,6 +5,7 @@
 #include "base/CalibrationRecord.h"
 #include "base/Messages.h"
 #include "calibration/CalibrationHost.h"
+#include "calibration/CalibrationSets.h"
 #include "help/HtmlHelp.h"
 #include "link/ComPort.h"
 #include "link/MeterLink.h"
@@ -45,6 +46,10 @@ class HistoryWindow;
 namespace merlow::publish {
 class PublishControl;
 } // namespace merlow::publish
+
+namespace merlow::radio {
+class RadioControl;
+} // namespace merlow::radio
 
 namespace merlow::app {
 
@@ -118,6 +123,7 @@ private:
 
     void LoadCalibrationFiles();
     void UpdateScaleLabels();
+    void UseCalibrationSet(const calibration::CalibrationSet& set);
     void ResetDisplay();
     void SetComPort();
     // A port chosen in the port dialog: stored, then opened in place of the
@@ -205,6 +211,7 @@ private:
     readings::HistoryWindow* historyWindow_ = nullptr;
     // Setup ▸ Publishing…: the live readings to an MQTT broker.
     publish::PublishControl* publish_ = nullptr;
+    radio::RadioControl* radio_ = nullptr;
 };
 
 } // namespace merlow::app

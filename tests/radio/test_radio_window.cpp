@@ -1,0 +1,112 @@
+// The main window following the radio: the set of the band converts from
+// the next reading on, the status bar says where the radio is, and a radio
+// that goes away is said and rejoined.
+
+#include "app/MainWindow.h"
+#include "calibration/CalibrationSets.h"
+#include "radio/RadioDialog.h"
+#include "tests/radio/Rigctld.h"
+#include "tests/support/UiHelpers.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace merlow;
+using namespace merlow::app;
+using namespace merlow::calibration;
+using namespace merlow::config;
+
+namespace {
+
+CalibrationRecord Record(const char* comment, int32_t wattsLed) {
+    CalibrationRecord record;
+    record.WattsLed = wattsLed;
+    SetCommentText(record, QString::fromLatin1(comment));
+    return record;
+}
+
+struct RadioWindowTest : testing::Test, UiFixture {
+    RadioWindowTest() {
+        CalibrationSets sets(CalibrationSets::UserFolder());
+        EXPECT_TRUE(sets.Add({"20 m", 14.0e6, 14.35e6, Record("fwd 20", 10), Record("ref 20", 11), {}, {}}));
+        EXPECT_TRUE(sets.Add({"40 m", 7.0e6, 7.3e6, Record("fwd 40", 20), Record("ref 40", 21), {}, {}}));
+    }
+    QString Status(MainWindow& w) { return w.findChild<QLabel*>("RadioStatus")->text(); }
+    Rigctld radio;
+};
+
+} // namespace
+
+TEST_F(RadioWindowTest, TheSetOfTheBandConvertsAndTheStatusSaysWhere) {
+    SKIP_WITHOUT_RIGCTLD();
+    ASSERT_TRUE(radio.Start());
+    radio.Rigctl({"F", "14205000"});
+    ChangeStoredSettings([&](ProgramSettings& s) {
+        s.comport = "COM9";
+        s.Radio.Url = radio.Url();
+        s.Radio.PollMs = 100;
+    });
+    MainWindow w(Store(), Boxes());
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return Status(w) == "14.205 MHz · 20 m"; }, 5000)) << Status(w).toStdString();
+    EXPECT_EQ(w.ForwardCalibration(), Record("fwd 20", 10));
+    EXPECT_EQ(w.ReflectedCalibration(), Record("ref 20", 11));
+    EXPECT_EQ(w.findChild<QLabel*>("RzLabel_FwdCalFile")->text().trimmed(), "Forward cal.: set 20 m");
+
+    radio.Rigctl({"F", "7100000"});
+    ASSERT_TRUE(WaitUntil([&] { return w.ForwardCalibration() == Record("fwd 40", 20); }, 3000));
+    EXPECT_EQ(Status(w), "7.100 MHz · 40 m");
+    radio.Rigctl({"F", "10120000"});
+    ASSERT_TRUE(WaitUntil([&] { return Status(w) == "no set for 10.120 MHz · 30 m"; }, 3000));
+    EXPECT_EQ(w.ForwardCalibration(), Record("fwd 40", 20)) << "outside every range the last pair stays";
+
+    radio.Kill();
+    ASSERT_TRUE(WaitUntil([&] { return Status(w) == "Radio: not answering"; }, 5000));
+    EXPECT_FALSE(w.findChild<QLabel*>("RadioStatus")->toolTip().isEmpty()) << "the reason";
+    ASSERT_TRUE(radio.Start());
+    radio.Rigctl({"F", "14100000"});
+    EXPECT_TRUE(WaitUntil([&] { return Status(w) == "14.100 MHz · 20 m"; }, 10000)) << "rejoined";
+}
+
+// The radio is chosen in Setup ▸ Radio… and kept in the settings.
+TEST_F(RadioWindowTest, TheRadioIsChosenInTheDialogAndKept) {
+    SKIP_WITHOUT_RIGCTLD();
+    ASSERT_TRUE(radio.Start());
+    radio.Rigctl({"F", "7050000"});
+    ChangeStoredSettings([](ProgramSettings& s) { s.comport = "COM9"; });
+    MainWindow w(Store(), Boxes());
+    w.show();
+    EXPECT_FALSE(w.findChild<QLabel*>("RadioStatus")->isVisible()) << "no radio: nothing shown";
+    OnNextModal([&](QWidget* dialog) {
+        dialog->findChild<QRadioButton*>("RadioRigctld")->setChecked(true);
+        dialog->findChild<QLineEdit*>("RadioWhere")->setText("no-such-host:x");
+        qobject_cast<QDialog*>(dialog)->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "an address that is none is refused";
+        dialog->findChild<QLineEdit*>("RadioWhere")->setText(QStringLiteral("127.0.0.1:%1").arg(radio.Port()));
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    w.findChild<QAction*>("Menu_Radio")->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return Status(w) == "7.050 MHz · 40 m"; }, 5000)) << Status(w).toStdString();
+    EXPECT_EQ(StoredSettings().Radio.Url, radio.Url());
+}
+
+TEST(RadioDialog, AModelIsFoundByItsNameAndKeptWithItsDevice) {
+    UiFixture ui;
+    radio::RadioSettings given;
+    given.Url = "hamlib:1:/dev/ttyS1?baud=9600";
+    radio::RadioDialog dialog(given);
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("RadioModel")->isChecked());
+    EXPECT_EQ(dialog.Chosen().Url, given.Url) << "shown as given, given back untouched";
+    dialog.findChild<QLineEdit*>("RadioModelFilter")->setText("dummy");
+    auto* models = dialog.findChild<QComboBox*>("RadioModelList");
+    ASSERT_GE(models->count(), 1);
+    for (int i = 0; i < models->count(); ++i)
+        EXPECT_TRUE(models->itemText(i).contains("Dummy", Qt::CaseInsensitive)) << models->itemText(i).toStdString();
+    dialog.findChild<QRadioButton*>("RadioOff")->setChecked(true);
+    EXPECT_EQ(dialog.Chosen().Url, "");
+}
