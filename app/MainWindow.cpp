@@ -121,6 +121,17 @@ MainWindow::MainWindow(MainWindowServices services, const MessageHandler& messag
         Store(Stored::Choices);
     });
     connect(radio_, &radio::RadioControl::UseSet, this, &MainWindow::UseCalibrationSet);
+    // A trip of the alarm may unkey the radio at once; the strip says so.
+    connect(&readings_, &readings::ReadingSource::Live, this, [this](const readings::Reading& reading) {
+        if (!reading.Alarm.Tripped || !settings_.Radio.UnkeyOnAlarm || !radio_->Following())
+            return;
+        radio_->Unkey();
+        bench_->Strip()->SetNote(QStringLiteral("Unkeying the radio\u2026"));
+    });
+    connect(radio_, &radio::RadioControl::Unkeyed, this, [this](bool done, const QString& why) {
+        bench_->Strip()->SetNote(done ? QStringLiteral("The radio was unkeyed.")
+                                      : QStringLiteral("The radio was not unkeyed: ") + why);
+    });
     connect(&readings_, &readings::ReadingSource::Shown, this, &MainWindow::ShowPoll);
     // Polls come several to a hand-over: only the newest of them is shown.
     connect(&readings_, &readings::ReadingSource::ShownDelivered, this, [this] {
@@ -626,10 +637,13 @@ void MainWindow::ApplyBenchSettings() {
 }
 
 void MainWindow::OpenAlarmAndDisplay() {
-    readings::AlarmDisplayDialog dialog(settings_.Bench, this);
+    const std::optional<bool> unkey =
+        settings_.Radio.Url.isEmpty() ? std::nullopt : std::optional<bool>(settings_.Radio.UnkeyOnAlarm);
+    readings::AlarmDisplayDialog dialog(settings_.Bench, this, unkey);
     if (dialog.exec() != QDialog::Accepted)
         return;
     settings_.Bench = dialog.Chosen();
+    settings_.Radio.UnkeyOnAlarm = dialog.UnkeyRadio().value_or(settings_.Radio.UnkeyOnAlarm);
     ApplyBenchSettings();
     Store(Stored::Choices);
 }

@@ -23,6 +23,7 @@ RadioControl::RadioControl(QStatusBar* statusBar, QWidget* window, QString setsF
     statusBar->addPermanentWidget(item_);
     connect(&worker_, &RadioWorker::FrequencyRead, this, &RadioControl::ShowFrequency);
     connect(&worker_, &RadioWorker::NotAnswering, this, &RadioControl::ShowNotAnswering);
+    connect(&worker_, &RadioWorker::UnkeyDone, this, &RadioControl::Unkeyed);
 }
 
 RadioControl::~RadioControl() = default;

@@ -32,12 +32,16 @@ public:
     void Apply(const RadioSettings& settings);
     // The set whose pair converts now; empty when none does.
     const QString& SetInUse() const { return follow_.SetInUse(); }
+    bool Following() const { return worker_.Running(); }
+    // Has the radio stop transmitting at once; Unkeyed says how it went.
+    void Unkey() { worker_.Unkey(); }
 
 signals:
     // Chosen in the dialog: for the window to store.
     void SettingsChanged(const merlow::radio::RadioSettings& settings);
     // From the next reading on, the readings are converted with this pair.
     void UseSet(const merlow::calibration::CalibrationSet& set);
+    void Unkeyed(bool done, const QString& why);
 
 private:
     void Choose();

@@ -26,7 +26,7 @@ QDoubleSpinBox* MakeSpin(const char* name, double low, double high, int decimals
 
 } // namespace
 
-AlarmDisplayDialog::AlarmDisplayDialog(const BenchSettings& given, QWidget* parent)
+AlarmDisplayDialog::AlarmDisplayDialog(const BenchSettings& given, QWidget* parent, std::optional<bool> unkeyRadio)
     : QDialog(parent), given_(given) {
     setObjectName(QStringLiteral("BenchAlarmDisplayDialog"));
     setWindowTitle(QStringLiteral("Alarm and display"));
@@ -40,6 +40,12 @@ AlarmDisplayDialog::AlarmDisplayDialog(const BenchSettings& given, QWidget* pare
     alarmForm->addRow(alarmOn_);
     alarmForm->addRow(QStringLiteral("&SWR at or above"), alarmSwr_);
     alarmForm->addRow(QStringLiteral("Armed from &forward power"), armWatts_);
+    if (unkeyRadio) {
+        unkeyRadio_ = new QCheckBox(QStringLiteral("&Unkey the radio when the alarm trips"), alarmBox);
+        unkeyRadio_->setObjectName(QStringLiteral("BenchUnkeyRadio"));
+        unkeyRadio_->setChecked(*unkeyRadio);
+        alarmForm->addRow(unkeyRadio_);
+    }
 
     auto* displayBox = new QGroupBox(QStringLiteral("Beside the watts"), this);
     peakMode_ = new QComboBox(displayBox);
@@ -106,6 +112,10 @@ BenchSettings AlarmDisplayDialog::Chosen() const {
     chosen.DbmFwd = dbmFwd_->isChecked();
     chosen.DbmRef = dbmRef_->isChecked();
     return chosen;
+}
+
+std::optional<bool> AlarmDisplayDialog::UnkeyRadio() const {
+    return unkeyRadio_ ? std::optional<bool>(unkeyRadio_->isChecked()) : std::nullopt;
 }
 
 } // namespace merlow::readings

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -15,10 +17,13 @@ namespace merlow::readings {
 class AlarmDisplayDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AlarmDisplayDialog(const BenchSettings& given, QWidget* parent = nullptr);
+    // `unkeyRadio`: with a radio set, whether a trip unkeys it (shown then only).
+    explicit AlarmDisplayDialog(const BenchSettings& given, QWidget* parent = nullptr,
+                                std::optional<bool> unkeyRadio = std::nullopt);
 
     // The given settings with what the dialog shows now.
     BenchSettings Chosen() const;
+    std::optional<bool> UnkeyRadio() const;
 
 private:
     enum PeakMode { PeakOff, PeakTimed, PeakUntilReset };
@@ -32,6 +37,7 @@ private:
     QDoubleSpinBox* peakSeconds_;
     QCheckBox* dbmFwd_;
     QCheckBox* dbmRef_;
+    QCheckBox* unkeyRadio_ = nullptr;
 };
 
 } // namespace merlow::readings

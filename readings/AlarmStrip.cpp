@@ -40,10 +40,18 @@ AlarmStrip::AlarmStrip(QWidget* parent) : QFrame(parent), text_(new QLabel(this)
 
 void AlarmStrip::ShowAlarm(qint64 trippedAtMs, float worstSwr, QChar decimalSeparator) {
     const QString time = QDateTime::fromMSecsSinceEpoch(trippedAtMs).toString(QStringLiteral("HH:mm:ss"));
-    text_->setText(QStringLiteral("SWR alarm at %1 - worst SWR %2 - click or Esc to acknowledge")
-                       .arg(time, link::FormatFixed(worstSwr, 2, decimalSeparator)));
+    alarm_ = QStringLiteral("SWR alarm at %1 - worst SWR %2 - click or Esc to acknowledge")
+                 .arg(time, link::FormatFixed(worstSwr, 2, decimalSeparator));
+    ShowText();
     show();
 }
+
+void AlarmStrip::SetNote(const QString& note) {
+    note_ = note;
+    ShowText();
+}
+
+void AlarmStrip::ShowText() { text_->setText(note_.isEmpty() ? alarm_ : alarm_ + u'\n' + note_); }
 
 QString AlarmStrip::Text() const { return text_->text(); }
 

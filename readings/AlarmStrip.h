@@ -16,6 +16,8 @@ public:
 
     // Shows the strip with the alarm's time (local) and worst SWR.
     void ShowAlarm(qint64 trippedAtMs, float worstSwr, QChar decimalSeparator);
+    // A line under the alarm's (what was done about it); empty: none.
+    void SetNote(const QString& note);
     QString Text() const;
 
 signals:
@@ -25,7 +27,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void ShowText();
+
     QLabel* text_;
+    QString alarm_, note_;
 };
 
 } // namespace merlow::readings

@@ -6,9 +6,13 @@
 #include "calibration/CalibrationSets.h"
 #include "radio/RadioDialog.h"
 #include "tests/radio/Rigctld.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/UiHelpers.h"
+#include "tests/support/WorkedExample.h"
+#include "readings/AlarmStrip.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +97,48 @@ TEST_F(RadioWindowTest, TheRadioIsChosenInTheDialogAndKept) {
     w.findChild<QAction*>("Menu_Radio")->trigger();
     EXPECT_TRUE(WaitUntil([&] { return Status(w) == "7.050 MHz · 40 m"; }, 5000)) << Status(w).toStdString();
     EXPECT_EQ(StoredSettings().Radio.Url, radio.Url());
+}
+
+// With "unkey the radio when the alarm trips" on, a trip sends PTT off at
+// once and the alarm strip says so.
+TEST_F(RadioWindowTest, AnAlarmThatTripsUnkeysTheRadio) {
+    SKIP_WITHOUT_RIGCTLD();
+    ASSERT_TRUE(radio.Start());
+    radio.Rigctl({"T", "1"});
+    ASSERT_EQ(radio.Rigctl({"t"}).value(0), "1");
+    ASSERT_TRUE(WriteCalibrationFile(Dir.filePath("w.cal"), WorkedExampleConverted()));
+    PtyPair pty;
+    ChangeStoredSettings([&](ProgramSettings& s) {
+        s.comport = pty.SlavePath();
+        s.fwdcalfile = s.refcalfile = Dir.filePath("w.cal");
+        s.Bench.AlarmSwr = 2.5;
+        s.Radio.Url = radio.Url();
+        s.Radio.FollowBand = false;
+    });
+    MainWindow w(Store(), Boxes());
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.Serial().PortOpen(); }, 3000));
+    // The box is offered with a radio set; ticked, it is kept.
+    OnNextModal([](QWidget* dialog) {
+        auto* unkey = dialog->findChild<QCheckBox*>("BenchUnkeyRadio");
+        ASSERT_NE(unkey, nullptr);
+        EXPECT_FALSE(unkey->isChecked()) << "off by default";
+        unkey->setChecked(true);
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    w.findChild<QAction*>("Menu_AlarmDisplay")->trigger();
+    EXPECT_TRUE(StoredSettings().Radio.UnkeyOnAlarm);
+    ASSERT_TRUE(WaitUntil([&] { return Status(w).contains("MHz"); }, 5000));
+
+    // Forward 100 and reflected 20 read an SWR of 2.59 with 10 W forward.
+    for (int i = 0; i < 3; ++i) {
+        pty.Send(QString::asprintf("$$F%6dR%6d\r", 100 + i, 20).toLatin1());
+        ASSERT_TRUE(WaitUntil([&] { return w.FwdAdc() == 100 + i; }, 3000));
+    }
+    auto* strip = w.findChild<readings::AlarmStrip*>("BenchAlarmStrip");
+    ASSERT_TRUE(WaitUntil([&] { return strip->Text().contains("The radio was unkeyed."); }, 5000))
+        << strip->Text().toStdString();
+    EXPECT_EQ(radio.Rigctl({"t"}).value(0), "0");
 }
 
 TEST(RadioDialog, AModelIsFoundByItsNameAndKeptWithItsDevice) {
