@@ -16,10 +16,17 @@
 #include "publish/BrokerPassword.h"
 #include "readings/ReadingCsv.h"
 #include "readings/ReadingSource.h"
+#include "calibration/CalibrationSets.h"
+#include "radio/BandFollow.h"
+#include "radio/Bands.h"
+#include "radio/RadioSettings.h"
+#include "radio/RadioWorker.h"
+#include "radio/RigUrl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +51,16 @@ struct MonitorOptions {
     int mqttRate = publish::kDefaultRate;
     bool mqttRateGiven = false;
     bool mqttPasswordStdin = false;
+    std::optional<radio::RigUrl> rig;
+    bool followBand = false;
+    bool unkeyOnAlarm = false;
+};
+
+// The radio while monitoring: its frequency, and with band follow the set
+// whose pair converts.
+struct RadioState {
+    double hz = 0; // 0: not read yet
+    QString set;
 };
 
 // The exit status at the alarm's first trip with --exit-on-alarm.
@@ -81,17 +98,32 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
                                .arg(publish::kMaxRate)
                                .arg(in.Current()));
             o.mqttRateGiven = true;
-        } else if (in.Is("--mqtt-password-stdin"))
+        } else if (in.Is("--mqtt-password-stdin")) {
             o.mqttPasswordStdin = true;
-        else
+        } else if (in.Is("--rig")) {
+            const Result<radio::RigUrl> url = radio::ParseRigUrl(in.Value());
+            if (!url)
+                UsageError(QStringLiteral("--rig: ") + url.error());
+            o.rig = *url;
+        } else if (in.Is("--follow-band")) {
+            o.followBand = true;
+        } else if (in.Is("--unkey-on-alarm")) {
+            o.unkeyOnAlarm = true;
+        } else {
             in.Word({&o.port});
+        }
     }
     if (o.port.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl monitor PORT [--fwd FILE] [--ref FILE] [--csv] [--count N]\n"
                                   "       [--alarm-swr X [--arm-watts W] [--exit-on-alarm]]\n"
-                                  "       [--mqtt URL [--mqtt-rate N] [--mqtt-password-stdin]]"));
+                                  "       [--mqtt URL [--mqtt-rate N] [--mqtt-password-stdin]]\n"
+                                  "       [--rig URL [--follow-band] [--unkey-on-alarm]]"));
     if (!o.alarmSwr && (o.armWattsGiven || o.exitOnAlarm))
         UsageError(QStringLiteral("%1 needs --alarm-swr").arg(o.armWattsGiven ? "--arm-watts" : "--exit-on-alarm"));
+    if (!o.rig && (o.followBand || o.unkeyOnAlarm))
+        UsageError(QStringLiteral("%1 needs --rig").arg(o.followBand ? "--follow-band" : "--unkey-on-alarm"));
+    if (o.unkeyOnAlarm && !o.alarmSwr)
+        UsageError(QStringLiteral("--unkey-on-alarm needs --alarm-swr"));
     if (!o.mqtt && (o.mqttRateGiven || o.mqttPasswordStdin))
         UsageError(QStringLiteral("%1 needs --mqtt").arg(o.mqttRateGiven ? "--mqtt-rate" : "--mqtt-password-stdin"));
     return o;
@@ -99,11 +131,23 @@ MonitorOptions ParseMonitorOptions(const QStringList& args) {
 
 QByteArray OrDash(const QString& text) { return text.isEmpty() ? QByteArrayLiteral("-") : text.toUtf8(); }
 
+// With a radio, the CSV's columns freq_hz (empty until read) and set; the
+// line's frequency and set.
+QByteArray RadioColumns(const std::optional<RadioState>& radio, bool csv) {
+    if (!radio)
+        return {};
+    const QByteArray hz = radio->hz > 0 ? QByteArray::number(radio->hz, 'f', 0) : QByteArray();
+    if (csv)
+        return ',' + hz + ',' + radio->set.toUtf8();
+    return "  " + (radio->hz > 0 ? radio::MegahertzText(radio->hz).toUtf8() : QByteArrayLiteral("- MHz")) +
+           (radio->set.isEmpty() ? QByteArray() : "  set " + radio->set.toUtf8());
+}
+
 QByteArray PollLine(readings::LocalClock& clock, const readings::Reading& reading, bool csv,
-                    std::optional<bool> alarm) {
+                    std::optional<bool> alarm, const std::optional<RadioState>& radio) {
     const QByteArray time = clock.Text(reading.AtMs);
     if (csv)
-        return readings::CsvRow(time, reading, alarm);
+        return readings::CsvRow(time, reading, alarm) + RadioColumns(radio, true);
     static const QChar separator = link::UserDecimalSeparator();
     const link::MeterView v = readings::MeterViewOf(reading, separator);
     QByteArray line;
@@ -129,7 +173,7 @@ QByteArray PollLine(readings::LocalClock& clock, const readings::Reading& readin
             line += '/';
         line += QByteArray::number(v.Bars[i]);
     }
-    return line;
+    return line + RadioColumns(radio, false);
 }
 
 } // namespace
@@ -198,8 +242,49 @@ int RunMonitor(const QStringList& args) {
                          });
         broker.Start(*o.mqtt, password, o.mqttRate);
     }
+    // The radio, read on a thread of its own as in the program.
+    std::optional<RadioState> radioState;
+    // With --exit-on-alarm, the tool ends once the radio has answered the
+    // unkey (or a few seconds have passed): never with the radio still keyed
+    // for want of waiting.
+    bool unkeyAnswered = false, exitAfterUnkey = false;
+    radio::RadioWorker rigWorker;
+    calibration::CalibrationSets sets(calibration::CalibrationSets::UserFolder());
+    radio::BandFollow follow;
+    if (o.rig) {
+        radioState.emplace();
+        if (o.followBand) {
+            if (const Result<> loaded = sets.Load(); !loaded)
+                Failure(loaded.error());
+            for (const QString& unreadable : sets.Unreadable())
+                std::fprintf(stderr, "merlowctl: a set left out: %s\n", qPrintable(unreadable));
+        }
+        QObject::connect(&rigWorker, &radio::RadioWorker::FrequencyRead, [&](double hz) {
+            radioState->hz = hz;
+            if (!o.followBand)
+                return;
+            const radio::BandFollow::Step step = follow.TakeFrequency(hz, QDateTime::currentMSecsSinceEpoch(), sets);
+            if (const calibration::CalibrationSet* set = step.useSet ? sets.Find(*step.useSet) : nullptr) {
+                source.SetCalibrations(set->forward, set->reflected);
+                radioState->set = set->name;
+            }
+        });
+        QObject::connect(&rigWorker, &radio::RadioWorker::NotAnswering, [](const QString& why) {
+            std::fprintf(stderr, "merlowctl: radio not answering: %s\n", qPrintable(why));
+            std::fflush(stderr);
+        });
+        QObject::connect(&rigWorker, &radio::RadioWorker::UnkeyDone, [&](bool done, const QString& why) {
+            std::fprintf(stderr, "merlowctl: %s\n",
+                         qPrintable(done ? QStringLiteral("radio unkeyed") : QStringLiteral("radio not unkeyed: ") + why));
+            std::fflush(stderr);
+            unkeyAnswered = true;
+            if (exitAfterUnkey)
+                QCoreApplication::exit(kAlarmExitStatus);
+        });
+        rigWorker.Start(*o.rig, std::chrono::milliseconds(radio::kDefaultPollMs));
+    }
     if (o.csv)
-        PrintLine(readings::CsvHeader(o.alarmSwr.has_value()));
+        PrintLine(readings::CsvHeader(o.alarmSwr.has_value()) + (o.rig ? ",freq_hz,set" : ""));
     if (o.count == 0)
         return 0;
 
@@ -224,12 +309,14 @@ int RunMonitor(const QStringList& args) {
                              readings::FloatText(v.FwdWatts).constData(), readings::FloatText(v.RefWatts).constData());
                 std::fflush(stderr);
                 endOnAlarm = o.exitOnAlarm;
+                if (o.unkeyOnAlarm)
+                    rigWorker.Unkey();
             }
             high = reading.Alarm.High;
         }
         if (!lines.isEmpty())
             lines += '\n';
-        lines += PollLine(clock, reading, o.csv, high);
+        lines += PollLine(clock, reading, o.csv, high, radioState);
         ++printed;
     });
     QObject::connect(&serial, &link::SerialWorker::Delivered, [&] {
@@ -239,7 +326,10 @@ int RunMonitor(const QStringList& args) {
         lines.clear();
         if (!written)
             QCoreApplication::exit(1); // nowhere to show the readings
-        else if (endOnAlarm)
+        else if (endOnAlarm && o.unkeyOnAlarm && !unkeyAnswered) {
+            exitAfterUnkey = true;
+            QTimer::singleShot(5000, [] { QCoreApplication::exit(kAlarmExitStatus); });
+        } else if (endOnAlarm)
             QCoreApplication::exit(kAlarmExitStatus);
         else if (o.count >= 0 && printed >= o.count)
             QCoreApplication::exit(0);

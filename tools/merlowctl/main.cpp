@@ -46,7 +46,11 @@ const std::vector<Verb>& Verbs() {
           {"monitor PORT ... --mqtt URL [--mqtt-rate N] [--mqtt-password-stdin]",
            "also publish the readings to an MQTT broker:\nURL is mqtt://[USER@]HOST[:PORT]/PREFIX or mqtts://...;\n"
            "PREFIX/reading as JSON, N a second (default 5),\nPREFIX/status retained; the password from the\n"
-           "keyring or one line of standard input"}}},
+           "keyring or one line of standard input"},
+          {"monitor PORT ... --rig URL [--follow-band] [--unkey-on-alarm]",
+           "also read the radio's frequency through Hamlib: URL is\nrigctld://HOST[:PORT] or hamlib:MODEL:DEVICE[?baud=N];\n"
+           "--csv adds the columns freq_hz and set; --follow-band\nconverts with the calibration set of the band;\n"
+           "--unkey-on-alarm unkeys the radio when the alarm trips"}}},
         {"capture", RunCapture,
          {{"capture PORT --reference URL --direction fwd|ref --points N [--settle S] [--query Q] [--unit W|dBm] "
            "[--offset-db DB] [--average A] [-o FILE]",
