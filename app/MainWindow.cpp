@@ -7,6 +7,7 @@
 #include "base/Messages.h"
 #include "base/ShortenPath.h"
 #include "calibration/CalibrationEditor.h"
+#include "calibration/CalibrationSetsWindow.h"
 #include "link/PortDialog.h"
 #include "readings/LogControl.h"
 #include "readings/ReplayControl.h"
@@ -15,6 +16,7 @@
 #include "readings/BenchReadouts.h"
 #include "readings/HistoryWindow.h"
 #include "publish/PublishControl.h"
+#include "radio/Bands.h"
 #include "radio/RadioControl.h"
 #include "summary/SummaryEditor.h"
 #include "config/ProgramSettings.h"
@@ -194,6 +196,9 @@ void MainWindow::BuildMenu() {
         ->setObjectName("Menu_ReflectedCalibration");
     calibrationMenu_->addAction(QStringLiteral("&Calibration summary"), this, &MainWindow::OpenCalibrationSummary)
         ->setObjectName("Menu_CalSummary");
+    calibrationMenu_->addSeparator();
+    calibrationMenu_->addAction(QStringLiteral("Calibration &sets\u2026"), this, &MainWindow::OpenCalibrationSets)
+        ->setObjectName("Menu_CalibrationSets");
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
     setup->setObjectName(QStringLiteral("Menu_Setup"));
@@ -335,6 +340,18 @@ void MainWindow::LoadCalibrationFiles() {
                                     : kRefNotLoaded);
     readings_.SetCalibrations(fwdCal_, refCal_);
     bench_->ResetPeaks();
+}
+
+void MainWindow::OpenCalibrationSets() {
+    calibration::SetsWindowHost host;
+    host.serial = &serialWorker_;
+    host.forwardInUse = fwdCal_;
+    host.reflectedInUse = refCal_;
+    for (const radio::Band& band : radio::AmateurBands())
+        host.bands.push_back({band.name, band.fromHz, band.toHz});
+    host.use = [this](const calibration::CalibrationSet& set) { UseCalibrationSet(set); };
+    calibration::CalibrationSetsWindow window(calibration::CalibrationSets::UserFolder(), host, messages_, this);
+    window.exec();
 }
 
 // Band follow: the set's pair converts from the next reading on, and the

@@ -124,6 +124,7 @@ private:
     void LoadCalibrationFiles();
     void UpdateScaleLabels();
     void UseCalibrationSet(const calibration::CalibrationSet& set);
+    void OpenCalibrationSets();
     void ResetDisplay();
     void SetComPort();
     // A port chosen in the port dialog: stored, then opened in place of the

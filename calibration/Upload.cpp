@@ -196,4 +196,16 @@ MessageRequest UploadWriteFailed(const QString& error) {
             MessageIcon::Error, MessageButtons::Ok};
 }
 
+Result<UploadBuffer> UploadMessageFor(CalDirection direction, const CalibrationRecord& entered) {
+    CalibrationRecord copy = entered, normalised;
+    const NormaliseResult result = Normalise(copy, normalised);
+    if (!result.Ok)
+        return Failure(result.Message);
+    UploadBuffer upload;
+    upload.BuildUploadMessage(direction, normalised, result.Thresholds, result.ThresholdsX10);
+    if (!upload.Fits())
+        return Failure(UploadTooLong(upload.MessageLength()).text);
+    return upload;
+}
+
 } // namespace merlow::calibration

@@ -3,6 +3,7 @@
 // exchange over the serial line and the verdict on the reply.
 
 #include "base/Messages.h"
+#include "base/Result.h"
 #include "calibration/CalDirection.h"
 #include "calibration/Normalise.h"
 #include "link/SerialPort.h"
@@ -82,5 +83,8 @@ MessageRequest CheckUploadReply(const QString& reply, int32_t checksum);
 MessageRequest UploadWriteFailed(const QString& error);
 // The box for a message longer than the module's buffer; nothing is sent.
 MessageRequest UploadTooLong(qsizetype length);
+// The upload message of a calibration as stored (its points normalised on a
+// copy); fails with the text of the box that says why it cannot go.
+Result<UploadBuffer> UploadMessageFor(CalDirection direction, const CalibrationRecord& entered);
 
 } // namespace merlow::calibration

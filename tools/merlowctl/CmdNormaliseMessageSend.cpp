@@ -55,16 +55,6 @@ calibration::CalDirection DirectionOrFail(const QStringList& arguments, std::ini
     return forward ? calibration::CalDirection::Forward : calibration::CalDirection::Reflected;
 }
 
-// A message longer than the module's buffer is refused whole: a cut one
-// would be taken for a calibration.
-calibration::UploadBuffer BuildMessageOrFail(const Normalised& n, calibration::CalDirection direction) {
-    calibration::UploadBuffer upload;
-    upload.BuildUploadMessage(direction, n.normalised, n.result.Thresholds, n.result.ThresholdsX10);
-    if (!upload.Fits())
-        Failure(calibration::UploadTooLong(upload.MessageLength()).text);
-    return upload;
-}
-
 // Signals during an upload. Before the first byte any of them stops at
 // once, nothing sent. Once bytes are out, stopping leaves the module with a
 // half-written calibration: the first Ctrl-C says so and the upload goes on,
@@ -156,15 +146,20 @@ int RunMessage(const QStringList& arguments) {
     const calibration::CalDirection direction = DirectionOrFail(arguments, {&file});
     if (file.isEmpty())
         UsageError(QStringLiteral("usage: merlowctl message FILE --forward|--reflected"));
-    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(LoadRecordOrFail(file)), direction);
-    PrintLine(upload.Message());
-    PrintLine(QByteArray::number(upload.UploadChecksum()));
+    const Result<calibration::UploadBuffer> upload = calibration::UploadMessageFor(direction, LoadRecordOrFail(file));
+    if (!upload)
+        Failure(upload.error());
+    PrintLine(upload->Message());
+    PrintLine(QByteArray::number(upload->UploadChecksum()));
     return 0;
 }
 
 int SendCalibration(const QString& portName, const CalibrationRecord& record, calibration::CalDirection direction,
                     const QString& source) {
-    const calibration::UploadBuffer upload = BuildMessageOrFail(NormaliseOrFail(record), direction);
+    const Result<calibration::UploadBuffer> built = calibration::UploadMessageFor(direction, record);
+    if (!built)
+        Failure(built.error());
+    const calibration::UploadBuffer& upload = *built;
     UploadStops stops(upload.Message().size());
     link::ComPort port;
     port.SetDeviceName(portName);
