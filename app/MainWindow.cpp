@@ -8,6 +8,7 @@
 #include "base/ShortenPath.h"
 #include "calibration/CalibrationEditor.h"
 #include "calibration/CalibrationSetsWindow.h"
+#include "calibration/UploadHistoryWindow.h"
 #include "link/PortDialog.h"
 #include "readings/LogControl.h"
 #include "readings/ReplayControl.h"
@@ -199,6 +200,10 @@ void MainWindow::BuildMenu() {
     calibrationMenu_->addSeparator();
     calibrationMenu_->addAction(QStringLiteral("Calibration &sets\u2026"), this, &MainWindow::OpenCalibrationSets)
         ->setObjectName("Menu_CalibrationSets");
+    calibrationMenu_->addAction(QStringLiteral("&Upload history\u2026"), this, [this] {
+        calibration::UploadHistoryWindow window(calibration::UploadHistory::UserFile(), messages_, this);
+        window.exec();
+    })->setObjectName("Menu_UploadHistory");
 
     QMenu* setup = menuBar()->addMenu(QStringLiteral("&Setup"));
     setup->setObjectName(QStringLiteral("Menu_Setup"));

@@ -1,8 +1,9 @@
-// Calibration ▸ Calibration sets…: sets added from the pair in use or from
+// Calibration ▸ Calibration sets… and Upload history…: sets added from the pair in use or from
 // files, refused where they would overlap, used, exported and imported,
 // removed after asking, and uploaded to the module simulator whole.
 
 #include "calibration/CalibrationSetsWindow.h"
+#include "calibration/UploadHistoryWindow.h"
 #include "link/ComPort.h"
 #include "link/SerialWorker.h"
 #include "tests/support/ToolProcess.h"
@@ -120,4 +121,30 @@ TEST_F(SetsWindowTest, UploadSendsBothRecordsAndNotesIt) {
     EXPECT_EQ(history[1].direction, CalDirection::Reflected);
     EXPECT_EQ(history[1].source, "40 m");
     EXPECT_TRUE(history[1].Succeeded());
+}
+
+// The history newest first, filtered by set or file, exported as CSV.
+TEST(UploadHistoryWindow, ShowsFiltersAndExports) {
+    UiFixture ui;
+    const UploadHistory history(ui.Dir.filePath("uploads.csv"));
+    const CalibrationRecord record = WorkedExampleEntered();
+    ASSERT_TRUE(history.Append(UploadOf(CalDirection::Forward, "20 m", record, 11, "11", {})));
+    ASSERT_TRUE(history.Append(UploadOf(CalDirection::Reflected, "/x/a.ref", record, 12, "timeout",
+                                        QStringLiteral("no reply"))));
+    ASSERT_TRUE(history.Append(UploadOf(CalDirection::Reflected, "20 m", record, 13, "13", {})));
+    const QString exported = ui.Dir.filePath("export.csv");
+    UploadHistoryWindow window(ui.Dir.filePath("uploads.csv"), ui.Boxes(), nullptr,
+                               [&](const QString&, const QString&) { return exported; });
+    auto* table = window.findChild<QTableWidget*>("UploadsTable");
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->item(0, 4)->text(), "13") << "newest first";
+    EXPECT_EQ(table->item(1, 3)->text(), "failed: no reply");
+    auto* filter = window.findChild<QComboBox*>("UploadsFilter");
+    filter->setCurrentText("20 m");
+    ASSERT_EQ(table->rowCount(), 2);
+    window.findChild<QPushButton*>("UploadsExport")->click();
+    const std::vector<UploadEntry> back = UploadHistory(exported).Read();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].checksumSent, 11);
+    EXPECT_EQ(back[1].checksumSent, 13);
 }
