@@ -61,6 +61,14 @@ CalibrationSetsWindow::CalibrationSetsWindow(QString folder, SetsWindowHost host
     plot_ = new QChartView(new QChart, this);
     plot_->setObjectName(QStringLiteral("SetsPlot"));
     plot_->setMinimumHeight(220);
+    // One pair of axes for every drawing: the curves come and go.
+    counts_ = new QValueAxis(plot_->chart());
+    counts_->setTitleText(QStringLiteral("count"));
+    counts_->setRange(0, 1023);
+    watts_ = new QValueAxis(plot_->chart());
+    watts_->setTitleText(QStringLiteral("W"));
+    plot_->chart()->addAxis(counts_, Qt::AlignBottom);
+    plot_->chart()->addAxis(watts_, Qt::AlignLeft);
 
     auto* buttons = new QVBoxLayout;
     const std::pair<QPushButton*, void (CalibrationSetsWindow::*)()> commands[] = {
@@ -156,15 +164,6 @@ const CalibrationSet* CalibrationSetsWindow::Selected() const {
 void CalibrationSetsWindow::DrawCurves() {
     QChart* chart = plot_->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
-    auto* counts = new QValueAxis;
-    counts->setTitleText(QStringLiteral("count"));
-    counts->setRange(0, 1023);
-    auto* watts = new QValueAxis;
-    watts->setTitleText(QStringLiteral("W"));
-    chart->addAxis(counts, Qt::AlignBottom);
-    chart->addAxis(watts, Qt::AlignLeft);
     double most = 1;
     std::set<int> rows;
     for (const QTableWidgetItem* item : table_->selectedItems())
@@ -178,11 +177,11 @@ void CalibrationSetsWindow::DrawCurves() {
             for (const QPointF& p : series->points())
                 most = std::max(most, p.y());
             chart->addSeries(series);
-            series->attachAxis(counts);
-            series->attachAxis(watts);
+            series->attachAxis(counts_);
+            series->attachAxis(watts_);
         }
     }
-    watts->setRange(0, most * 1.05);
+    watts_->setRange(0, most * 1.05);
 }
 
 void CalibrationSetsWindow::AddInUse() {

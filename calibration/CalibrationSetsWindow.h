@@ -16,6 +16,7 @@
 #include <functional>
 
 class QChartView;
+class QValueAxis;
 class QPushButton;
 class QTableWidget;
 
@@ -67,6 +68,8 @@ private:
     MessageHandler messages_;
     QTableWidget* table_;
     QChartView* plot_;
+    QValueAxis* counts_;
+    QValueAxis* watts_;
     std::vector<QPushButton*> needSelection_;
 };
 

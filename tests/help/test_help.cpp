@@ -85,7 +85,7 @@ TEST(HelpFiles, TheBenchFeaturesHaveTopics) {
         return -1;
     };
     for (const char* topic : {"/alarm.htm", "/history.htm", "/logging.htm", "/replay.htm", "/publish.htm",
-                              "/refmeter.htm"})
+                              "/refmeter.htm", "/radio.htm"})
         EXPECT_EQ(depthOf(topic), 1) << topic;
     QStringList index;
     for (const HelpEntry& e : chm.Index())

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "base/ProgramFolders.h"
 #include "calibration/CalibrationEditor.h"
+#include "calibration/CalibrationSetsWindow.h"
 #include "help/HelpViewer.h"
 #include "link/PortDialog.h"
 #include "config/ProgramSettings.h"
@@ -37,7 +38,12 @@
 #include <QPainter>
 #include <QSpinBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTcpSocket>
 #include <QTableView>
 #include <QTreeView>
 
@@ -218,6 +224,59 @@ int main(int argc, char** argv) {
     Save(exportWindow, out, "summary-export.png");
     exportWindow.hide();
     summaryEditor.hide();
+
+    // Two bands' calibration sets, both selected: their curves on one plot.
+    {
+        calibration::CalibrationSets sets(calibration::CalibrationSets::UserFolder());
+        CalibrationRecord fwd40 = main.ForwardCalibration(), ref40 = main.ReflectedCalibration();
+        for (CalPoint& p : fwd40.Points)
+            p.Watts = p.Watts * 9 / 10;
+        SetCommentText(fwd40, "Dummy load, 40 m, 2026-12-01");
+        SetCommentText(ref40, "Dummy load, 40 m, 2026-12-01");
+        static_cast<void>(sets.Add({"20 m", 14.0e6, 14.35e6, main.ForwardCalibration(), main.ReflectedCalibration(),
+                                    "dipole", {}}));
+        static_cast<void>(sets.Add({"40 m", 7.0e6, 7.2e6, fwd40, ref40, "dipole", {}}));
+        calibration::SetsWindowHost host;
+        calibration::CalibrationSetsWindow setsWindow(calibration::CalibrationSets::UserFolder(), host, ui.Boxes(),
+                                                      &main);
+        setsWindow.show();
+        auto* table = setsWindow.findChild<QTableWidget*>("SetsTable");
+        table->setSelectionMode(QAbstractItemView::MultiSelection);
+        table->selectRow(0);
+        table->selectRow(1);
+        WaitUntil([] { return false; }, 300);
+        Save(setsWindow, out, "calibration-sets.png");
+    }
+
+    // The radio on 20 m through rigctld (Hamlib's dummy rig), where installed:
+    // the status bar names the frequency and the set in use.
+    if (const QString rigctld = QStandardPaths::findExecutable("rigctld"); !rigctld.isEmpty()) {
+        QProcess radio;
+        radio.start(rigctld, {"-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", "45321"});
+        WaitUntil([] {
+            QTcpSocket probe;
+            probe.connectToHost("127.0.0.1", 45321);
+            return probe.waitForConnected(100);
+        }, 5000);
+        QProcess::execute(QStandardPaths::findExecutable("rigctl"),
+                          {"-m", "2", "-r", "127.0.0.1:45321", "F", "14205000"});
+        OnNextModal([](QWidget* dialog) {
+            dialog->findChild<QRadioButton*>("RadioRigctld")->setChecked(true);
+            dialog->findChild<QLineEdit*>("RadioWhere")->setText("127.0.0.1:45321");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        main.findChild<QAction*>("Menu_Radio")->trigger();
+        WaitUntil([&] { return main.findChild<QLabel*>("RadioStatus")->text().contains("20 m"); }, 5000);
+        WaitUntil([] { return false; }, 500);
+        Save(main, out, "main-window-radio.png");
+        OnNextModal([](QWidget* dialog) {
+            dialog->findChild<QRadioButton*>("RadioOff")->setChecked(true);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        main.findChild<QAction*>("Menu_Radio")->trigger();
+        radio.kill();
+        radio.waitForFinished(3000);
+    }
 
     // The history graph over a minute of the changing carrier; the readout
     // under the pointer at two thirds of the way.
