@@ -8,6 +8,8 @@
 #include "base/ShortenPath.h"
 #include "calibration/CalibrationEditor.h"
 #include "calibration/CalibrationSetsWindow.h"
+#include "calibration/RecordUpload.h"
+#include "calibration/UploadProgressWindow.h"
 #include "calibration/UploadHistoryWindow.h"
 #include "link/PortDialog.h"
 #include "readings/LogControl.h"
@@ -28,6 +30,8 @@
 #include "widgets/ScaleColumn.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QApplication>
 #include <algorithm>
 #include <QDir>
 #include <QGridLayout>
@@ -130,6 +134,16 @@ MainWindow::MainWindow(MainWindowServices services, const MessageHandler& messag
             return;
         radio_->Unkey();
         bench_->Strip()->SetNote(QStringLiteral("Unkeying the radio\u2026"));
+    });
+    connect(&readings_, &readings::ReadingSource::Live, this, [this](const readings::Reading& reading) {
+        if (reading.DataOk())
+            radio_->TakeForwardWatts(reading.Values.FwdWatts, settings_.Bench.AlarmArmWatts);
+    });
+    connect(radio_, &radio::RadioControl::UploadSet, this, &MainWindow::UploadCalibrationSet);
+    // The band left while its upload waits to begin: the upload is called off.
+    connect(radio_, &radio::RadioControl::UploadCalledOff, this, [] {
+        if (auto* upload = qobject_cast<calibration::UploadProgressWindow*>(QApplication::activeModalWidget()))
+            static_cast<QDialog*>(upload)->reject(); // as its Cancel: only before the first byte
     });
     connect(radio_, &radio::RadioControl::Unkeyed, this, [this](bool done, const QString& why) {
         bench_->Strip()->SetNote(done ? QStringLiteral("The radio was unkeyed.")
@@ -357,6 +371,23 @@ void MainWindow::OpenCalibrationSets() {
     host.use = [this](const calibration::CalibrationSet& set) { UseCalibrationSet(set); };
     calibration::CalibrationSetsWindow window(calibration::CalibrationSets::UserFolder(), host, messages_, this);
     window.exec();
+}
+
+// Upload on band change: both records of the band's set, one after the
+// other; a set uploaded whole notes when. Not while another window is up.
+void MainWindow::UploadCalibrationSet(const calibration::CalibrationSet& set) {
+    if (QApplication::activeModalWidget() || !serialWorker_.PortOpen())
+        return;
+    const calibration::RecordUpload upload{serialWorker_, services_.uploadTiming,
+                                           calibration::UploadHistory::UserFile(), messages_, this};
+    if (!calibration::UploadRecord(upload, calibration::CalDirection::Forward, set.forward, set.name) ||
+        !calibration::UploadRecord(upload, calibration::CalDirection::Reflected, set.reflected, set.name))
+        return;
+    calibration::CalibrationSets sets(calibration::CalibrationSets::UserFolder());
+    calibration::CalibrationSet uploaded = set;
+    uploaded.lastUpload = QDateTime::currentDateTimeUtc();
+    if (const Result<> loaded = sets.Load(); loaded)
+        SayIfFailed(sets.Replace(set.name, uploaded));
 }
 
 // Band follow: the set's pair converts from the next reading on, and the

@@ -6,6 +6,7 @@
 #include "base/Messages.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/CalibrationSets.h"
+#include "calibration/Upload.h"
 #include "help/HtmlHelp.h"
 #include "link/ComPort.h"
 #include "link/MeterLink.h"
@@ -69,6 +70,7 @@ struct MainWindowServices {
     // screen's (none without a screen).
     std::function<std::optional<QSize>()> screen;
     update::UpdateServices update = update::SystemUpdateServices();
+    calibration::UploadTiming uploadTiming; // of uploads of calibration sets
 };
 
 class MainWindow : public QMainWindow, public calibration::CalibrationHost {
@@ -125,6 +127,7 @@ private:
     void UpdateScaleLabels();
     void UseCalibrationSet(const calibration::CalibrationSet& set);
     void OpenCalibrationSets();
+    void UploadCalibrationSet(const calibration::CalibrationSet& set);
     void ResetDisplay();
     void SetComPort();
     // A port chosen in the port dialog: stored, then opened in place of the

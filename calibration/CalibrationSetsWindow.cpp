@@ -3,7 +3,7 @@
 #include "base/BoundedRead.h"
 #include "base/CheckedWrite.h"
 #include "base/ProgramFolders.h"
-#include "calibration/UploadProgressWindow.h"
+#include "calibration/RecordUpload.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -258,32 +258,9 @@ void CalibrationSetsWindow::Upload() {
 }
 
 bool CalibrationSetsWindow::UploadOne(const CalibrationSet& set, CalDirection direction) {
-    const CalibrationRecord& record = direction == CalDirection::Forward ? set.forward : set.reflected;
-    const Result<UploadBuffer> upload = UploadMessageFor(direction, record);
-    if (!upload) {
-        Say(upload.error());
-        return false;
-    }
-    UploadExchangeResult result;
-    {
-        UploadProgressWindow progress(*host_.serial, upload->Message(), host_.timing, this);
-        progress.exec();
-        result = progress.Result();
-    }
-    if (result.CalledOff)
-        return false;
-    const MessageRequest verdict = result.WriteError.isEmpty()
-                                       ? CheckUploadReply(result.Reply, upload->UploadChecksum())
-                                       : UploadWriteFailed(result.WriteError);
-    messages_(verdict);
-    const bool ok = verdict.icon == MessageIcon::Information;
-    const UploadEntry entry =
-        UploadOf(direction, set.name, record, upload->UploadChecksum(),
-                 result.WriteError.isEmpty() ? ShownReply(result.Reply).section(u'\r', 0, 0) : QString(),
-                 ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
-    if (const Result<> kept = UploadHistory(host_.uploadHistory).Append(entry); !kept)
-        Say(kept.error());
-    return ok;
+    const RecordUpload upload{*host_.serial, host_.timing, host_.uploadHistory, messages_, this};
+    return UploadRecord(upload, direction, direction == CalDirection::Forward ? set.forward : set.reflected,
+                        set.name);
 }
 
 void CalibrationSetsWindow::Import() {

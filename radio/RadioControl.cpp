@@ -31,7 +31,7 @@ RadioControl::~RadioControl() = default;
 void RadioControl::Apply(const RadioSettings& settings) {
     settings_ = settings;
     worker_.Stop();
-    follow_ = BandFollow();
+    follow_ = BandFollow(settings.FollowBand && settings.UploadOnBandChange);
     const Result<RigUrl> url = ParseRigUrl(settings.Url);
     item_->setVisible(url.has_value());
     if (!url)
@@ -75,6 +75,15 @@ void RadioControl::ShowFrequency(double hz) {
     if (step.useSet)
         if (const calibration::CalibrationSet* set = sets_.Find(*step.useSet))
             emit UseSet(*set);
+    if (step.uploadCalledOff)
+        emit UploadCalledOff();
+    if (step.uploadSet)
+        if (const calibration::CalibrationSet* set = sets_.Find(*step.uploadSet))
+            emit UploadSet(*set);
+}
+
+void RadioControl::TakeForwardWatts(double watts, double armWatts) {
+    follow_.TakeForwardWatts(watts, armWatts, QDateTime::currentMSecsSinceEpoch());
 }
 
 void RadioControl::ShowNotAnswering(const QString& why) {

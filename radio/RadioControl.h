@@ -35,6 +35,9 @@ public:
     bool Following() const { return worker_.Running(); }
     // Has the radio stop transmitting at once; Unkeyed says how it went.
     void Unkey() { worker_.Unkey(); }
+    // A live reading's forward watts: a carrier holds an upload on band
+    // change back until the band has been quiet for a while.
+    void TakeForwardWatts(double watts, double armWatts);
 
 signals:
     // Chosen in the dialog: for the window to store.
@@ -42,6 +45,10 @@ signals:
     // From the next reading on, the readings are converted with this pair.
     void UseSet(const merlow::calibration::CalibrationSet& set);
     void Unkeyed(bool done, const QString& why);
+    // Upload on band change: the band's set is due at the module; or the
+    // band was left before its upload began.
+    void UploadSet(const merlow::calibration::CalibrationSet& set);
+    void UploadCalledOff();
 
 private:
     void Choose();

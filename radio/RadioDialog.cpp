@@ -51,6 +51,11 @@ RadioDialog::RadioDialog(const RadioSettings& given, QWidget* parent) : QDialog(
                                       this),
                         "RadioFollowBand");
     followBand_->setChecked(given.FollowBand);
+    uploadOnBandChange_ = Named(new QCheckBox(QStringLiteral("Upload the band's set to the module when the band "
+                                                             "changes (after 5 s on it without a carrier)"),
+                                              this),
+                                "RadioUploadOnBandChange");
+    uploadOnBandChange_->setChecked(given.UploadOnBandChange);
     error_ = Named(new QLabel(this), "RadioError");
     error_->setStyleSheet(QStringLiteral("color: #a00000"));
     error_->setWordWrap(true);
@@ -66,6 +71,7 @@ RadioDialog::RadioDialog(const RadioSettings& given, QWidget* parent) : QDialog(
     form->addRow(QStringLiteral("Host:port:"), where_);
     form->addRow(QStringLiteral("Read the frequency every:"), pollMs_);
     form->addRow(followBand_);
+    form->addRow(uploadOnBandChange_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &RadioDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &RadioDialog::reject);
@@ -90,6 +96,7 @@ RadioDialog::RadioDialog(const RadioSettings& given, QWidget* parent) : QDialog(
     connect(filter_, &QLineEdit::textChanged, this, &RadioDialog::FilterModels);
     for (QRadioButton* choice : {off_, model_, rigctld_})
         connect(choice, &QRadioButton::toggled, this, &RadioDialog::EnableChoices);
+    connect(followBand_, &QCheckBox::toggled, this, &RadioDialog::EnableChoices);
     EnableChoices();
 }
 
@@ -110,12 +117,14 @@ void RadioDialog::EnableChoices() {
     where_->setEnabled(rigctld_->isChecked());
     pollMs_->setEnabled(!off_->isChecked());
     followBand_->setEnabled(!off_->isChecked());
+    uploadOnBandChange_->setEnabled(!off_->isChecked() && followBand_->isChecked());
 }
 
 RadioSettings RadioDialog::Chosen() const {
     RadioSettings chosen = given_;
     chosen.PollMs = pollMs_->value();
     chosen.FollowBand = followBand_->isChecked();
+    chosen.UploadOnBandChange = uploadOnBandChange_->isChecked();
     if (off_->isChecked())
         chosen.Url.clear();
     else if (rigctld_->isChecked())

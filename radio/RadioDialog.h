@@ -38,6 +38,7 @@ private:
     QLineEdit* where_;
     QSpinBox* pollMs_;
     QCheckBox* followBand_;
+    QCheckBox* uploadOnBandChange_;
     QLabel* error_;
 };
 

@@ -4,9 +4,11 @@
 
 #include "app/MainWindow.h"
 #include "calibration/CalibrationSets.h"
+#include "calibration/UploadHistory.h"
 #include "radio/RadioDialog.h"
 #include "tests/radio/Rigctld.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/ToolProcess.h"
 #include "tests/support/UiHelpers.h"
 #include "tests/support/WorkedExample.h"
 #include "readings/AlarmStrip.h"
@@ -139,6 +141,40 @@ TEST_F(RadioWindowTest, AnAlarmThatTripsUnkeysTheRadio) {
     ASSERT_TRUE(WaitUntil([&] { return strip->Text().contains("The radio was unkeyed."); }, 5000))
         << strip->Text().toStdString();
     EXPECT_EQ(radio.Rigctl({"t"}).value(0), "0");
+}
+
+// Upload on band change: once the radio has stayed on a band for five
+// seconds without a carrier, its set goes up to the module, both records.
+TEST_F(RadioWindowTest, ABandsSetIsUploadedOnceTheBandHasSettled) {
+    SKIP_WITHOUT_RIGCTLD();
+    ASSERT_TRUE(radio.Start());
+    radio.Rigctl({"F", "21200000"});
+    CalibrationSets sets(CalibrationSets::UserFolder());
+    ASSERT_TRUE(sets.Add({"15 m", 21.0e6, 21.45e6, WorkedExampleEntered(), WorkedExampleEntered(), {}, {}}));
+    SimProcess sim({"--fwd", "fixed:0", "--ref", "fixed:0", "--upload-file", Dir.filePath("received")});
+    ChangeStoredSettings([&](ProgramSettings& s) {
+        s.comport = sim.DevicePath();
+        s.Radio.Url = radio.Url();
+        s.Radio.PollMs = 100;
+        s.Radio.UploadOnBandChange = true;
+    });
+    MainWindowServices services(Store());
+    services.uploadTiming.settleMs = 10;
+    services.uploadTiming.byteGapMs = 1;
+    MainWindow w(services, Boxes());
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return Status(w) == "21.200 MHz · 15 m"; }, 5000)) << Status(w).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Messages.size() >= 2; }, 20000)) << Messages.join(" | ").toStdString();
+    for (const QString& verdict : Messages)
+        EXPECT_TRUE(verdict.startsWith("Checksum returned from Tolvex PIC16F876 is OK")) << verdict.toStdString();
+    const std::vector<UploadEntry> history = UploadHistory(UploadHistory::UserFile()).Read();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].source, "15 m");
+    CalibrationSets after(CalibrationSets::UserFolder());
+    ASSERT_TRUE(after.Load());
+    EXPECT_TRUE(after.Find("15 m")->lastUpload.isValid());
+    WaitUntil([] { return false; }, 1000);
+    EXPECT_EQ(Messages.size(), 2) << "once, not again while on the band";
 }
 
 TEST(RadioDialog, AModelIsFoundByItsNameAndKeptWithItsDevice) {
