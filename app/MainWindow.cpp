@@ -128,6 +128,7 @@ MainWindow::MainWindow(MainWindowServices services, const MessageHandler& messag
         Store(Stored::Choices);
     });
     connect(radio_, &radio::RadioControl::UseSet, this, &MainWindow::UseCalibrationSet);
+    connect(radio_, &radio::RadioControl::Frequency, &readings_, &readings::ReadingSource::SetFrequency);
     // A trip of the alarm may unkey the radio at once; the strip says so.
     connect(&readings_, &readings::ReadingSource::Live, this, [this](const readings::Reading& reading) {
         if (!reading.Alarm.Tripped || !settings_.Radio.UnkeyOnAlarm || !radio_->Following())

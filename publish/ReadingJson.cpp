@@ -23,6 +23,9 @@ QByteArray ReadingJson(const QByteArray& time, const readings::Reading& reading)
         json += ",\"ref_w\":" + readings::FloatText(v.RefWatts);
         json += ",\"swr\":" + readings::FloatText(v.Swr);
     }
+    // With a radio, its frequency; without one the key is left out.
+    if (reading.FrequencyHz > 0)
+        json += ",\"freq_hz\":" + QByteArray::number(reading.FrequencyHz, 'f', 0);
     json += reading.Alarm.High ? ",\"alarm\":true}" : ",\"alarm\":false}";
     return json;
 }

@@ -34,6 +34,7 @@ void RadioControl::Apply(const RadioSettings& settings) {
     follow_ = BandFollow(settings.FollowBand && settings.UploadOnBandChange);
     const Result<RigUrl> url = ParseRigUrl(settings.Url);
     item_->setVisible(url.has_value());
+    emit Frequency(0);
     if (!url)
         return;
     setsLoaded_ = {};
@@ -64,6 +65,7 @@ void RadioControl::ReloadSetsIfChanged() {
 }
 
 void RadioControl::ShowFrequency(double hz) {
+    emit Frequency(hz);
     if (!settings_.FollowBand) {
         const Band* band = BandOf(hz);
         item_->setText(MegahertzText(hz) + (band ? QStringLiteral(" · ") + band->name : QString()));
@@ -87,6 +89,7 @@ void RadioControl::TakeForwardWatts(double watts, double armWatts) {
 }
 
 void RadioControl::ShowNotAnswering(const QString& why) {
+    emit Frequency(0);
     item_->setText(QStringLiteral("Radio: not answering"));
     item_->setToolTip(why);
 }

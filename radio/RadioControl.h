@@ -49,6 +49,8 @@ signals:
     // band was left before its upload began.
     void UploadSet(const merlow::calibration::CalibrationSet& set);
     void UploadCalledOff();
+    // The radio's frequency as read; 0 once it does not answer or is gone.
+    void Frequency(double hz);
 
 private:
     void Choose();

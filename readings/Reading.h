@@ -42,6 +42,7 @@ struct Reading {
     bool Blank = true;
     link::MeterValues Values;
     AlarmState Alarm;
+    double FrequencyHz = 0; // the radio's when the reading was made; 0: no radio, or not known
 
     bool FrameRead() const { return Result == link::PollResult::FrameRead; }
     // The counts, watts and SWR are a reading of the module's.

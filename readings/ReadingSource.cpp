@@ -66,6 +66,7 @@ Reading ReadingSource::Make(const link::PollOutcome& poll, Stream& stream) const
 
 void ReadingSource::TakeLive(const link::PollOutcome& poll) {
     lastLive_ = Make(poll, live_);
+    lastLive_.FrequencyHz = frequencyHz_;
     emit Live(lastLive_);
     if (!replaying_)
         emit Shown(lastLive_);

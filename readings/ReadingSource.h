@@ -27,6 +27,9 @@ public:
     // (copies: whoever loaded them may change their own at any time).
     void SetCalibrations(const CalibrationRecord& fwdCal, const CalibrationRecord& refCal);
     const CalibrationRecord& FwdCal() const { return fwdCal_; }
+    // The radio's frequency, carried by the live readings from the next one
+    // on; 0 when there is no radio or it does not answer.
+    void SetFrequency(double hz) { frequencyHz_ = hz; }
     const CalibrationRecord& RefCal() const { return refCal_; }
 
     void ConfigureAlarm(bool on, double thresholdSwr, double armWatts);
@@ -66,6 +69,7 @@ private:
 
     CalibrationRecord fwdCal_;
     CalibrationRecord refCal_;
+    double frequencyHz_ = 0;
     Stream live_, replay_;
     Reading lastLive_;
     bool replaying_ = false;

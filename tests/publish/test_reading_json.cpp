@@ -19,6 +19,8 @@ TEST(ReadingJson, CarriesTheCsvRowsTexts) {
     readings::Reading timeout = ok;
     timeout.Result = link::PollResult::LinkTimeout;
     timeout.Link = readings::LinkState::Timeout;
+    readings::Reading tuned = ok;
+    tuned.FrequencyHz = 14205000;
     readings::Reading infinite = ok;
     infinite.Values.Swr = std::numeric_limits<float>::infinity();
     const struct {
@@ -30,6 +32,8 @@ TEST(ReadingJson, CarriesTheCsvRowsTexts) {
          R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":2.592929,"alarm":false})"},
         {ok, true,
          R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":2.592929,"alarm":true})"},
+        {tuned, false,
+         R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data ok","fwd_adc":100,"ref_adc":20,"fwd_w":10.175,"ref_w":2,"swr":2.592929,"freq_hz":14205000,"alarm":false})"},
         {timeout, false,
          R"({"time":"2026-05-04T10:11:12.345","status":"Vantor data timeout - ? on receive ?","fwd_adc":null,"ref_adc":null,"fwd_w":null,"ref_w":null,"swr":null,"alarm":false})"},
         {infinite, false,

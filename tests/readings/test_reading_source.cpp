@@ -80,6 +80,19 @@ TEST(ReadingSource, ConvertsWithThePairInUse) {
     EXPECT_EQ(source.LastLive().Values.FwdWatts, 0.0f);
 }
 
+// The radio's frequency goes with every live reading from the next one on.
+TEST(ReadingSource, LiveReadingsCarryTheRadiosFrequency) {
+    ReadingSource source;
+    source.TakeLive(Poll(PollResult::FrameRead, 100, 0));
+    EXPECT_EQ(source.LastLive().FrequencyHz, 0) << "no radio";
+    source.SetFrequency(14205000);
+    source.TakeLive(Poll(PollResult::FrameRead, 100, 0));
+    EXPECT_EQ(source.LastLive().FrequencyHz, 14205000);
+    source.SetFrequency(0); // the radio stopped answering
+    source.TakeLive(Poll(PollResult::FrameRead, 100, 0));
+    EXPECT_EQ(source.LastLive().FrequencyHz, 0);
+}
+
 // A replay takes what is shown; the module's readings go on to the live
 // consumers with their own alarm, which the replay's high SWR does not
 // trip, and come back on the display when it ends.

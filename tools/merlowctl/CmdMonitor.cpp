@@ -261,6 +261,7 @@ int RunMonitor(const QStringList& args) {
         }
         QObject::connect(&rigWorker, &radio::RadioWorker::FrequencyRead, [&](double hz) {
             radioState->hz = hz;
+            source.SetFrequency(hz); // for what is published
             if (!o.followBand)
                 return;
             const radio::BandFollow::Step step = follow.TakeFrequency(hz, QDateTime::currentMSecsSinceEpoch(), sets);
@@ -269,7 +270,9 @@ int RunMonitor(const QStringList& args) {
                 radioState->set = set->name;
             }
         });
-        QObject::connect(&rigWorker, &radio::RadioWorker::NotAnswering, [](const QString& why) {
+        QObject::connect(&rigWorker, &radio::RadioWorker::NotAnswering, [&](const QString& why) {
+            radioState->hz = 0;
+            source.SetFrequency(0);
             std::fprintf(stderr, "merlowctl: radio not answering: %s\n", qPrintable(why));
             std::fflush(stderr);
         });
