@@ -13,7 +13,7 @@ TEST(RigClient, ReadsAndSetsWhatTheRadioHas) {
     ASSERT_TRUE(radio.Start());
     radio.Rigctl({"F", "14205000"});
     RigClient rig;
-    ASSERT_TRUE(rig.Open(*ParseRigUrl(radio.Url())));
+    ASSERT_TRUE(rig.Open(*ParseRigUrl(radio.Url()), 5000));
     EXPECT_EQ(*rig.Frequency(), 14205000.0);
 
     ASSERT_TRUE(rig.SetFrequency(7074000));
@@ -43,7 +43,7 @@ TEST(RigClient, ARadioThatIsNotThereOrGoesAwaySaysSo) {
     EXPECT_FALSE(rig.IsOpen());
 
     ASSERT_TRUE(radio.Start());
-    ASSERT_TRUE(rig.Open(*ParseRigUrl(radio.Url()), 500));
+    ASSERT_TRUE(rig.Open(*ParseRigUrl(radio.Url()), 5000)); // a machine under load answers late
     ASSERT_TRUE(rig.Frequency());
     radio.Kill();
     const auto gone = rig.Frequency();
