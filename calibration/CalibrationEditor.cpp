@@ -602,12 +602,8 @@ void CalibrationEditor::SendToModule() {
 // Into the upload history, under the file's name; a history that cannot be
 // written is said, the upload itself stands.
 void CalibrationEditor::NoteUpload(int32_t checksum, const UploadExchangeResult& result, const MessageRequest& verdict) {
-    const bool ok = verdict.icon == MessageIcon::Information;
     const QString source = session_.FileName.isEmpty() ? QStringLiteral("(not saved)") : session_.FileName;
-    const UploadEntry entry = UploadOf(session_.Direction, source, session_.EnteredRecord, checksum,
-                                       result.WriteError.isEmpty() ? ShownReply(result.Reply).section(u'\r', 0, 0)
-                                                                   : QString(),
-                                       ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
+    const UploadEntry entry = UploadOf(session_.Direction, source, session_.EnteredRecord, checksum, result, verdict);
     if (const Result<> kept = UploadHistory(services_.uploadHistory).Append(entry); !kept)
         ShowBox(MessageRequest{kMessageTitle, kept.error(), MessageIcon::Warning, MessageButtons::Ok});
 }

@@ -27,14 +27,10 @@ bool UploadRecord(const RecordUpload& up, CalDirection direction, const Calibrat
                                        ? CheckUploadReply(result.Reply, message->UploadChecksum())
                                        : UploadWriteFailed(result.WriteError);
     up.messages(verdict);
-    const bool ok = verdict.icon == MessageIcon::Information;
-    const UploadEntry entry =
-        UploadOf(direction, source, record, message->UploadChecksum(),
-                 result.WriteError.isEmpty() ? ShownReply(result.Reply).section(u'\r', 0, 0) : QString(),
-                 ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
+    const UploadEntry entry = UploadOf(direction, source, record, message->UploadChecksum(), result, verdict);
     if (const Result<> kept = UploadHistory(up.historyFile).Append(entry); !kept)
         say(kept.error());
-    return ok;
+    return entry.Succeeded();
 }
 
 } // namespace merlow::calibration

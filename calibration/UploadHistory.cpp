@@ -83,6 +83,14 @@ UploadEntry UploadOf(CalDirection direction, const QString& source, const Calibr
             checksumSent, reply, failure ? QStringLiteral("failed: ") + *failure : QStringLiteral("ok")};
 }
 
+UploadEntry UploadOf(CalDirection direction, const QString& source, const CalibrationRecord& record,
+                     int32_t checksumSent, const UploadExchangeResult& result, const MessageRequest& verdict) {
+    const bool ok = verdict.icon == MessageIcon::Information;
+    return UploadOf(direction, source, record, checksumSent,
+                    result.WriteError.isEmpty() ? ShownReply(result.Reply).section(u'\r', 0, 0) : QString(),
+                    ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
+}
+
 UploadHistory::UploadHistory(QString file) : file_(std::move(file)) {}
 
 QString UploadHistory::UserFile() { return UserDataFolder() + QStringLiteral("uploads.csv"); }

@@ -11,6 +11,7 @@
 #include "base/CalibrationRecord.h"
 #include "base/Result.h"
 #include "calibration/CalDirection.h"
+#include "calibration/Upload.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,6 +38,10 @@ struct UploadEntry {
 // it succeeded), now.
 UploadEntry UploadOf(CalDirection direction, const QString& source, const CalibrationRecord& record,
                      int32_t checksumSent, const QString& reply, const std::optional<QString>& failure);
+// The same for an exchange that has ended with `verdict`, the box shown for it:
+// the reply's line as a terminal may show it, failed unless the box says OK.
+UploadEntry UploadOf(CalDirection direction, const QString& source, const CalibrationRecord& record,
+                     int32_t checksumSent, const UploadExchangeResult& result, const MessageRequest& verdict);
 
 class UploadHistory {
 public:

@@ -173,11 +173,9 @@ int SendCalibration(const QString& portName, const CalibrationRecord& record, ca
     std::fprintf(stderr, "sending %lld bytes, about %lld s ...\n",
                  static_cast<long long>(upload.Message().size()),
                  static_cast<long long>(upload.Message().size() * 40 / 1000 + 2));
-    const auto remember = [&](const QString& reply, const std::optional<QString>& failure) {
+    const auto remember = [](const calibration::UploadEntry& entry) {
         const calibration::UploadHistory history(calibration::UploadHistory::UserFile());
-        if (const Result<> kept = history.Append(
-                calibration::UploadOf(direction, source, record, upload.UploadChecksum(), reply, failure));
-            !kept)
+        if (const Result<> kept = history.Append(entry); !kept)
             std::fprintf(stderr, "merlowctl: %s\n", qPrintable(kept.error()));
     };
     calibration::UploadExchangeResult result;
@@ -193,18 +191,19 @@ int SendCalibration(const QString& portName, const CalibrationRecord& record, ca
         StopBySignal(stop.signal);
         const QString stopped = StoppedText(stops.SentBytes(), upload.Message().size());
         if (stops.SentBytes() > 0)
-            remember(calibration::kNoReply, stopped);
+            remember(calibration::UploadOf(direction, source, record, upload.UploadChecksum(), calibration::kNoReply,
+                                           stopped));
         throw CliError{stopped, 128 + stop.signal};
     }
-    const QString shown = calibration::ShownReply(result.Reply);
     const MessageRequest verdict = result.WriteError.isEmpty()
-                                       ? calibration::CheckUploadReply(shown, upload.UploadChecksum())
+                                       ? calibration::CheckUploadReply(calibration::ShownReply(result.Reply),
+                                                                       upload.UploadChecksum())
                                        : calibration::UploadWriteFailed(result.WriteError);
-    const bool ok = verdict.icon == MessageIcon::Information;
-    remember(result.WriteError.isEmpty() ? shown.section(u'\r', 0, 0) : QString(),
-             ok ? std::nullopt : std::optional<QString>(verdict.text.simplified()));
+    const calibration::UploadEntry entry =
+        calibration::UploadOf(direction, source, record, upload.UploadChecksum(), result, verdict);
+    remember(entry);
     PrintLine(verdict.text.toUtf8());
-    return ok ? 0 : 1;
+    return entry.Succeeded() ? 0 : 1;
 }
 
 int RunSend(const QStringList& arguments) {
